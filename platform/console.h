@@ -1,0 +1,21 @@
+// The text console of the programs' text mode: what they write goes to the
+// terminal they were started from, code page 437 turned into UTF-8, colours
+// and cursor positioning as ANSI sequences. Keys are read through the BIOS
+// keyboard (keyboard.h).
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+void ConsoleWrite(std::string_view cp437);      // no line end added
+void ConsoleWriteLine(std::string_view cp437);  // followed by a line end
+void ConsoleSetColours(uint8_t foreground, uint8_t background);  // 0..15, PC text attribute colours
+void ConsoleResetColours();
+void ConsoleGotoXY(int column, int row);        // 1-based, as Turbo Pascal's GotoXY
+void ConsoleClearScreen();
+// Which stream console output goes to (stdout by default; a program may choose stderr
+// so that its stdout carries data).
+void ConsoleUseStandardError(bool useStderr);
+
+// Code page 437 to UTF-8, for every byte 00..FF (00..1F as the PC's symbols when
+// asked, otherwise as the controls they are).
+void AppendCp437AsUtf8(std::string_view cp437, bool controlsAsSymbols, std::string& out);

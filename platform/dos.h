@@ -1,0 +1,77 @@
+// DOS services of the stand-in PC: files and devices with DOS error numbers,
+// directory search, program exit. A DOS path may use "\" or "/" and any
+// letter case: opening an existing file finds it whatever the case of its
+// name, as on a FAT disk; a drive prefix "C:" is ignored. The devices PRN,
+// CON and NUL are opened by name, as DOS does, in any directory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum DosError : int {
+    kDosOk               = 0,
+    kDosFileNotFound     = 2,
+    kDosPathNotFound     = 3,
+    kDosTooManyOpenFiles = 4,
+    kDosAccessDenied     = 5,
+    kDosInvalidHandle    = 6,
+    kDosNoMoreFiles      = 18,
+    kDosWriteFault       = 29,
+    kDosReadFault        = 30,
+    kDosDiskFull         = 101,  // the run-time library's "disk write error"
+};
+
+enum class DosOpenMode {
+    kRead,       // existing file, read only
+    kReadWrite,  // existing file
+    kCreate,     // create or truncate, write
+    kAppend,     // existing file, writes go to its end
+};
+
+using DosHandle = int;  // 0 and up; -1 never refers to a file
+
+int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle);
+int DosClose(DosHandle handle);
+int DosRead(DosHandle handle, void* buffer, size_t count, size_t* bytesRead);
+int DosWrite(DosHandle handle, const void* buffer, size_t count);
+int DosSeek(DosHandle handle, uint32_t position);
+int DosTell(DosHandle handle, uint32_t* position);
+int DosFileSize(DosHandle handle, uint32_t* size);
+bool DosEof(DosHandle handle);
+// Reads a text line (ends at LF; a CR before it and a Ctrl-Z end of file are dropped).
+// Returns kDosReadFault at end of file with nothing read.
+int DosReadLine(DosHandle handle, std::string* line);
+int DosDelete(std::string_view dosName);
+bool DosFileExists(std::string_view dosName);
+// The host path a DOS name resolves to (existing entries matched case-insensitively).
+std::string DosHostPath(std::string_view dosName);
+
+// Directory search (FindFirst / FindNext): the mask's "*" and "?" match as DOS
+// matches 8.3 names, case-insensitively; names are reported upper-cased.
+constexpr uint8_t kDosAttrReadOnly  = 0x01;
+constexpr uint8_t kDosAttrHidden    = 0x02;
+constexpr uint8_t kDosAttrSystem    = 0x04;
+constexpr uint8_t kDosAttrVolume    = 0x08;
+constexpr uint8_t kDosAttrDirectory = 0x10;
+constexpr uint8_t kDosAttrArchive   = 0x20;
+struct DosFindState {
+    std::string directory;
+    std::string mask;
+    uint8_t attributes = 0;
+    size_t next = 0;
+    // Found entry:
+    std::string name;
+    uint8_t attribute = 0;
+    uint32_t size = 0;
+    uint16_t time = 0, date = 0;  // DOS packed
+};
+int DosFindFirst(std::string_view mask, uint8_t attributes, DosFindState* state);
+int DosFindNext(DosFindState* state);
+
+// Ends the program at once with the exit code, after the host has been shut
+// down in order (window closed, line threads stopped, terminal restored).
+[[noreturn]] void ExitProgram(int exitCode);
+// Ctrl-Break checking (off: an interrupt from the starting terminal neither
+// stops the program nor reaches it).
+void SetCtrlBreakChecking(bool on);

@@ -1,0 +1,51 @@
+// The machine profile: what the stand-in PC has and how the host shows it.
+// Read from an INI file, as PC emulators keep theirs:
+//   $PC_PROFILE, else ./machine.ini, else ~/.config/zandloop/machine.ini,
+//   else the built-in default (a VGA, COM1 on the emulated modem, a window).
+// PC_SET="section.key=value;section.key=value" overrides single keys (tests, scripts).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class VideoAdapter { kMda, kHercules, kCga, kPlantronics, kEga, kMcga, kVga };
+enum class DisplayOutput { kWindow, kHeadless };
+
+struct ModemDirectoryEntry {
+    std::string number;   // digits as dialled (dashes and spaces ignored when matching)
+    std::string address;  // host:port, or "demo"
+    std::string speed;    // connect speed reported, e.g. "1200/75"; empty: the UART's
+    bool telnet = false;  // speak telnet to this host
+};
+
+struct MachineProfile {
+    std::string sourceFile;                  // empty: built-in default
+    VideoAdapter video = VideoAdapter::kVga; // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga
+    uint32_t egaMemoryKb = 256;              // [machine] ega_memory = 64|128|256
+    bool egaMonochromeMonitor = false;       // [machine] ega_monitor = color|mono
+    std::string runtimeDirectory;            // [machine] runtime_dir; default $XDG_RUNTIME_DIR/zandloop-pc or /tmp/zandloop-pc-UID
+    std::string com[4] = {"modem", "", "", ""};  // [serial] com1..com4 = modem|tcp:H:P|telnet:H:P|serial:/dev/..|pty|demo|(empty)
+    bool paceReceive = false;                // [serial] pace = on: received bytes come at the UART's speed
+    std::vector<ModemDirectoryEntry> modemDirectory;  // [modem] <number> = host:port [speed] [telnet]
+    std::string printer = "printer.prn";     // [printer] prn = file to which PRN output is appended
+    DisplayOutput output = DisplayOutput::kWindow;    // [display] output = window|headless
+    uint32_t windowScale = 2;                // [display] scale
+    std::string keyScript;                   // [headless] keys = key script text, or @file
+    std::string screenshotDirectory = ".";   // [headless] screenshots = directory for PNGs
+    uint32_t keyDelayMs = 0;                 // [headless] key_delay = pause before each scripted key
+};
+
+const MachineProfile& Profile();
+// Reads the profile (path empty: the search above), applies PC_SET. On a bad line,
+// writes one clear message to stderr and returns false.
+bool LoadProfile(const std::string& path, MachineProfile* profile);
+
+// Builds the machine from the profile: memory, BDA, 8259, keyboard, video adapter,
+// UARTs and their endpoints, console. Called by the platform's main before the
+// program runs, and by tests that need a machine.
+void MachineStart(const MachineProfile& profile);
+// Stops device threads, closes the window, restores the terminal. Idempotent.
+void MachineStop();
+
+// The program's entry, defined once by each program; argv[0] is the program's name.
+int ProgramMain(int argc, char** argv);

@@ -1,0 +1,66 @@
+#include "platform/memory.h"
+
+#include <cstring>
+#include <vector>
+
+MemoryPage memoryPages[kMemoryPageCount];
+uint64_t displayWriteCount = 0;
+
+namespace {
+std::vector<uint8_t> conventionalRam(0xA0000, 0);
+}
+
+uint8_t MemoryReadSlow(uint32_t linear) {
+    const MemoryPage& page = memoryPages[linear >> 12];
+    return page.device.read ? page.device.read(page.device.context, linear) : 0xFF;
+}
+
+void MemoryWriteSlow(uint32_t linear, uint8_t value) {
+    const MemoryPage& page = memoryPages[linear >> 12];
+    if (page.device.write) {
+        page.device.write(page.device.context, linear, value);
+        if (page.video) ++displayWriteCount;
+    }
+}
+
+void CopyBytes(uint16_t toSegment, uint16_t toOffset, uint16_t fromSegment, uint16_t fromOffset,
+               size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t value =
+            PeekByte(fromSegment, static_cast<uint16_t>(fromOffset + i));
+        PokeByte(toSegment, static_cast<uint16_t>(toOffset + i), value);
+    }
+}
+
+void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
+    for (size_t i = 0; i < count; ++i) PokeByte(segment, static_cast<uint16_t>(offset + i), value);
+}
+
+void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,
+                     uint32_t bufferSize, bool video) {
+    for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize) {
+        MemoryPage& page = memoryPages[(firstLinear + at) >> 12];
+        page        = MemoryPage{};
+        page.direct = buffer + (at % bufferSize);
+        page.video  = video;
+    }
+}
+
+void MapDeviceMemory(uint32_t firstLinear, uint32_t windowSize, MemoryDevice device, bool video) {
+    for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize) {
+        MemoryPage& page = memoryPages[(firstLinear + at) >> 12];
+        page        = MemoryPage{};
+        page.device = device;
+        page.video  = video;
+    }
+}
+
+void UnmapMemory(uint32_t firstLinear, uint32_t windowSize) {
+    for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize)
+        memoryPages[(firstLinear + at) >> 12] = MemoryPage{};
+}
+
+void ResetConventionalMemory() {
+    std::fill(conventionalRam.begin(), conventionalRam.end(), 0);
+    MapDirectMemory(0, 0xA0000, conventionalRam.data(), 0xA0000, false);
+}

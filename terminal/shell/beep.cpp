@@ -1,0 +1,10 @@
+#include "terminal/shell/beep.h"
+
+#include "platform/speaker.h"
+#include "platform/timer.h"
+
+void Beep() {
+    SpeakerOn(1000);
+    WaitMilliseconds(200);
+    SpeakerOff();
+}

@@ -1,0 +1,5 @@
+#include "terminal/shell/settings.h"
+
+Settings settings = {};
+
+void ResetSettings() { settings = Settings{}; }

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up, builds (plain and with address and undefined-behaviour sanitizers)
+# and runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh --sanitize
+jobs=$(nproc 2>/dev/null || echo 2)
+echo "== tests (plain build)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+echo "== tests (address and undefined-behaviour sanitizers)"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
