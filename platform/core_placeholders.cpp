@@ -61,3 +61,8 @@ void ConsoleResetColours() {}
 void ConsoleGotoXY(int, int) {}
 void ConsoleClearScreen() {}
 void ConsoleUseStandardError(bool) {}
+#include "platform/idle.h"
+void NoteMachineActivity() {}
+void IdleAfterEmptyPoll() {}
+uint64_t LastSerialReceiveMicroseconds() { return 0; }
+void NoteSerialReceive() {}
