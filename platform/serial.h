@@ -15,6 +15,10 @@ struct SerialLineConfig {
 
 struct SerialEndpoint {
     void* context = nullptr;
+    // A real line (a serial device) carries the break itself; for every other far end
+    // the UART decodes what a software 75 bit/s transmitter clocks out through the
+    // break bit back into characters and passes them to transmitByte.
+    bool realLine = false;
     void (*transmitByte)(void* context, uint8_t byte) = nullptr;
     void (*setControlLines)(void* context, bool dtr, bool rts) = nullptr;
     void (*setLineConfig)(void* context, SerialLineConfig config) = nullptr;
