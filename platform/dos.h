@@ -31,6 +31,16 @@ enum class DosOpenMode {
 
 using DosHandle = int;  // 0 and up; -1 never refers to a file
 
+// The standard handles, open at start as DOS opens them. Writing to a handle that
+// is the console (the CON device, or a standard handle whose host stream is a
+// terminal) shows code page 437 as UTF-8 there; elsewhere bytes go out unchanged.
+constexpr DosHandle kDosStandardInput  = 0;
+constexpr DosHandle kDosStandardOutput = 1;
+constexpr DosHandle kDosStandardError  = 2;
+// IOCTL "get device information" (INT 21h AX=4400h): bit 7 set for a device,
+// bit 0 console input, bit 1 console output, bit 2 NUL.
+int DosDeviceInformation(DosHandle handle, uint16_t* information);
+
 int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle);
 int DosClose(DosHandle handle);
 int DosRead(DosHandle handle, void* buffer, size_t count, size_t* bytesRead);
