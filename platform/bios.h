@@ -8,6 +8,7 @@
 struct Registers {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, es = 0;
     bool carry = false;
+    bool zero  = false;  // ZF: INT 16h function 1 sets it when no key is waiting
 };
 
 constexpr uint8_t LowByte(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
@@ -30,3 +31,8 @@ constexpr uint8_t kBiosKeyboard  = 0x16;
 
 // The equipment word at 0040:0010 (what INT 11h returns).
 uint16_t BiosEquipmentWord();
+
+// MachineStart: empties the service table and installs the services of the
+// machine's core, INT 11h (equipment) and INT 16h (keyboard: functions 00h/10h
+// read a key, 01h/11h look for one, 02h/12h the shift flags).
+void ResetBiosServices();

@@ -9,3 +9,5 @@ void NoteMachineActivity();              // any thread: a byte arrived, a key, a
 void IdleAfterEmptyPoll();               // the program's thread: a poll found nothing
 uint64_t LastSerialReceiveMicroseconds(); // stand-in time of the last byte any UART received
 void NoteSerialReceive();                // called by the UARTs for each received byte
+// MachineStart: no byte received yet, the idle count starts again.
+void ResetIdleState();

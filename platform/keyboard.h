@@ -14,6 +14,9 @@ uint16_t BiosReadKey();
 // Puts a key at the end of the buffer (16 keys, as the BIOS; a full buffer beeps and drops).
 void PushBiosKey(uint8_t ascii, uint8_t scanCode);
 void ClearBiosKeyBuffer();
+// The key at the front of the buffer without taking it (0 when empty), as INT 16h
+// function 1 returns it in AX.
+uint16_t PeekBiosKey();
 
 // A named PC key ("A", "ENTER", "ALT-K", "SHIFT-F3", "CTRL-F4", "KP7", "PGDN", ...),
 // with the ASCII and scan code that the BIOS gives for it. The one table of
@@ -22,4 +25,12 @@ struct PcKey {
     uint8_t ascii;
     uint8_t scanCode;
 };
+// Names are matched in any letter case; a single character names its key
+// unshifted ("A" gives 1E61h, "SHIFT-A" 1E41h). Modifiers come first: "SHIFT-",
+// "CTRL-", "ALT-". "ALT-KP<digits>" is ALT held while the digits are typed on
+// the keypad: the code typed (modulo 256) with scan code 0.
 bool LookUpKeyName(std::string_view name, PcKey* key);
+// The key that types a character: printable ASCII with its key's scan code
+// (shifted where the character needs it), the control characters as CTRL keys,
+// ENTER, ESC, BS and TAB; 80h..FFh as typed with ALT and the keypad (scan 0).
+PcKey KeyForCharacter(uint8_t cp437);

@@ -33,8 +33,10 @@ struct MachineProfile {
     std::string keyScript;                   // [headless] keys = key script text, or @file
     std::string screenshotDirectory = ".";   // [headless] screenshots = directory for PNGs
     uint32_t keyDelayMs = 0;                 // [headless] key_delay = pause before each scripted key
+    std::string reportFile;                  // [headless] report = file written at exit ("beeps=N", "exit=N")
 };
 
+// The profile of the running machine (the one given to MachineStart; before that the default).
 const MachineProfile& Profile();
 // Reads the profile (path empty: the search above), applies PC_SET. On a bad line,
 // writes one clear message to stderr and returns false.

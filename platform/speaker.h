@@ -14,3 +14,5 @@ struct SpeakerSink {
     void (*tone)(uint32_t frequencyHz) = nullptr;  // 0 means off
 };
 void SetSpeakerSink(SpeakerSink sink);
+// MachineStart: silent, and the count starts again from 0.
+void ResetSpeaker();

@@ -1,0 +1,88 @@
+// The text console: the programs' text-mode output on the terminal they were
+// started from. Text is code page 437, shown as UTF-8; colours, cursor
+// positioning and clearing become ANSI sequences when the stream is a
+// terminal and are left out when it is a file or a pipe.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "platform/console.h"
+
+namespace {
+
+struct Console {
+    bool useStderr = false;
+    int isTerminal = -1;  // -1: not looked at yet
+    bool coloured  = false;
+};
+Console console;
+
+std::FILE* Stream() { return console.useStderr ? stderr : stdout; }
+
+void WriteRaw(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), Stream());
+    std::fflush(Stream());
+}
+
+// PC colour numbers (blue = 1, red = 4) to ANSI ones (red = 1, blue = 4).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+bool ConsoleIsTerminal() {
+    if (console.isTerminal < 0) console.isTerminal = isatty(fileno(Stream())) ? 1 : 0;
+    return console.isTerminal == 1;
+}
+
+void ConsoleUseStandardError(bool useStderr) {
+    std::fflush(Stream());
+    console.useStderr  = useStderr;
+    console.isTerminal = -1;
+}
+
+void ConsoleWrite(std::string_view cp437) {
+    std::string utf8;
+    utf8.reserve(cp437.size() + cp437.size() / 2);
+    AppendCp437AsUtf8(cp437, false, utf8);
+    WriteRaw(utf8);
+}
+
+void ConsoleWriteLine(std::string_view cp437) {
+    std::string utf8;
+    AppendCp437AsUtf8(cp437, false, utf8);
+    utf8 += '\n';
+    WriteRaw(utf8);
+}
+
+void ConsoleSetColours(uint8_t foreground, uint8_t background) {
+    if (!ConsoleIsTerminal()) return;
+    const int fg = kAnsiColour[foreground & 7] + ((foreground & 8) ? 90 : 30);
+    const int bg = kAnsiColour[background & 7] + ((background & 8) ? 100 : 40);
+    char sequence[48];
+    std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%dm", fg, bg);
+    console.coloured = true;
+    WriteRaw(sequence);
+}
+
+void ConsoleResetColours() {
+    if (!ConsoleIsTerminal() || !console.coloured) return;
+    console.coloured = false;
+    WriteRaw("\x1b[0m");
+}
+
+void ConsoleGotoXY(int column, int row) {
+    if (!ConsoleIsTerminal()) return;
+    char sequence[32];
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row < 1 ? 1 : row, column < 1 ? 1 : column);
+    WriteRaw(sequence);
+}
+
+void ConsoleClearScreen() {
+    if (!ConsoleIsTerminal()) return;
+    WriteRaw("\x1b[2J\x1b[H");
+}
+
+void ResetConsole() {
+    ConsoleResetColours();
+    std::fflush(Stream());
+}

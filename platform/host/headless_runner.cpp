@@ -1,0 +1,101 @@
+// The headless runner: the stand-in PC without a window, its keys from the
+// key script of the profile ([headless] keys), for tests and unattended
+// runs. The script is carried out only while the program asks for keys, so
+// a run goes the same way however fast the host is; when the script ends
+// the runner presses ALT-X, then ESC, and at last ends the program itself,
+// so an unattended run always ends.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/cpu_turn.h"
+#include "platform/dos.h"
+#include "platform/host/display.h"
+#include "platform/host/headless.h"
+#include "platform/host/headless_feed.h"
+#include "platform/host/key_sources.h"
+#include "platform/idle.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+#include "platform/timer.h"
+
+namespace {
+
+constexpr auto kLongestWaitSlice = std::chrono::milliseconds(5);
+
+struct Runner {
+    bool active = false;
+    HeadlessFeed feed;
+};
+Runner runner;
+
+void TakeScreenshot(const std::string& name) {
+    const std::string path = HeadlessScreenshotPath(name);
+    std::string error;
+    if (WriteScreenshotPng(path, &error)) {
+        std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "screenshot %s not written: %s\n", path.c_str(), error.c_str());
+    }
+}
+
+}  // namespace
+
+std::string HeadlessScreenshotPath(const std::string& name) {
+    if (name.empty() || name.front() == '/') return name;
+    const std::string& directory = Profile().screenshotDirectory;
+    if (directory.empty() || directory == ".") return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+void HeadlessRunnerStart() {
+    runner = Runner{};
+    if (Profile().output != DisplayOutput::kHeadless) return;
+    std::string text, error;
+    if (!KeyScriptText(Profile().keyScript, &text, &error) ||
+        !ParseKeyScript(text, &runner.feed.steps, &error)) {
+        std::fprintf(stderr, "headless: the key script is not used: %s\n", error.c_str());
+        runner.feed.steps.clear();
+    }
+    runner.feed.keyDelayMs = Profile().keyDelayMs;
+    runner.active          = true;
+}
+
+void HeadlessRunnerStop() { runner.active = false; }
+
+bool HeadlessRunnerActive() { return runner.active; }
+
+void HeadlessKeyWanted(bool wait) {
+    for (;;) {
+        const uint64_t now = MachineMicroseconds();
+        HeadlessAction action = NextHeadlessAction(runner.feed, now, LastSerialReceiveMicroseconds());
+        switch (action.kind) {
+        case HeadlessAction::Kind::kKey: PushBiosKey(action.key.ascii, action.key.scanCode); return;
+        case HeadlessAction::Kind::kShot: TakeScreenshot(action.file); break;
+        case HeadlessAction::Kind::kClock: AdvanceMachineClock(action.milliseconds); break;
+        case HeadlessAction::Kind::kEnd:
+            std::fprintf(stderr,
+                         "headless: the key script has ended and the program still asks for keys "
+                         "after ALT-X and %u ESC; ending it\n",
+                         kEscapesAfterScript);
+            ExitProgram(0);
+        case HeadlessAction::Kind::kWait: {
+            if (!wait) return;
+            const auto left = std::chrono::microseconds(action.untilMicros - now);
+            CpuReleasedDuringWait letInterruptsIn;
+            std::this_thread::sleep_for(left < kLongestWaitSlice ? left : kLongestWaitSlice);
+            break;
+        }
+        }
+    }
+}
+
+void HeadlessWriteReport(int exitCode) {
+    const std::string& path = Profile().reportFile;
+    if (path.empty()) return;
+    std::ofstream report(path, std::ios::trunc);
+    report << "beeps=" << SpeakerToneCount() << "\n"
+           << "exit=" << exitCode << "\n";
+    if (!report) std::fprintf(stderr, "headless: cannot write the report %s\n", path.c_str());
+}

@@ -1,0 +1,32 @@
+// Internal to the platform: the starting terminal as a key source, and its
+// modes, which are always given back (at MachineStop, at exit, on a signal).
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+// Raw mode on stdin (no echo, no line editing, no signals from ^C/^\, CR as CR)
+// while the program reads keys; the first key poll turns it on.
+bool TerminalEnterRawMode();
+// Back to the modes found at start; async-signal-safe.
+void TerminalRestoreModes();
+// Cooked mode for a line read from CON, then raw again if it was.
+void TerminalCookedForLineRead(bool cooked);
+// SIGTERM, SIGHUP (and SIGINT, SIGQUIT while Ctrl-Break checking is on) restore
+// the terminal before the program dies; with checking off SIGINT/SIGQUIT are ignored.
+void TerminalInstallSignalHandlers(bool ctrlBreakChecking);
+
+// One key decoded from the front of what the terminal sent: bytes, xterm and
+// Linux console escape sequences, UTF-8 characters (into code page 437).
+struct TerminalKey {
+    size_t used  = 0;      // bytes taken
+    bool needMore = false; // the bytes begin a longer sequence: wait for the rest
+    bool hasKey  = false;  // false: the bytes were taken but name no PC key
+    PcKey key{};
+};
+// final: no more bytes are coming soon, so a lone ESC is the ESC key.
+TerminalKey DecodeTerminalKey(std::string_view bytes, bool final);
+
+// MachineStart: look at stdin again, forget half-read sequences.
+void ResetTerminalInput();

@@ -1,0 +1,122 @@
+// Building the stand-in PC from the profile, and taking it down in order:
+// device threads first (so no handler runs into a machine being dismantled),
+// then the window and the adapter, then the terminal's modes. MachineStop is
+// idempotent and also runs at exit, however the program ends.
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include "platform/bios.h"
+#include "platform/bios_data_area.h"
+#include "platform/console.h"
+#include "platform/cpu_turn.h"
+#include "platform/dos.h"
+#include "platform/host/display.h"
+#include "platform/host/headless.h"
+#include "platform/host/terminal.h"
+#include "platform/idle.h"
+#include "platform/interrupts.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/machine_clock.h"
+#include "platform/machine_profile_internal.h"
+#include "platform/memory.h"
+#include "platform/serial.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+
+namespace {
+
+struct Machine {
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopRegisteredAtExit{false};
+    std::atomic<int> exitsInProgress{0};
+    bool ctrlBreakChecking = true;
+};
+Machine machine;
+
+// The runtime directory holds state shared by the programs (the COM port table):
+// it must be ours alone. Anything else there (another user's directory, a link)
+// is refused, and the state is then not kept.
+void PrepareRuntimeDirectory() {
+    MachineProfile& profile = MutableProfile();
+    const std::string& path = profile.runtimeDirectory;
+    if (path.empty()) return;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "runtime directory %s cannot be made; shared state is not kept\n", path.c_str());
+        profile.runtimeDirectory.clear();
+        return;
+    }
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
+        std::fprintf(stderr, "runtime directory %s is not a directory of this user; shared state is not kept\n",
+                     path.c_str());
+        profile.runtimeDirectory.clear();
+        return;
+    }
+    if ((info.st_mode & 0077) != 0) chmod(path.c_str(), 0700);
+}
+
+void StopAtExit() { MachineStop(); }
+
+}  // namespace
+
+void MachineStart(const MachineProfile& profile) {
+    if (machine.running.load()) MachineStop();
+    SetCurrentProfile(profile);
+    PrepareRuntimeDirectory();
+    RestartMachineClock();
+    ResetConventionalMemory();
+    ResetBiosDataArea();
+    ResetBiosServices();
+    ClearInterruptVectors();
+    ResetInterruptController();
+    ClearBiosKeyBuffer();
+    ResetSpeaker();
+    ResetIdleState();
+    ResetTerminalInput();
+    machine.ctrlBreakChecking = true;
+    TerminalInstallSignalHandlers(true);
+    if (!machine.stopRegisteredAtExit.exchange(true)) std::atexit(StopAtExit);
+    ProgramThreadStart();
+    machine.running.store(true);
+    HeadlessRunnerStart();
+    VideoAdapterStart();
+    SerialPortsStart();
+}
+
+void MachineStop() {
+    if (!machine.running.exchange(false)) return;
+    // Device threads may be waiting for their turn to run a handler: let them,
+    // so that stopping them can join them.
+    ProgramThreadStop();
+    SerialPortsStop();
+    HostDisplayStop();
+    VideoAdapterStop();
+    HeadlessRunnerStop();
+    SpeakerOff();
+    ResetConsole();
+    TerminalRestoreModes();
+}
+
+void ExitProgram(int exitCode) {
+    // Called again while exiting (from an atexit handler): end at once.
+    if (machine.exitsInProgress.fetch_add(1) > 0) {
+        MachineStop();
+        std::fflush(nullptr);
+        _exit(exitCode);
+    }
+    HeadlessWriteReport(exitCode);
+    MachineStop();
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+void SetCtrlBreakChecking(bool on) {
+    machine.ctrlBreakChecking = on;
+    TerminalInstallSignalHandlers(on);
+}
