@@ -1,0 +1,164 @@
+#include "platform/host/net/stream_endpoint.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "platform/host/demo/demo_service.h"
+#include "platform/host/endpoints.h"
+#include "platform/host/net/telnet.h"
+#include "platform/host/net/test_peer.h"
+
+using namespace test_peer;
+
+namespace {
+
+bool CarrierWithin(const SerialEndpoint& endpoint, bool wanted, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        if (endpoint.carrierDetect(endpoint.context) == wanted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+struct StreamFixture : testing::Test {
+    Listener listener = Listen();
+    Recorder program;
+    SerialEndpoint endpoint;
+
+    void Open(bool telnet) {
+        StreamTarget target;
+        target.host   = "127.0.0.1";
+        target.port   = listener.port;
+        target.telnet = telnet;
+        OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    }
+    void TearDown() override {
+        if (endpoint.stop) endpoint.stop(endpoint.context);
+        Close(&listener.fd);
+    }
+};
+
+TEST_F(StreamFixture, ConnectsOnDtrAndCarriesBytesBothWays) {
+    Open(false);
+    EXPECT_FALSE(endpoint.carrierDetect(endpoint.context));
+    endpoint.setControlLines(endpoint.context, true, true);
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(CarrierWithin(endpoint, true));
+    Send(peer, "\x0c\x1b" "Bwelkom\xff");
+    EXPECT_TRUE(program.WaitFor("\x0c\x1b" "Bwelkom\xff"));  // raw: FFh is data
+    Type(endpoint, "*12_\xff");
+    EXPECT_EQ(ReadUntil(peer, "\xff"), "*12_\xff");
+    Close(&peer);
+}
+
+TEST_F(StreamFixture, PeerClosingDropsCarrierAndDtrDialsAgain) {
+    Open(false);
+    endpoint.setControlLines(endpoint.context, true, true);
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(CarrierWithin(endpoint, true));
+    Close(&peer);
+    EXPECT_TRUE(CarrierWithin(endpoint, false));
+    Type(endpoint, "nobody listens");  // must not crash or block
+    endpoint.setControlLines(endpoint.context, false, true);
+    endpoint.setControlLines(endpoint.context, true, true);
+    peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    Send(peer, "weer");
+    EXPECT_TRUE(program.WaitFor("weer"));
+    Close(&peer);
+}
+
+TEST_F(StreamFixture, DroppingDtrHangsUp) {
+    Open(false);
+    endpoint.setControlLines(endpoint.context, true, true);
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(CarrierWithin(endpoint, true));
+    endpoint.setControlLines(endpoint.context, false, true);
+    EXPECT_TRUE(CarrierWithin(endpoint, false));
+    char byte;
+    EXPECT_EQ(recv(peer, &byte, 1, 0), 0);  // the peer sees the connection end
+    Close(&peer);
+}
+
+TEST(StreamEndpoint, RefusedConnectionLeavesNoCarrier) {
+    StreamTarget target;
+    target.host = "127.0.0.1";
+    target.port = RefusedPort();
+    Recorder program;
+    SerialEndpoint endpoint;
+    OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    endpoint.setControlLines(endpoint.context, true, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(endpoint.carrierDetect(endpoint.context));
+    Type(endpoint, "x");
+    endpoint.stop(endpoint.context);
+    EXPECT_EQ(program.Peek(), "");
+}
+
+TEST(StreamEndpoint, StopWhileConnectedEndsCleanly) {
+    Listener listener = Listen();
+    StreamTarget target;
+    target.host = "127.0.0.1";
+    target.port = listener.port;
+    Recorder program;
+    SerialEndpoint endpoint;
+    OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    endpoint.setControlLines(endpoint.context, true, true);
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(CarrierWithin(endpoint, true));
+    endpoint.stop(endpoint.context);
+    char byte;
+    EXPECT_EQ(recv(peer, &byte, 1, 0), 0);
+    Close(&peer);
+    Close(&listener.fd);
+}
+
+TEST_F(StreamFixture, TelnetAnswersNegotiationAndUndoublesFF) {
+    using namespace telnet;
+    Open(true);
+    endpoint.setControlLines(endpoint.context, true, true);
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    const std::string opening = {char(kIac), char(kDo), char(kOptionSuppressGoAhead)};
+    EXPECT_EQ(ReadUntil(peer, opening), opening);  // asked for at once: hosts pace without it
+    Send(peer, std::string{char(kIac), char(kDo), 24, char(kIac), char(kWill), 1, 'A',
+                           char(kIac), char(kIac), 'B', char(kIac), char(kSb), 24, 1,
+                           char(kIac), char(kSe), 'C'});
+    const std::string answers = {char(kIac), char(kWont), 24, char(kIac), char(kDo), 1};
+    EXPECT_EQ(ReadUntil(peer, answers), answers);
+    EXPECT_TRUE(program.WaitFor("A\xff" "BC"));
+    Type(endpoint, "\xff\r");
+    const std::string escaped = {char(0xFF), char(0xFF), '\r', '\0'};
+    EXPECT_EQ(ReadUntil(peer, escaped), escaped);
+    Close(&peer);
+}
+
+TEST(DemoEndpoint, ShowsTheIndexWhenTheLineOpens) {
+    Recorder program;
+    SerialEndpoint endpoint;
+    StreamTarget target;
+    target.service = DemoServeConnection;
+    OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    endpoint.setControlLines(endpoint.context, true, true);
+    const DemoPage* index = FindDemoPage(kDemoIndexPage);
+    const std::string indexBytes(reinterpret_cast<const char*>(index->bytes), index->size);
+    EXPECT_TRUE(program.WaitFor(indexBytes));
+    const DemoPage* second = FindDemoPage(2);
+    Type(endpoint, "*2_");
+    EXPECT_TRUE(program.WaitFor(std::string(reinterpret_cast<const char*>(second->bytes),
+                                            second->size)));
+    endpoint.stop(endpoint.context);
+}
+
+TEST(TcpEndpoint, RejectsAValueWithoutPort) {
+    SerialEndpoint endpoint;
+    std::string error;
+    EXPECT_FALSE(CreateTcpEndpoint(0, "localhost", false, &endpoint, &error));
+    EXPECT_NE(error.find("localhost"), std::string::npos);
+}
+
+}  // namespace
