@@ -67,6 +67,8 @@ void ResetConfigTables();
 // the console with their messages; after the whole file the program ends with
 // exit code 0 when any line was bad.
 void ReadConfig(std::string_view fileName);
+// ReadConfig without its ending: reads and reports, and returns true when a line was bad.
+bool ReadConfigFile(std::string_view fileName);
 // The caret notation for control characters, in place: "^M" is CR, "^[" ESC,
 // "^^" a caret; a caret at the end becomes a space.
 void ExpandCarets(std::string& text);

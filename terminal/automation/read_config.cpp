@@ -150,10 +150,10 @@ std::string_view ApplyConfigLine(const std::string& line) {
 
 }  // namespace
 
-void ReadConfig(std::string_view fileName) {
+bool ReadConfigFile(std::string_view fileName) {
     ResetConfigTables();
     DosHandle file = -1;
-    if (DosOpen(fileName, DosOpenMode::kRead, &file) != kDosOk) return;
+    if (DosOpen(fileName, DosOpenMode::kRead, &file) != kDosOk) return false;
 
     bool anyError = false;
     std::string line;
@@ -167,9 +167,11 @@ void ReadConfig(std::string_view fileName) {
         anyError = true;
     }
     DosClose(file);
+    return anyError;
+}
 
-    if (anyError) {
-        ConsoleWriteLine("Corrigeer de fouten in " + std::string(fileName) + " en start opnieuw");
-        ExitProgram(0);
-    }
+void ReadConfig(std::string_view fileName) {
+    if (!ReadConfigFile(fileName)) return;
+    ConsoleWriteLine("Corrigeer de fouten in " + std::string(fileName) + " en start opnieuw");
+    ExitProgram(0);
 }
