@@ -1,0 +1,281 @@
+// The EGA (and the VGA in its EGA-compatible modes): four planes behind the
+// graphics controller (3CEh/3CFh), the sequencer's map mask (3C4h/3C5h), the
+// attribute controller's palette (3C0h), the CRTC at 3B4h or 3D4h and input
+// status 1 at 3BAh or 3DAh, as the monitor chooses.
+//
+// A read of the planar window loads the four latches and returns the read map
+// (read mode 0) or the colour compare (read mode 1). A write combines, per
+// plane enabled in the map mask, the rotated processor byte or the set/reset
+// colour with the latches by the function (replace, AND, OR, XOR) and keeps
+// the latched bits where the bit mask is 0 (write modes 0, 2 and the VGA's 3;
+// write mode 1 stores the latches).
+//
+// The text and CGA-compatible modes, whose window lies at B0000h or B8000h,
+// keep their bytes in a plain 32 KB buffer: the program sees the same bytes.
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/video/video_state.h"
+
+namespace {
+// 60 Hz frames of 366 lines of 45.8 us (the 350-line monitor).
+constexpr uint32_t kFrameMicros = 16760;
+constexpr uint32_t kRetraceMicros = 2 * 46;
+constexpr uint32_t kLineMicros = 46;
+
+uint32_t PlaneOffset(uint32_t linear) {
+    return (linear - video.planarWindowBase) & video.planeOffsetMask;
+}
+
+uint8_t PlanarRead(void*, uint32_t linear) {
+    const uint32_t offset = PlaneOffset(linear);
+    EgaRegisters& ega = video.ega;
+    for (int plane = 0; plane < 4; ++plane) ega.latch[plane] = video.planes[plane][offset];
+    if ((ega.graphics[kGcMode] & 0x08) == 0) return ega.latch[ega.graphics[kGcReadMap] & 3];
+    // Read mode 1: a bit is 1 where every plane that counts equals the compare colour.
+    uint8_t differ = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        if ((ega.graphics[kGcColourDontCare] >> plane & 1) == 0) continue;
+        const uint8_t want = (ega.graphics[kGcColourCompare] >> plane & 1) ? 0xFF : 0x00;
+        differ |= static_cast<uint8_t>(ega.latch[plane] ^ want);
+    }
+    return static_cast<uint8_t>(~differ);
+}
+
+void PlanarWrite(void*, uint32_t linear, uint8_t value) {
+    const uint32_t offset = PlaneOffset(linear);
+    const EgaRegisters& ega = video.ega;
+    const uint8_t mapMask = ega.sequencer[kSeqMapMask] & 0x0F;
+    const uint8_t writeMode = ega.graphics[kGcMode] & 0x03;
+    if (writeMode == 1) {
+        for (int plane = 0; plane < 4; ++plane)
+            if (mapMask >> plane & 1) video.planes[plane][offset] = ega.latch[plane];
+        return;
+    }
+    const uint8_t rotate = ega.graphics[kGcRotateFunction] & 0x07;
+    const uint8_t function = ega.graphics[kGcRotateFunction] >> 3 & 0x03;
+    const uint8_t rotated =
+        static_cast<uint8_t>((value >> rotate | value << (8 - rotate)) & 0xFF);
+    uint8_t bitMask = ega.graphics[kGcBitMask];
+    if (writeMode == 3) bitMask &= rotated;
+    for (int plane = 0; plane < 4; ++plane) {
+        if ((mapMask >> plane & 1) == 0) continue;
+        uint8_t data;
+        if (writeMode == 2)
+            data = (value >> plane & 1) ? 0xFF : 0x00;
+        else if (writeMode == 3 || (ega.graphics[kGcEnableSetReset] >> plane & 1))
+            data = (ega.graphics[kGcSetReset] >> plane & 1) ? 0xFF : 0x00;
+        else
+            data = rotated;
+        const uint8_t latch = ega.latch[plane];
+        switch (function) {
+            case 1: data &= latch; break;
+            case 2: data |= latch; break;
+            case 3: data ^= latch; break;
+            default: break;
+        }
+        video.planes[plane][offset] = static_cast<uint8_t>((data & bitMask) | (latch & ~bitMask));
+    }
+}
+
+bool IsVga() { return video.adapter == VideoAdapter::kVga; }
+
+uint16_t CrtcBase() { return video.monochromeMonitor ? 0x3B4 : 0x3D4; }
+
+// Input status 1: bit 0 display disabled, bit 3 vertical retrace. Reading it
+// sets the attribute controller's flip-flop back to the index.
+uint8_t InputStatus1() {
+    ++video.statusReads;
+    video.ega.attributeWantsData = false;
+    const bool retrace = BeamInVerticalRetrace(kFrameMicros, kRetraceMicros);
+    const bool blank = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
+    return static_cast<uint8_t>((retrace ? 0x08 : 0x00) | (blank ? 0x01 : 0x00));
+}
+
+uint8_t EgaRead(void*, uint16_t port) {
+    EgaRegisters& ega = video.ega;
+    if (port == CrtcBase() || port == CrtcBase() + 1) return CrtcPortRead(port);
+    if (port == CrtcBase() + 6) return InputStatus1();
+    if (port == 0x3C2) return 0x10;  // input status 0: the switch sense line
+    if (!IsVga()) return 0xFF;       // the EGA's other registers are write-only
+    switch (port) {
+        case 0x3C0: return ega.attributeIndex;
+        case 0x3C1: return ega.attribute[ega.attributeIndex & 0x1F];
+        case 0x3C4: return ega.sequencerIndex;
+        case 0x3C5: return ega.sequencer[ega.sequencerIndex & 0x07];
+        case 0x3CC: return ega.miscOutput;
+        case 0x3CE: return ega.graphicsIndex;
+        case 0x3CF: return ega.graphics[ega.graphicsIndex & 0x0F];
+        default: return 0xFF;
+    }
+}
+
+void EgaWrite(void*, uint16_t port, uint8_t value) {
+    EgaRegisters& ega = video.ega;
+    if (port == CrtcBase() || port == CrtcBase() + 1) {
+        CrtcPortWrite(port, value);
+        return;
+    }
+    switch (port) {
+        case 0x3C0:
+            if (!ega.attributeWantsData) {
+                ega.attributeIndex = value & 0x3F;
+            } else {
+                ega.attribute[ega.attributeIndex & 0x1F] = value & 0x3F;
+            }
+            ega.attributeWantsData = !ega.attributeWantsData;
+            NoteVideoRegisterChange();
+            break;
+        case 0x3C2: ega.miscOutput = value; break;
+        case 0x3C4: ega.sequencerIndex = value & 0x07; break;
+        case 0x3C5:
+            ega.sequencer[ega.sequencerIndex] = value;
+            NoteVideoRegisterChange();
+            break;
+        case 0x3CE: ega.graphicsIndex = value & 0x0F; break;
+        case 0x3CF:
+            ega.graphics[ega.graphicsIndex] = value;
+            if (ega.graphicsIndex == kGcMisc) {
+                MapEgaMemory();
+                NoteVideoModeChange();
+            }
+            break;
+        default: break;
+    }
+}
+
+// What the BIOS programs for each mode.
+struct EgaModeSetting {
+    uint8_t mode;
+    uint8_t mapMask, memoryMode, graphicsMode, graphicsMisc, attributeMode;
+    uint16_t columns, pageBytes;
+    uint8_t modeControl;  // the CGA-compatible value the BIOS keeps at 0040:0065
+    uint8_t charHeight;
+};
+constexpr EgaModeSetting kEgaModes[] = {
+    {0x00, 0x03, 0x02, 0x10, 0x0E, 0x08, 40, 0x0800, 0x2C, 14},
+    {0x01, 0x03, 0x02, 0x10, 0x0E, 0x08, 40, 0x0800, 0x28, 14},
+    {0x02, 0x03, 0x02, 0x10, 0x0E, 0x08, 80, 0x1000, 0x2D, 14},
+    {0x03, 0x03, 0x02, 0x10, 0x0E, 0x08, 80, 0x1000, 0x29, 14},
+    {0x04, 0x03, 0x02, 0x30, 0x0F, 0x01, 40, 0x4000, 0x2A, 8},
+    {0x05, 0x03, 0x02, 0x30, 0x0F, 0x01, 40, 0x4000, 0x2E, 8},
+    {0x06, 0x01, 0x06, 0x00, 0x0D, 0x01, 80, 0x4000, 0x1E, 8},
+    {0x07, 0x03, 0x02, 0x10, 0x0A, 0x0E, 80, 0x1000, 0x29, 14},
+    {0x0D, 0x0F, 0x06, 0x00, 0x05, 0x01, 40, 0x2000, 0x29, 8},
+    {0x0E, 0x0F, 0x06, 0x00, 0x05, 0x01, 80, 0x4000, 0x29, 8},
+    {0x0F, 0x0F, 0x06, 0x00, 0x05, 0x0B, 80, 0x8000, 0x29, 14},
+    {0x10, 0x0F, 0x06, 0x00, 0x05, 0x01, 80, 0x8000, 0x29, 14},
+};
+
+// The CRTC of the 350-line modes (640x350 graphics and 80x25 text).
+constexpr uint8_t kCrtc350Graphics[25] = {0x5B, 0x4F, 0x53, 0x37, 0x52, 0x00, 0x6C, 0x1F, 0x00,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x2B,
+                                          0x5D, 0x28, 0x0F, 0x5F, 0x0A, 0xE3, 0xFF};
+constexpr uint8_t kCrtc350Text[25] = {0x5B, 0x4F, 0x53, 0x37, 0x51, 0x5B, 0x6C, 0x1F, 0x00,
+                                      0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x2B,
+                                      0x5D, 0x28, 0x0F, 0x5E, 0x0A, 0xA3, 0xFF};
+constexpr uint8_t kCrtc200[25] = {0x38, 0x27, 0x2D, 0x37, 0x31, 0x15, 0x04, 0x11, 0x00,
+                                  0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE1, 0x24,
+                                  0xC7, 0x14, 0x08, 0xE0, 0xF0, 0xA3, 0xFF};
+constexpr uint8_t kDefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                         0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+constexpr uint8_t kMonochromePalette[16] = {0x00, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+                                            0x10, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18};
+
+void WriteAttribute(uint8_t index, uint8_t value) {
+    PortIn(static_cast<uint16_t>(CrtcBase() + 6));
+    PortOut(0x3C0, index);
+    PortOut(0x3C0, value);
+}
+}  // namespace
+
+void MapEgaMemory() {
+    UnmapMemory(0xA0000, 0x20000);
+    const uint8_t misc = video.ega.graphics[kGcMisc];
+    static constexpr uint32_t kWindowBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+    static constexpr uint32_t kWindowSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+    const int map = misc >> 2 & 3;
+    if (map >= 2) {
+        MapDirectMemory(kWindowBase[map], kWindowSize[map], video.memory.data(),
+                        static_cast<uint32_t>(video.memory.size()), true);
+        return;
+    }
+    video.planarWindowBase = kWindowBase[map];
+    MemoryDevice device;
+    device.read = PlanarRead;
+    device.write = PlanarWrite;
+    MapDeviceMemory(kWindowBase[map], kWindowSize[map], device, true);
+}
+
+void AttachEgaCard() {
+    const uint32_t planeBytes = video.egaMemoryKb * 1024 / 4;
+    for (auto& plane : video.planes) plane.assign(planeBytes, 0);
+    video.planeOffsetMask = planeBytes - 1;
+    video.memory.assign(0x8000, 0);
+    PortDevice device;
+    device.read = EgaRead;
+    device.write = EgaWrite;
+    AttachPorts(0x3C0, 0x3CF, device);
+    AttachPorts(CrtcBase(), static_cast<uint16_t>(CrtcBase() + 1), device);
+    AttachPorts(static_cast<uint16_t>(CrtcBase() + 6), static_cast<uint16_t>(CrtcBase() + 6), device);
+}
+
+bool SetEgaMode(uint8_t mode, bool clear) {
+    if (video.monochromeMonitor && mode <= 3) mode = 0x07;  // text on a monochrome monitor
+    if (!video.monochromeMonitor && (mode == 0x07 || mode == 0x0F)) return false;
+    const EgaModeSetting* setting = nullptr;
+    for (const EgaModeSetting& entry : kEgaModes)
+        if (entry.mode == mode) setting = &entry;
+    if (setting == nullptr) return false;
+
+    const bool planar = mode >= 0x0D;
+    const bool text = mode <= 3 || mode == 7;
+    const uint16_t crtc = CrtcBase();
+    video.ega.miscOutput = video.monochromeMonitor ? 0xA6 : 0xA7;
+    const uint8_t sequencer[] = {0x03, 0x01, setting->mapMask, 0x00, setting->memoryMode};
+    for (uint8_t i = 0; i < 5; ++i) {
+        PortOut(0x3C4, i);
+        PortOut(0x3C5, sequencer[i]);
+    }
+    const uint8_t graphics[] = {0x00, 0x00, 0x00, 0x00, 0x00, setting->graphicsMode,
+                                setting->graphicsMisc, static_cast<uint8_t>(text ? 0x00 : 0x0F), 0xFF};
+    for (uint8_t i = 0; i < 9; ++i) {
+        PortOut(0x3CE, i);
+        PortOut(0x3CF, graphics[i]);
+    }
+    const bool lines350 = mode == 0x0F || mode == 0x10 || (text && setting->charHeight == 14);
+    ProgramCrtc(crtc, mode == 0x0F || mode == 0x10 ? kCrtc350Graphics : lines350 ? kCrtc350Text : kCrtc200,
+                25);
+    const uint8_t* palette = video.monochromeMonitor ? kMonochromePalette : kDefaultPalette;
+    for (uint8_t i = 0; i < 16; ++i) WriteAttribute(i, palette[i]);
+    WriteAttribute(0x10, setting->attributeMode);
+    WriteAttribute(0x11, 0x00);
+    WriteAttribute(kAttrPlaneEnable, 0x0F);
+    WriteAttribute(0x13, 0x00);
+    PortIn(static_cast<uint16_t>(crtc + 6));
+    PortOut(0x3C0, 0x20);  // the palette back on screen
+
+    if (clear) {
+        if (planar) {
+            for (auto& plane : video.planes) std::fill(plane.begin(), plane.end(), 0);
+        } else {
+            for (size_t at = 0; at + 1 < video.memory.size(); at += 2) {
+                video.memory[at] = text ? 0x20 : 0x00;
+                video.memory[at + 1] = text ? 0x07 : 0x00;
+            }
+        }
+        ++displayWriteCount;
+    }
+    uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
+    equipment = static_cast<uint16_t>((equipment & ~0x30) | (mode == 7 || mode == 0x0F ? 0x30 : 0x20));
+    PokeWord(kBiosDataSegment, kBdaEquipment, equipment);
+    RecordModeInBiosData(mode, setting->columns, setting->pageBytes, crtc, setting->modeControl,
+                         mode == 6 ? 0x3F : 0x30);
+    PokeByte(kBiosDataSegment, 0x0084, 24);  // rows - 1
+    PokeWord(kBiosDataSegment, 0x0085, setting->charHeight);
+    const uint8_t memoryCode = static_cast<uint8_t>(video.egaMemoryKb / 64 - 1);
+    PokeByte(kBiosDataSegment, 0x0087,
+             static_cast<uint8_t>(memoryCode << 5 | (video.monochromeMonitor ? 0x02 : 0x00)));
+    PokeByte(kBiosDataSegment, 0x0088, video.monochromeMonitor ? 0x0B : 0x09);
+    video.colourSelect = mode == 6 ? 0x3F : 0x30;
+    return true;
+}
