@@ -5,8 +5,4 @@ bool HostDisplayUsable() { return false; }
 void HostDisplayGraphicsEntered() {}
 void HostDisplayGraphicsLeft() {}
 void HostDisplayPoll() {}
-bool WriteScreenshotPng(const std::string&, std::string* error) {
-    *error = "no display";
-    return false;
-}
 void HostDisplayStop() {}

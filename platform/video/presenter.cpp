@@ -253,6 +253,10 @@ bool VideoFrameChanged() {
 void PresentVideoFrame(VideoFrame* frame) {
     presenter.presentedWrites = displayWriteCount;
     presenter.presentedChanges = video.registerChanges;
+    DrawVideoFrame(frame);
+}
+
+void DrawVideoFrame(VideoFrame* frame) {
     switch (video.adapter) {
         case VideoAdapter::kMda:
         case VideoAdapter::kHercules: PresentMonochromeCard(frame); break;

@@ -118,6 +118,11 @@ void VideoBiosService(Registers& registers);
 // Builds the adapter of a profile: what VideoAdapterStart does for Profile().
 void StartVideoAdapterFor(const MachineProfile& profile);
 
+// What PresentVideoFrame draws, without counting as presented (for screenshots,
+// which must not take a pending redraw from the window).
+struct VideoFrame;
+void DrawVideoFrame(VideoFrame* frame);
+
 // Colour tables of the monitors.
 extern const uint32_t kRgbiColours[16];      // CGA/MDA-era 16 colours, IRGB index
 uint32_t EgaColour(uint8_t rgbRGB);           // 6-bit EGA palette value as 0x00RRGGBB

@@ -1,0 +1,9 @@
+// PNG files of what a monitor shows.
+#pragma once
+#include <string>
+
+#include "platform/video.h"
+
+// Writes the frame as an 8-bit RGB PNG at its own resolution; false with a
+// message on failure (the file is then removed).
+bool WritePng(const std::string& path, const VideoFrame& frame, std::string* error);
