@@ -26,10 +26,16 @@ struct SerialEndpoint {
     void (*setBreak)(void* context, bool on, uint64_t atMicroseconds) = nullptr;
     bool (*clearToSend)(void* context) = nullptr;        // null: CTS follows RTS
     bool (*carrierDetect)(void* context) = nullptr;      // null: on while connected
-    void (*stop)(void* context) = nullptr;               // ends the reader thread
+    // Ends and joins the reader thread and frees the endpoint; called once, by
+    // SerialPortsStop, after the UART has stopped taking bytes.
+    void (*stop)(void* context) = nullptr;
 };
 
-// From an endpoint's reader thread: one byte from the far end.
+// From an endpoint's reader thread (never from inside one of the endpoint's
+// calls above): one byte from the far end. Returns once the program has taken
+// it, or after one character time of the programmed frame when nobody did
+// (the next byte then overwrites it, as on the chip), or at once when the
+// UART stops. Calls for one port come from one thread.
 void UartDeliverByte(int comIndex, uint8_t byte);
 
 // Creates the endpoint that a profile value names ("modem", "tcp:h:p", ...);

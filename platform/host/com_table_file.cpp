@@ -1,0 +1,122 @@
+#include "platform/host/com_table_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kFileName = "bios-com-table";
+
+bool ParseHexWord(const std::string& text, uint16_t* value) {
+    if (text.empty() || text.size() > 4) return false;
+    unsigned result = 0;
+    for (const char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) return false;
+        result = result * 16 + static_cast<unsigned>(digit);
+    }
+    *value = static_cast<uint16_t>(result);
+    return true;
+}
+
+bool SafeDirectory(const std::string& path, std::string* error) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *error = path + ": not a directory";
+        return false;
+    }
+    if (info.st_uid != geteuid()) {
+        *error = path + ": belongs to another user";
+        return false;
+    }
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        *error = path + ": writable by others";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ComTableFilePath(const std::string& runtimeDirectory, std::string* error) {
+    if (runtimeDirectory.empty()) {
+        *error = "no runtime directory";
+        return "";
+    }
+    if (mkdir(runtimeDirectory.c_str(), 0700) != 0 && errno != EEXIST) {
+        *error = runtimeDirectory + ": " + std::strerror(errno);
+        return "";
+    }
+    if (!SafeDirectory(runtimeDirectory, error)) return "";
+    return runtimeDirectory + "/" + kFileName;
+}
+
+bool ReadComTableFile(const std::string& path, const ComPorts& ports, ComTable* table) {
+    std::ifstream in(path);
+    if (!in) return false;
+    ComPorts madeFrom;
+    ComTable read{};
+    bool seenPort[4] = {}, seenCom[4] = {};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || equals < 2) return false;
+        const std::string key   = line.substr(0, equals - 1);
+        const char digit        = line[equals - 1];
+        const std::string value = line.substr(equals + 1);
+        if (digit < '1' || digit > '4') return false;
+        const int index = digit - '1';
+        if (key == "com") {
+            if (seenCom[index] || !ParseHexWord(value, &read[index])) return false;
+            seenCom[index] = true;
+        } else if (key == "port") {
+            if (seenPort[index]) return false;
+            madeFrom[index] = value;
+            seenPort[index] = true;
+        } else {
+            return false;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        if (!seenPort[i] || !seenCom[i] || madeFrom[i] != ports[i]) return false;
+    *table = read;
+    return true;
+}
+
+bool WriteComTableFile(const std::string& path, const ComPorts& ports, const ComTable& table) {
+    std::ostringstream text;
+    text << "# BIOS COM port address table of the stand-in PC (0040:0000), kept between runs.\n"
+            "# portN: what backs COMn in the machine profile; comN: its table entry (hex).\n";
+    for (int i = 0; i < 4; ++i) text << "port" << i + 1 << "=" << ports[i] << "\n";
+    char entry[16];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(entry, sizeof entry, "com%d=%04X\n", i + 1, table[i]);
+        text << entry;
+    }
+    const std::string body = text.str();
+    const std::string temporary = path + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
+    const bool closed  = close(fd) == 0;
+    if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,103 @@
+// The serial ports of the stand-in PC: a UART for each port that the
+// machine profile backs with an endpoint, the BIOS COM address table (kept
+// between runs in the runtime directory) and the BIOS serial service.
+#include "platform/serial/serial_ports.h"
+
+#include <cstdio>
+
+#include "platform/bios.h"
+#include "platform/host/com_table_file.h"
+#include "platform/host/endpoints.h"
+#include "platform/serial.h"
+#include "platform/serial/bios_serial.h"
+#include "platform/serial/com_table.h"
+#include "platform/serial/uart.h"
+
+namespace {
+
+struct SerialPorts {
+    bool started = false;
+    SerialEndpoint endpoints[kComPortCount];
+    ComPorts ports;            // the profile value behind each port that has an endpoint
+    std::string tableFile;     // empty: the table is not kept
+    ComTable tableAtStart{};
+};
+SerialPorts serialPorts;
+
+bool StartsWith(const std::string& text, const char* prefix, std::string* rest) {
+    const std::string p(prefix);
+    if (text.compare(0, p.size(), p) != 0) return false;
+    *rest = text.substr(p.size());
+    return true;
+}
+
+}  // namespace
+
+bool CreateSerialEndpoint(int comIndex, const std::string& spec, SerialEndpoint* endpoint,
+                          std::string* error) {
+    std::string rest;
+    if (spec == "modem") return CreateModemEndpoint(comIndex, endpoint, error);
+    if (spec == "demo") return CreateDemoEndpoint(comIndex, endpoint, error);
+    if (spec == "pty") return CreatePtyEndpoint(comIndex, endpoint, error);
+    if (StartsWith(spec, "tcp:", &rest)) return CreateTcpEndpoint(comIndex, rest, false, endpoint, error);
+    if (StartsWith(spec, "telnet:", &rest)) return CreateTcpEndpoint(comIndex, rest, true, endpoint, error);
+    if (StartsWith(spec, "serial:", &rest) && !rest.empty())
+        return CreateDeviceEndpoint(comIndex, rest, endpoint, error);
+    *error = "\"" + spec +
+             "\" is not a serial port: use modem, tcp:HOST:PORT, telnet:HOST:PORT, "
+             "serial:/dev/DEVICE, pty, demo, or nothing for no port";
+    return false;
+}
+
+void StartSerialPortsFor(const MachineProfile& profile) {
+    SerialPortsStop();
+    for (int i = 0; i < kComPortCount; ++i) {
+        serialPorts.ports[i].clear();
+        serialPorts.endpoints[i] = SerialEndpoint{};
+        const std::string& spec = profile.com[i];
+        if (spec.empty()) continue;
+        UartAttach(i, profile.paceReceive);
+        SerialEndpoint endpoint;
+        std::string error;
+        if (!CreateSerialEndpoint(i, spec, &endpoint, &error)) {
+            std::fprintf(stderr, "COM%d: %s\n", i + 1, error.c_str());
+            UartDetach(i);
+            continue;
+        }
+        UartConnect(i, endpoint);
+        serialPorts.endpoints[i] = endpoint;
+        serialPorts.ports[i]     = spec;
+    }
+
+    ComTable table = DefaultComTable(serialPorts.ports);
+    std::string error;
+    serialPorts.tableFile = ComTableFilePath(profile.runtimeDirectory, &error);
+    if (serialPorts.tableFile.empty()) {
+        std::fprintf(stderr, "COM port table not kept between runs: %s\n", error.c_str());
+    } else if (!ReadComTableFile(serialPorts.tableFile, serialPorts.ports, &table)) {
+        WriteComTableFile(serialPorts.tableFile, serialPorts.ports, table);
+    }
+    StoreComTable(table);
+    serialPorts.tableAtStart = table;
+    InstallBiosService(kBiosSerial, BiosSerialService);
+    serialPorts.started = true;
+}
+
+void SerialPortsStart() { StartSerialPortsFor(Profile()); }
+
+void SerialPortsStop() {
+    if (!serialPorts.started) return;
+    serialPorts.started = false;
+    // Only a changed table is written: a program that left it alone must not undo
+    // what another one changed meanwhile.
+    const ComTable table = LoadComTable();
+    if (!serialPorts.tableFile.empty() && table != serialPorts.tableAtStart)
+        WriteComTableFile(serialPorts.tableFile, serialPorts.ports, table);
+    for (int i = 0; i < kComPortCount; ++i) UartBeginStop(i);
+    for (int i = 0; i < kComPortCount; ++i) {
+        SerialEndpoint& endpoint = serialPorts.endpoints[i];
+        if (endpoint.stop) endpoint.stop(endpoint.context);
+        endpoint = SerialEndpoint{};
+        UartDetach(i);
+    }
+}
