@@ -58,8 +58,12 @@ struct FakeUart {
     static void Write(void* context, uint16_t port, uint8_t value) {
         auto& u = *static_cast<FakeUart*>(context);
         switch (port - u.base) {
-        case kUartData: u.sent.push_back({value, MachineMicroseconds()}); break;
-        case kUartInterruptEnable: u.ier = value; break;
+        case kUartData:  // with DLAB set, the divisor latch (the BIOS sets the speed there)
+            if (!(u.lcr & 0x80)) u.sent.push_back({value, MachineMicroseconds()});
+            break;
+        case kUartInterruptEnable:
+            if (!(u.lcr & 0x80)) u.ier = value;
+            break;
         case kUartLineControl:
             if ((value ^ u.lcr) & kLcrBreak)
                 u.breaks.push_back({(value & kLcrBreak) != 0, MachineMicroseconds()});
