@@ -76,8 +76,15 @@ struct DosFindState {
     uint32_t size = 0;
     uint16_t time = 0, date = 0;  // DOS packed
 };
+// Only names that DOS could hold (up to 8 characters, a full stop, up to 3) are
+// found; "." and ".." come with directories in a subdirectory, as on DOS. No entry
+// at all: kDosNoMoreFiles; a directory that does not exist: kDosPathNotFound.
 int DosFindFirst(std::string_view mask, uint8_t attributes, DosFindState* state);
 int DosFindNext(DosFindState* state);
+// The 8.3 match on its own: "*" fills the rest of its part, "?" matches any one
+// character or the blank after the part's end, letter case does not count;
+// a mask without "." matches only names without an extension.
+bool DosNameMatchesMask(std::string_view name, std::string_view mask);
 
 // Ends the program at once with the exit code, after the host has been shut
 // down in order (window closed, line threads stopped, terminal restored).

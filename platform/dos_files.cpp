@@ -1,0 +1,345 @@
+// DOS file handles on the stand-in PC: host files through stdio, the
+// standard handles, and the devices CON (the console), NUL and PRN (appended
+// to the profile's printer file). Host errors become DOS error numbers.
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/host/terminal.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr size_t kHandles = 32;
+constexpr int kCtrlZ      = 0x1A;
+
+enum class HandleKind { kUnused, kFile, kStandardInput, kStandardOutput, kStandardError, kCon, kNul, kPrn };
+
+struct OpenFile {
+    HandleKind kind  = HandleKind::kUnused;
+    std::FILE* file  = nullptr;
+    bool canRead     = false;
+    bool canWrite    = false;
+    bool lastWrote   = false;  // stdio needs a seek between writing and reading
+    bool endOfText   = false;  // a Ctrl-Z was read by DosReadLine
+};
+
+std::array<OpenFile, kHandles> handles = [] {
+    std::array<OpenFile, kHandles> table{};
+    table[kDosStandardInput]  = OpenFile{HandleKind::kStandardInput, nullptr, true, false, false, false};
+    table[kDosStandardOutput] = OpenFile{HandleKind::kStandardOutput, nullptr, false, true, false, false};
+    table[kDosStandardError]  = OpenFile{HandleKind::kStandardError, nullptr, false, true, false, false};
+    return table;
+}();
+
+int DosErrorFromErrno(int error, int otherwise) {
+    switch (error) {
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY: return kDosAccessDenied;
+    case EMFILE:
+    case ENFILE: return kDosTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDosDiskFull;
+    default: return otherwise;
+    }
+}
+
+OpenFile* Lookup(DosHandle handle) {
+    if (handle < 0 || static_cast<size_t>(handle) >= kHandles) return nullptr;
+    OpenFile* open = &handles[static_cast<size_t>(handle)];
+    return open->kind == HandleKind::kUnused ? nullptr : open;
+}
+
+int FreeHandle(DosHandle* handle) {
+    for (size_t i = 0; i < kHandles; ++i) {
+        if (handles[i].kind == HandleKind::kUnused) {
+            *handle = static_cast<DosHandle>(i);
+            return kDosOk;
+        }
+    }
+    return kDosTooManyOpenFiles;
+}
+
+// A missing file in a missing directory is "path not found", as DOS says.
+int MissingFileError(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos || slash == 0) return kDosFileNotFound;
+    struct stat info{};
+    const std::string directory = hostPath.substr(0, slash);
+    return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kDosFileNotFound : kDosPathNotFound;
+}
+
+bool IsTerminalStream(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+// Writes to the host's stdout or stderr: code page 437 shown as UTF-8 on a
+// terminal, the bytes unchanged into a file or a pipe.
+int WriteStandardStream(std::FILE* stream, const void* buffer, size_t count) {
+    const std::string_view bytes(static_cast<const char*>(buffer), count);
+    std::string utf8;
+    if (IsTerminalStream(stream)) {
+        AppendCp437AsUtf8(bytes, false, utf8);
+    } else {
+        utf8.assign(bytes);
+    }
+    if (std::fwrite(utf8.data(), 1, utf8.size(), stream) != utf8.size() || std::fflush(stream) != 0)
+        return DosErrorFromErrno(errno, kDosWriteFault);
+    return kDosOk;
+}
+
+// Console input: stdin, as the line the user types when it is a terminal.
+int ReadConsole(void* buffer, size_t count, size_t* bytesRead) {
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    if (terminal) TerminalCookedForLineRead(true);
+    size_t got  = 0;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (got < count) {
+        const int c = std::fgetc(stdin);
+        if (c == EOF) break;
+        bytes[got++] = static_cast<uint8_t>(c);
+        if (terminal && c == '\n') break;
+    }
+    if (terminal) TerminalCookedForLineRead(false);
+    *bytesRead = got;
+    return kDosOk;
+}
+
+int ReadByte(OpenFile& open, int* byte) {
+    if (open.kind == HandleKind::kFile) {
+        if (open.lastWrote) {
+            std::fseek(open.file, 0, SEEK_CUR);
+            open.lastWrote = false;
+        }
+        *byte = std::fgetc(open.file);
+        return *byte == EOF && std::ferror(open.file) ? kDosReadFault : kDosOk;
+    }
+    uint8_t one    = 0;
+    size_t got     = 0;
+    const int error = DosRead(static_cast<DosHandle>(&open - handles.data()), &one, 1, &got);
+    *byte          = got == 1 ? one : EOF;
+    return error;
+}
+
+}  // namespace
+
+int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
+    *handle = -1;
+    DosHandle free = -1;
+    if (const int error = FreeHandle(&free); error != kDosOk) return error;
+    OpenFile open;
+    open.canRead  = mode == DosOpenMode::kRead || mode == DosOpenMode::kReadWrite || mode == DosOpenMode::kCreate;
+    open.canWrite = mode != DosOpenMode::kRead;
+    switch (DosDeviceNamed(dosName)) {
+    case DosDevice::kCon: open.kind = HandleKind::kCon; break;
+    case DosDevice::kNul: open.kind = HandleKind::kNul; break;
+    case DosDevice::kPrn:
+        open.kind    = HandleKind::kPrn;
+        open.canRead = false;
+        if (!Profile().printer.empty()) {
+            open.file = std::fopen(DosHostPath(Profile().printer).c_str(), "ab");
+            if (!open.file) return DosErrorFromErrno(errno, kDosWriteFault);
+        }
+        break;
+    case DosDevice::kNone: {
+        const std::string path = DosHostPath(dosName);
+        struct stat info{};
+        const bool exists = stat(path.c_str(), &info) == 0;
+        if (exists && S_ISDIR(info.st_mode)) return kDosAccessDenied;
+        if (!exists && mode != DosOpenMode::kCreate) return MissingFileError(path);
+        static constexpr const char* kModes[] = {"rb", "r+b", "w+b", "ab"};
+        open.kind = HandleKind::kFile;
+        open.file = std::fopen(path.c_str(), kModes[static_cast<int>(mode)]);
+        if (!open.file) {
+            const int error = errno;
+            return error == ENOENT ? MissingFileError(path) : DosErrorFromErrno(error, kDosAccessDenied);
+        }
+        break;
+    }
+    }
+    handles[static_cast<size_t>(free)] = open;
+    *handle                            = free;
+    return kDosOk;
+}
+
+int DosClose(DosHandle handle) {
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    int result = kDosOk;
+    if (open->file && std::fclose(open->file) != 0) result = DosErrorFromErrno(errno, kDosWriteFault);
+    *open = OpenFile{};
+    return result;
+}
+
+int DosRead(DosHandle handle, void* buffer, size_t count, size_t* bytesRead) {
+    *bytesRead     = 0;
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    if (!open->canRead) return kDosAccessDenied;
+    switch (open->kind) {
+    case HandleKind::kStandardInput:
+    case HandleKind::kCon: return ReadConsole(buffer, count, bytesRead);
+    case HandleKind::kNul: return kDosOk;
+    case HandleKind::kFile:
+        if (open->lastWrote) {
+            std::fseek(open->file, 0, SEEK_CUR);
+            open->lastWrote = false;
+        }
+        *bytesRead = std::fread(buffer, 1, count, open->file);
+        return *bytesRead < count && std::ferror(open->file) ? kDosReadFault : kDosOk;
+    default: return kDosAccessDenied;
+    }
+}
+
+int DosWrite(DosHandle handle, const void* buffer, size_t count) {
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    if (!open->canWrite) return kDosAccessDenied;
+    switch (open->kind) {
+    case HandleKind::kStandardOutput: return WriteStandardStream(stdout, buffer, count);
+    case HandleKind::kStandardError: return WriteStandardStream(stderr, buffer, count);
+    case HandleKind::kCon: ConsoleWrite(std::string_view(static_cast<const char*>(buffer), count)); return kDosOk;
+    case HandleKind::kNul: return kDosOk;
+    case HandleKind::kPrn:
+    case HandleKind::kFile:
+        if (!open->file) return kDosOk;  // no printer file configured: the output goes nowhere
+        if (!open->lastWrote && open->kind == HandleKind::kFile) std::fseek(open->file, 0, SEEK_CUR);
+        open->lastWrote = true;
+        if (std::fwrite(buffer, 1, count, open->file) != count || std::fflush(open->file) != 0) {
+            const int error = errno;
+            std::clearerr(open->file);
+            return DosErrorFromErrno(error, kDosWriteFault);
+        }
+        return kDosOk;
+    default: return kDosAccessDenied;
+    }
+}
+
+int DosSeek(DosHandle handle, uint32_t position) {
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    if (open->kind != HandleKind::kFile) return kDosOk;
+    open->lastWrote = false;
+    open->endOfText = false;
+    return std::fseek(open->file, static_cast<long>(position), SEEK_SET) == 0 ? kDosOk : kDosReadFault;
+}
+
+int DosTell(DosHandle handle, uint32_t* position) {
+    *position      = 0;
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    if (open->kind != HandleKind::kFile) return kDosOk;
+    const long at = std::ftell(open->file);
+    if (at < 0) return kDosReadFault;
+    *position = static_cast<uint32_t>(at);
+    return kDosOk;
+}
+
+int DosFileSize(DosHandle handle, uint32_t* size) {
+    *size          = 0;
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    if (open->kind != HandleKind::kFile) return kDosOk;
+    std::fflush(open->file);
+    struct stat info{};
+    if (fstat(fileno(open->file), &info) != 0) return kDosReadFault;
+    *size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+    return kDosOk;
+}
+
+bool DosEof(DosHandle handle) {
+    OpenFile* open = Lookup(handle);
+    if (!open) return true;
+    if (open->endOfText) return true;
+    switch (open->kind) {
+    case HandleKind::kFile: {
+        if (!open->canRead) return true;
+        int byte = EOF;
+        ReadByte(*open, &byte);
+        if (byte == EOF) return true;
+        std::ungetc(byte, open->file);
+        return false;
+    }
+    case HandleKind::kStandardInput:
+    case HandleKind::kCon: {
+        const int byte = std::fgetc(stdin);
+        if (byte == EOF) return true;
+        std::ungetc(byte, stdin);
+        return false;
+    }
+    default: return true;
+    }
+}
+
+int DosReadLine(DosHandle handle, std::string* line) {
+    line->clear();
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    if (!open->canRead) return kDosAccessDenied;
+    if (open->endOfText) return kDosReadFault;
+    bool any = false;
+    for (;;) {
+        int byte = EOF;
+        if (const int error = ReadByte(*open, &byte); error != kDosOk) return error;
+        if (byte == EOF) break;
+        if (byte == kCtrlZ) {
+            open->endOfText = true;
+            break;
+        }
+        any = true;
+        if (byte == '\n') {
+            if (!line->empty() && line->back() == '\r') line->pop_back();
+            return kDosOk;
+        }
+        *line += static_cast<char>(byte);
+    }
+    return any ? kDosOk : kDosReadFault;
+}
+
+int DosDelete(std::string_view dosName) {
+    if (DosDeviceNamed(dosName) != DosDevice::kNone) return kDosAccessDenied;
+    const std::string path = DosHostPath(dosName);
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return MissingFileError(path);
+    if (S_ISDIR(info.st_mode)) return kDosAccessDenied;
+    return unlink(path.c_str()) == 0 ? kDosOk : DosErrorFromErrno(errno, kDosAccessDenied);
+}
+
+bool DosFileExists(std::string_view dosName) {
+    if (DosDeviceNamed(dosName) != DosDevice::kNone) return false;
+    struct stat info{};
+    return stat(DosHostPath(dosName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int DosDeviceInformation(DosHandle handle, uint16_t* information) {
+    *information   = 0;
+    OpenFile* open = Lookup(handle);
+    if (!open) return kDosInvalidHandle;
+    constexpr uint16_t kDevice = 0x80, kConsoleIn = 0x01, kConsoleOut = 0x02, kNulDevice = 0x04;
+    switch (open->kind) {
+    case HandleKind::kStandardInput:
+        *information = isatty(STDIN_FILENO) ? kDevice | kConsoleIn : 0;
+        break;
+    case HandleKind::kStandardOutput:
+        *information = isatty(STDOUT_FILENO) ? kDevice | kConsoleOut : 0;
+        break;
+    case HandleKind::kStandardError:
+        *information = isatty(STDERR_FILENO) ? kDevice | kConsoleOut : 0;
+        break;
+    case HandleKind::kCon: *information = kDevice | kConsoleIn | kConsoleOut; break;
+    case HandleKind::kNul: *information = kDevice | kNulDevice; break;
+    case HandleKind::kPrn: *information = kDevice; break;
+    default: break;
+    }
+    return kDosOk;
+}

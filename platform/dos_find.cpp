@@ -1,0 +1,146 @@
+// Directory search (FindFirst / FindNext) over a host directory, as DOS
+// searches a FAT directory: 8.3 masks with "*" and "?", names upper-cased,
+// and the attribute filter's rule that plain files always come, while
+// directories and hidden entries come only when asked for.
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+
+namespace {
+
+struct Entry {
+    std::string name;  // upper-cased
+    uint8_t attribute = 0;
+    uint32_t size     = 0;
+    uint16_t time = 0, date = 0;
+};
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// Name and extension; "." and ".." have no extension.
+void SplitExtension(std::string_view name, std::string_view* base, std::string_view* extension) {
+    const size_t dot = name == "." || name == ".." ? std::string_view::npos : name.rfind('.');
+    *base            = dot == std::string_view::npos ? name : name.substr(0, dot);
+    *extension       = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+}
+
+// One part of an 8.3 name against the same part of the mask, both blank-padded.
+bool PartMatches(std::string_view name, std::string_view mask) {
+    const size_t length = std::max(name.size(), mask.size());
+    for (size_t i = 0; i < length; ++i) {
+        const char m = i < mask.size() ? mask[i] : ' ';
+        const char n = i < name.size() ? name[i] : ' ';
+        if (m == '*') return true;
+        if (m == '?') continue;
+        if (std::toupper(static_cast<unsigned char>(m)) != std::toupper(static_cast<unsigned char>(n))) return false;
+    }
+    return true;
+}
+
+bool FitsEightThree(std::string_view name) {
+    if (name == "." || name == "..") return true;
+    if (name.empty() || name.front() == '.' || std::count(name.begin(), name.end(), '.') > 1) return false;
+    std::string_view base, extension;
+    SplitExtension(name, &base, &extension);
+    if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F) return false;
+    return true;
+}
+
+uint16_t PackedTime(const std::tm& t) {
+    return static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+}
+
+uint16_t PackedDate(const std::tm& t) {
+    const int year = std::clamp(t.tm_year + 1900, 1980, 2107);
+    return static_cast<uint16_t>((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+}
+
+// The entries of a host directory that the search shows, in name order.
+bool ListDirectory(const std::string& directory, std::string_view mask, uint8_t attributes,
+                   std::vector<Entry>* entries) {
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) return false;
+    char resolved[4096];
+    const bool isRoot = realpath(directory.c_str(), resolved) && std::string_view(resolved) == "/";
+    std::string_view maskBase, maskExtension;
+    SplitExtension(mask, &maskBase, &maskExtension);
+    while (const dirent* found = readdir(listing)) {
+        const std::string_view name = found->d_name;
+        if (!FitsEightThree(name)) continue;
+        if ((name == "." || name == "..") && isRoot) continue;
+        std::string_view base, extension;
+        SplitExtension(name, &base, &extension);
+        if (!PartMatches(base, maskBase) || !PartMatches(extension, maskExtension)) continue;
+        const std::string path = directory + "/" + std::string(name);
+        struct stat info{};
+        if (stat(path.c_str(), &info) != 0) continue;
+        Entry entry;
+        entry.name = Upper(name);
+        if (S_ISDIR(info.st_mode)) {
+            if (!(attributes & kDosAttrDirectory)) continue;
+            entry.attribute = kDosAttrDirectory;
+        } else if (S_ISREG(info.st_mode)) {
+            entry.attribute = kDosAttrArchive;
+            entry.size      = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+        } else {
+            continue;  // devices, sockets, pipes: nothing a FAT disk holds
+        }
+        if (access(path.c_str(), W_OK) != 0) entry.attribute |= kDosAttrReadOnly;
+        std::tm local{};
+        localtime_r(&info.st_mtime, &local);
+        entry.time = PackedTime(local);
+        entry.date = PackedDate(local);
+        entries->push_back(entry);
+    }
+    closedir(listing);
+    std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return true;
+}
+
+int Report(DosFindState* state) {
+    std::vector<Entry> entries;
+    if (!ListDirectory(state->directory, state->mask, state->attributes, &entries)) return kDosPathNotFound;
+    if (state->next >= entries.size()) return kDosNoMoreFiles;
+    const Entry& entry = entries[state->next++];
+    state->name        = entry.name;
+    state->attribute   = entry.attribute;
+    state->size        = entry.size;
+    state->time        = entry.time;
+    state->date        = entry.date;
+    return kDosOk;
+}
+
+}  // namespace
+
+bool DosNameMatchesMask(std::string_view name, std::string_view mask) {
+    std::string_view base, extension, maskBase, maskExtension;
+    SplitExtension(name, &base, &extension);
+    SplitExtension(mask, &maskBase, &maskExtension);
+    return PartMatches(base, maskBase) && PartMatches(extension, maskExtension);
+}
+
+int DosFindFirst(std::string_view mask, uint8_t attributes, DosFindState* state) {
+    std::string_view directory, last;
+    SplitDosName(mask, &directory, &last);
+    state->directory  = directory.empty() ? "." : DosHostPath(directory);
+    state->mask       = Upper(last.empty() ? "*.*" : last);
+    state->attributes = attributes;
+    state->next       = 0;
+    return Report(state);
+}
+
+int DosFindNext(DosFindState* state) { return Report(state); }

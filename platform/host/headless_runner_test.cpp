@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/test_machine.h"
+#include "platform/timer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Headless : public StartedMachine {
+  protected:
+    void Adjust(MachineProfile& profile) override {
+        profile.keyScript  = script;
+        profile.reportFile = report;
+    }
+    const char* script = "";
+    std::string report;
+};
+
+class ScriptedKeys : public Headless {
+  protected:
+    ScriptedKeys() { script = "hi{ENTER}{CLOCK +5000}{F1}"; }
+};
+
+TEST_F(ScriptedKeys, KeysAreHandedOverOnlyWhenAskedFor) {
+    EXPECT_TRUE(BiosKeyWaiting());          // the program asks: 'h' is handed over
+    EXPECT_TRUE(BiosKeyWaiting());          // still the same key: nothing more is typed
+    EXPECT_EQ(BiosReadKey(), 0x2368);
+    EXPECT_EQ(BiosReadKey(), 0x1769);
+    EXPECT_EQ(BiosReadKey(), 0x1C0D);
+    const uint64_t before = MachineMicroseconds();
+    EXPECT_EQ(BiosReadKey(), 0x3B00);
+    EXPECT_GE(MachineMicroseconds() - before, 5000000u);  // {CLOCK +5000} came before F1
+    EXPECT_EQ(BiosReadKey(), 0x2D00);                     // the script ran out: ALT-X
+    EXPECT_EQ(BiosReadKey(), 0x011B);
+}
+
+class EndlessReader : public Headless {
+  protected:
+    EndlessReader() {
+        report = (fs::temp_directory_path() / ("zl-report-" + std::to_string(getpid()))).string();
+        script = "x";
+    }
+};
+
+TEST_F(EndlessReader, ProgramThatNeverStopsAskingIsEndedWithAReport) {
+    fs::remove(report);
+    EXPECT_EXIT(
+        {
+            SpeakerOn(1000);
+            SpeakerOff();
+            for (;;) BiosReadKey();
+        },
+        ::testing::ExitedWithCode(0), "still asks for keys");
+    std::ifstream file(report);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "beeps=1\nexit=0\n");
+    fs::remove(report);
+}
+
+TEST_F(EndlessReader, ExitProgramWritesTheExitCode) {
+    fs::remove(report);
+    EXPECT_EXIT(ExitProgram(4), ::testing::ExitedWithCode(4), "");
+    std::ifstream file(report);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "beeps=0\nexit=4\n");
+    fs::remove(report);
+}
+
+}  // namespace
