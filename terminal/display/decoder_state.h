@@ -15,6 +15,12 @@ struct PageImage {
     uint8_t cells[kPageBytes];
 };
 
+constexpr PageImage BlankPage() {
+    PageImage page{};
+    for (uint8_t& cell : page.cells) cell = 0x20;
+    return page;
+}
+
 inline int PageIndex(int row, int column) { return (row - 1) * kPageColumns + (column - 1); }
 
 struct DecoderState {
@@ -35,8 +41,15 @@ struct DecoderState {
     int16_t rowLength[kPageRows + 1] = {};          // rows 1..24: highest column written
     bool doubleHeightRow[kPageRows + 1] = {};       // rows 0..24: the row below is a lower half
     int16_t shiftLimitRow = 24;                     // lowest row that insert/delete row move
-    bool redrawRequested  = false;
+    bool redrawRequested  = false;  // the rest of the row must be redrawn after this byte
+    bool redrawFeeding    = false;  // bytes fed back by a redraw start no redraw of their own
+    // The F5 mark of the editing keys; every clear screen drops it (row 0: no mark).
+    int16_t editMarkRow    = 1;
+    int16_t editMarkColumn = 1;
 };
 
-extern PageImage pageImage;
+extern PageImage pageImage;   // starts blank (all 0x20)
 extern DecoderState decoder;
+
+// Back to the first values: a blank page and the state above.
+void ResetDecoder();

@@ -1,0 +1,154 @@
+// PutChar: one byte of the viewdata stream, or of a local screen, in ten steps.
+#include "terminal/display/decoder.h"
+
+#include "terminal/display/decoder_internal.h"
+#include "terminal/shell/settings.h"
+
+namespace {
+
+int16_t Colour(uint8_t v) { return settings.blackAndWhite ? 7 : static_cast<int16_t>(v & 7); }
+
+void CursorLeft() {  // BS
+    int row = decoder.cursorRow, column = decoder.cursorColumn;
+    if (column > 1) {
+        --column;
+    } else {
+        column = kPageColumns;
+        row    = row > 1 ? row - 1 : kPageRows;
+        decoder.attributesStale = true;
+    }
+    PlaceCursor(row, column);
+    if (Cell(row, column) > 0x7F) decoder.attributesStale = true;
+}
+
+void MoveAndGoStale(int row, int column) {  // LF, VT, CR, RS
+    PlaceCursor(row, column);
+    decoder.attributesStale = true;
+}
+
+// Step 6 for a value below 0xA0: control codes and the local commands.
+// Codes not listed (NUL, BEL, SO, SI, ESC ESC = 0x9B, ...) deliberately do nothing.
+void ActOnControl(uint8_t v) {
+    DecoderState& d = decoder;
+    switch (v) {
+    case 0x08: CursorLeft(); break;                                                    // BS
+    case 0x09: CursorRight(); break;                                                   // HT
+    case 0x0A: MoveAndGoStale(d.cursorRow < kPageRows ? d.cursorRow + 1 : 1, d.cursorColumn); break; // LF
+    case 0x0B: MoveAndGoStale(d.cursorRow > 1 ? d.cursorRow - 1 : kPageRows, d.cursorColumn); break; // VT
+    case 0x0C: ClearScreen(); break;                                                   // FF
+    case 0x0D: MoveAndGoStale(d.cursorRow, 1); break;                                  // CR
+    case 0x11: d.cursorVisible = true; break;                                          // DC1
+    case 0x14: d.cursorVisible = false; break;                                         // DC4
+    case 0x18: ClearRow(); break;                                                      // CAN
+    case 0x1B: d.escPending = true; break;                                             // ESC
+    case 0x1E: MoveAndGoStale(1, 1); break;                                            // RS
+    case kDeleteCharacter: DeleteCharacter(); break;                                   // ESC BS
+    case kInsertCharacter: InsertCharacter(); break;                                   // ESC HT
+    case kInsertRow: InsertRow(); break;                                               // ESC LF
+    case kDeleteRow: DeleteRow(); break;                                               // ESC VT
+    case kSetShiftLimit: d.shiftLimitRow = d.cursorRow; break;                         // ESC RS
+    default: break;
+    }
+}
+
+// Step 6 for an attribute cell 0xA0..0xFF. Codes not listed (flash, steady,
+// mosaic black, release, ...) take their cell and show as a space.
+void ActOnAttribute(uint8_t v) {
+    DecoderState& d = decoder;
+    switch (v) {
+    case 0xC0: case 0xC1: case 0xC2: case 0xC3:                       // ESC @ .. ESC G: alpha colour
+    case 0xC4: case 0xC5: case 0xC6: case 0xC7: d.mosaicMode = false; d.foreground = Colour(v); break;
+    case 0xD1: case 0xD2: case 0xD3: case 0xD4:                       // ESC Q .. ESC W: mosaic colour
+    case 0xD5: case 0xD6: case 0xD7:            d.mosaicMode = true;  d.foreground = Colour(v); break;
+    case kNormalHeightCode: d.doubleHeight = false; NormalHeightRepaint(); break;  // ESC L
+    case kDoubleHeightCode: DoubleHeightStart(); break;                            // ESC M
+    case 0xD8: if (d.concealActive) d.foreground = d.background; break;            // ESC X: conceal
+    case 0xD9: d.separatedMosaic = false; break;                                   // ESC Y: contiguous
+    case 0xDA: d.separatedMosaic = true; break;                                    // ESC Z: separated
+    case kBlackBackground:                                                         // ESC backslash
+        if (!settings.blackAndWhite) { d.background = 0; BackgroundExtension(); }
+        break;
+    case kNewBackground:                                                           // ESC ]
+        if (!settings.blackAndWhite) { d.background = d.foreground; BackgroundExtension(); }
+        break;
+    case 0xDE: if (d.mosaicMode) d.holdCount = 2; break;                           // ESC ^: hold
+    default: break;
+    }
+}
+
+// Step 4: v is kept in the cursor cell. Returns the value to act on, 0 when the
+// cell lies in the lower half of a double-height row (stored, never shown).
+uint8_t StoreInCursorCell(uint8_t v) {
+    DecoderState& d   = decoder;
+    const int row     = d.cursorRow;
+    const int column  = d.cursorColumn;
+    uint8_t& cell     = Cell(row, column);
+    const uint8_t old = cell;
+    const bool lowerHalf = d.doubleHeightRow[row - 1];
+    if (old > 0x7F && old != v && d.rowLength[row] > column && !lowerHalf) d.redrawRequested = true;
+    if (old == kBlackBackground || old == kNewBackground) {
+        d.rowLength[row]  = kPageColumns;
+        d.redrawRequested = true;
+    }
+    cell = v;
+    // The attributes in force may include the code just overwritten (after
+    // SetCursor onto it): rebuild them from what the row now holds.
+    if (old > 0x7F && old != v) RecomputeAttributes();
+    if (old == kDoubleHeightCode && v != kDoubleHeightCode) DoubleHeightCheck();
+    if (lowerHalf) {
+        CursorRight();
+        return 0;
+    }
+    if (d.rowLength[row] < column) d.rowLength[row] = static_cast<int16_t>(column);
+    return v;
+}
+
+// Step 5: a displayable character, as text or as a mosaic (capitals and
+// 0x40..0x5F are always text: blast-through).
+void DrawCharacter(uint8_t v) {
+    const DecoderState& d = decoder;
+    if (d.attributesStale) RecomputeAttributes();
+    uint8_t glyph = v;
+    if (d.mosaicMode && (v < 0x40 || v > 0x5F))
+        glyph = static_cast<uint8_t>(d.separatedMosaic ? v + 0x60 : v + 0x80);
+    DrawGlyph(glyph);
+    CursorRight();
+}
+
+// Step 7: an attribute cell shows as a space, or as the held mosaic.
+void DrawAttributeCell() {
+    if (decoder.attributesStale) RecomputeAttributes();
+    if (decoder.holdCount > 0) DrawHeldMosaic();
+    else DrawGlyph(kSpace);
+    CursorRight();
+}
+
+}  // namespace
+
+void PutChar(uint8_t c) {
+    DecoderState& d = decoder;
+    if (d.cursorVisible) ToggleCursor();  // the cursor comes off first
+    d.redrawRequested = false;
+
+    uint8_t v = c;  // ESC x arrives as 0x80 + x
+    if (d.escPending) {
+        d.escPending = false;
+        v            = static_cast<uint8_t>(c + 0x80);
+    }
+    if (v > 0x9F && d.rowLength[d.cursorRow] > d.cursorColumn && Cell(d.cursorRow, d.cursorColumn) != v)
+        d.redrawRequested = true;  // a new attribute inside the written part of the row
+    if (IsStorable(v)) v = StoreInCursorCell(v);
+
+    if (v >= 0x20 && v <= 0x7F) {
+        DrawCharacter(v);
+    } else if (v > 0x9F) {
+        ActOnAttribute(v);
+        DrawAttributeCell();
+    } else {
+        ActOnControl(v);
+    }
+    if (d.holdCount > 0) --d.holdCount;  // a held image fills at most the next cell too
+
+    if (d.redrawRequested && !d.redrawFeeding) RedrawRestOfRow();
+    if (d.cursorVisible) ToggleCursor();
+}

@@ -1,0 +1,37 @@
+// The viewdata decoder: turns the character stream into the page on show
+// (pageImage) and draws what changes through the drawing operations.
+// Every received byte and every local screen goes through PutChar.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "terminal/display/decoder_state.h"
+
+// One byte as if received. 0xA0..0xFF passed in are taken as stored attribute
+// codes (how a stored page is redrawn), 0x80..0x9F as the local commands:
+constexpr uint8_t kDeleteCharacter = 0x88;  // ESC BS
+constexpr uint8_t kInsertCharacter = 0x89;  // ESC HT
+constexpr uint8_t kInsertRow       = 0x8A;  // ESC LF
+constexpr uint8_t kDeleteRow       = 0x8B;  // ESC VT
+constexpr uint8_t kSetShiftLimit   = 0x9E;  // ESC RS: shiftLimitRow = cursorRow
+void PutChar(uint8_t c);
+
+void PutText(std::string_view s);      // PutChar of each byte in order
+void PutTextLine(std::string_view s);  // PutText, then CR LF
+void PutNewLine();                     // CR LF
+
+// Moves the cursor (column 1..40, row 1..24; kept inside the page) and
+// rebuilds the attributes of the new cell.
+void SetCursor(int column, int row);
+
+// Shows one ASCII character of a local text at the cursor without storing it;
+// the signs that viewdata lacks get glyphs of their own.
+void PutAsciiChar(uint8_t c);
+
+// Rebuilds the serial attributes from column 1 of the cursor row through the
+// cursor cell (the attributes in force at the cursor cell).
+void RecomputeAttributes();
+
+// Redraws the cursor row from the cursor column through its rowLength, with
+// the attributes the stored bytes give.
+void RedrawRestOfRow();

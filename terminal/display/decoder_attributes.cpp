@@ -1,0 +1,94 @@
+// The serial attributes of a row: rebuilt from its stored bytes, and the
+// redraws that follow a change of attribute.
+#include "terminal/display/decoder.h"
+#include "terminal/display/decoder_internal.h"
+#include "terminal/shell/settings.h"
+
+void ResetRowAttributes() {
+    DecoderState& d   = decoder;
+    d.foreground      = 7;
+    d.background      = 0;
+    d.mosaicMode      = false;
+    d.separatedMosaic = false;
+    d.doubleHeight    = false;
+    d.holdCount       = 0;
+}
+
+namespace {
+
+// As PutChar acts on an attribute, without the painting: height codes only
+// set doubleHeight, and black background applies even in black-and-white mode.
+void ApplyStoredAttribute(uint8_t b) {
+    DecoderState& d = decoder;
+    const bool bw   = settings.blackAndWhite;
+    switch (b) {
+    case 0xC0: case 0xC1: case 0xC2: case 0xC3:
+    case 0xC4: case 0xC5: case 0xC6: case 0xC7: d.mosaicMode = false; d.foreground = bw ? 7 : b & 7; break;
+    case 0xD1: case 0xD2: case 0xD3: case 0xD4:
+    case 0xD5: case 0xD6: case 0xD7:            d.mosaicMode = true;  d.foreground = bw ? 7 : b & 7; break;
+    case kNormalHeightCode: d.doubleHeight = false; break;
+    case kDoubleHeightCode: d.doubleHeight = true; break;
+    case 0xD8: if (d.concealActive) d.foreground = d.background; break;
+    case 0xD9: d.separatedMosaic = false; break;
+    case 0xDA: d.separatedMosaic = true; break;
+    case kBlackBackground: d.background = 0; break;
+    case kNewBackground: if (!bw) d.background = d.foreground; break;
+    case 0xDE: if (d.mosaicMode) d.holdCount = 2; break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void RecomputeAttributes() {
+    ResetRowAttributes();
+    const uint8_t* cells = RowCells(decoder.cursorRow);
+    for (int column = 1; column <= decoder.cursorColumn; ++column) {
+        if (decoder.holdCount > 0) --decoder.holdCount;
+        const uint8_t b = cells[column - 1];
+        if (b > 0x9F) ApplyStoredAttribute(b);
+    }
+    decoder.attributesStale = false;
+}
+
+void FeedStoredByte(uint8_t b) {
+    if (IsStorable(b)) PutChar(b);
+    else CursorRight();
+}
+
+// The bytes fed back store what the cells already hold, so they must not
+// start redraws of their own (a background code would otherwise set the
+// request again for every later one). The row's length is read as the feed
+// goes: a background code fed back may extend it to column 40.
+void RedrawRestOfRow() {
+    DecoderState& d       = decoder;
+    const bool wasVisible = d.cursorVisible;
+    const bool wasFeeding = d.redrawFeeding;
+    d.cursorVisible       = false;
+    if (d.attributesStale) RecomputeAttributes();
+    const int row    = d.cursorRow;
+    const int column = d.cursorColumn;
+    d.redrawFeeding  = true;
+    for (int c = column; c <= d.rowLength[row]; ++c) FeedStoredByte(Cell(row, c));
+    d.redrawFeeding = wasFeeding;
+    PlaceCursor(row, column);
+    d.attributesStale = true;
+    d.cursorVisible   = wasVisible;
+    d.redrawRequested = false;
+}
+
+// After ESC backslash or ESC ]: the new background reaches column 40, past
+// the last written character.
+void BackgroundExtension() {
+    DecoderState& d = decoder;
+    if (d.attributesStale) RecomputeAttributes();
+    d.redrawRequested = false;
+    const int row     = d.cursorRow;
+    if (d.cursorColumn >= kPageColumns) return;
+    if (d.rowLength[row] > d.cursorColumn) {
+        d.rowLength[row]  = kPageColumns;
+        d.redrawRequested = true;
+    } else {
+        FillRowBackground();
+    }
+}

@@ -1,0 +1,55 @@
+// Local text through the decoder: strings, lines, cursor placing and the
+// ASCII signs that the viewdata character set lacks.
+#include <algorithm>
+
+#include "terminal/display/decoder.h"
+#include "terminal/display/decoder_internal.h"
+
+void PutText(std::string_view s) {
+    for (char c : s) PutChar(static_cast<uint8_t>(c));
+}
+
+void PutNewLine() {
+    PutChar(0x0D);
+    PutChar(0x0A);
+}
+
+void PutTextLine(std::string_view s) {
+    PutText(s);
+    PutNewLine();
+}
+
+// Callers pass columns 1..40 and rows 1..24; anything else is kept inside the
+// page rather than let loose on memory beyond it.
+void SetCursor(int column, int row) {
+    PlaceCursor(std::clamp(row, 1, kPageRows), std::clamp(column, 1, kPageColumns));
+    RecomputeAttributes();
+}
+
+namespace {
+
+// Glyphs 0x01..0x0A hold the ASCII shapes of these signs; '#' shows the
+// viewdata number sign 0x5F. 0 means an ordinary character.
+uint8_t AsciiGlyph(uint8_t c) {
+    if (c == '#') return 0x5F;
+    if (c >= 0x5B && c <= 0x60) return static_cast<uint8_t>(c - 0x5B + 0x01);  // [ \ ] ^ _ `
+    if (c >= 0x7B && c <= 0x7E) return static_cast<uint8_t>(c - 0x7B + 0x07);  // { | } ~
+    return 0;
+}
+
+}  // namespace
+
+// Used while the cursor is shown: it comes off, the sign is drawn, and it
+// goes back on at the next cell.
+void PutAsciiChar(uint8_t c) {
+    const uint8_t glyph = AsciiGlyph(c);
+    if (glyph == 0) {
+        PutChar(c);
+        return;
+    }
+    ToggleCursor();
+    if (decoder.attributesStale) RecomputeAttributes();
+    DrawGlyph(glyph);
+    CursorRight();
+    ToggleCursor();
+}
