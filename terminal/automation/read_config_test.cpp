@@ -15,7 +15,9 @@ namespace {
 using namespace std::string_literals;
 
 struct ReadConfigTest : testing::Test {
-    std::string path = testing::TempDir() + "zl_read_config_test.cfg";
+    // One file per test: CTest runs the tests of this binary side by side.
+    std::string path = testing::TempDir() + "zl_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg";
 
     void SetUp() override {
         MachineProfile profile;
