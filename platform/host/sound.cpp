@@ -1,0 +1,70 @@
+// The PC speaker as SDL audio: a square wave at the frequency of timer
+// channel 2 while the speaker is on, silence otherwise. The program's thread
+// sets the frequency; SDL's audio thread reads it for each buffer.
+#include <SDL.h>
+
+#include <atomic>
+
+#include "platform/host/sound.h"
+#include "platform/speaker.h"
+
+namespace {
+constexpr int kSampleRate = 44100;
+constexpr int16_t kAmplitude = 2500;  // a speaker, not an alarm
+
+struct Sound {
+    SDL_AudioDeviceID device = 0;
+    std::atomic<uint32_t> frequencyHz{0};
+    double phase = 0.0;  // 0..1 through one period; audio thread only
+} sound;
+
+void FillAudio(void*, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int count = length / static_cast<int>(sizeof(int16_t));
+    const uint32_t frequency = sound.frequencyHz.load(std::memory_order_relaxed);
+    if (frequency == 0 || frequency >= kSampleRate / 2) {
+        SDL_memset(stream, 0, static_cast<size_t>(length));
+        sound.phase = 0.0;
+        return;
+    }
+    const double step = static_cast<double>(frequency) / kSampleRate;
+    for (int i = 0; i < count; ++i) {
+        samples[i] = sound.phase < 0.5 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
+        sound.phase += step;
+        if (sound.phase >= 1.0) sound.phase -= 1.0;
+    }
+}
+
+void Tone(uint32_t frequencyHz) { sound.frequencyHz.store(frequencyHz, std::memory_order_relaxed); }
+}  // namespace
+
+void HostSoundOpen() {
+    if (sound.device != 0) return;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 12 ms: a beep starts and stops without lag
+    want.callback = FillAudio;
+    SDL_AudioSpec have{};
+    sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (sound.device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    sound.frequencyHz.store(SpeakerFrequency());
+    SpeakerSink sink;
+    sink.tone = Tone;
+    SetSpeakerSink(sink);
+    SDL_PauseAudioDevice(sound.device, 0);
+}
+
+void HostSoundClose() {
+    if (sound.device == 0) return;
+    SetSpeakerSink(SpeakerSink{});
+    SDL_CloseAudioDevice(sound.device);
+    sound.device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

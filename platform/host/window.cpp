@@ -1,0 +1,239 @@
+// The host's display: the SDL2 window that shows the adapter while the
+// program is in graphics. It opens at the first graphics mode and closes at
+// the return to text; it keeps a 4:3 picture with sharp pixels and black
+// bars at any window size, redraws only when the adapter's picture changed,
+// and turns key presses into BIOS keys. The close button presses ALT-X, so
+// the program's own orderly shutdown runs. F12 writes a screenshot.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/console.h"
+#include "platform/host/display.h"
+#include "platform/host/sound.h"
+#include "platform/host/window.h"
+#include "platform/host/window_keys.h"
+#include "platform/idle.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+// Events are pumped at most this often (the keyboard poll calls in far more often).
+constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+// A changing picture is redrawn at most this often (about 60 times a second).
+constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
+
+struct Window {
+    bool probed = false;
+    bool usable = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    uint32_t textureWidth = 0, textureHeight = 0;
+    VideoFrame frame;
+    bool exposed = false;            // the window needs its picture again
+    bool swallowText = false;        // the last key press was taken whole: drop its text
+    Clock::time_point lastPump{};
+    Clock::time_point lastRedraw{};
+} host = {};
+
+bool Headless() { return Profile().output == DisplayOutput::kHeadless; }
+
+void PushNamedKey(const std::string& name) {
+    PcKey key{};
+    if (LookUpKeyName(name, &key)) PushBiosKey(key.ascii, key.scanCode);
+}
+
+void PushText(const char* utf8) {
+    // UTF-8 to code points, each to code page 437 and its PC key.
+    const auto* at = reinterpret_cast<const unsigned char*>(utf8);
+    while (*at) {
+        uint32_t codePoint = *at++;
+        int more = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
+        if (more) codePoint &= 0x3Fu >> more;
+        for (; more > 0 && (*at & 0xC0) == 0x80; --more) codePoint = codePoint << 6 | (*at++ & 0x3F);
+        uint8_t cp437 = 0;
+        if (!Cp437FromUnicode(codePoint, &cp437)) continue;
+        const PcKey key = KeyForCharacter(cp437);
+        PushBiosKey(key.ascii, key.scanCode);
+    }
+}
+
+std::string ScreenshotName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "zandloop-%Y%m%d-%H%M%S.png", &local);
+    return name;
+}
+
+void TakeScreenshot() {
+    std::error_code ignored;
+    const std::string path = (std::filesystem::current_path(ignored) / ScreenshotName()).string();
+    std::string error;
+    if (WriteScreenshotPng(path, &error))
+        std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "screenshot not written: %s\n", error.c_str());
+}
+
+void OnKeyDown(const SDL_KeyboardEvent& event) {
+    if (event.keysym.sym == SDLK_F12) {
+        if (!event.repeat) TakeScreenshot();
+        host.swallowText = true;
+        return;
+    }
+    std::string name;
+    host.swallowText = PcKeyNameForSdlKey(event.keysym.sym, event.keysym.scancode, event.keysym.mod, &name);
+    if (host.swallowText) PushNamedKey(name);
+}
+
+// The largest 4:3 rectangle in the window's drawable area, centred.
+SDL_Rect PictureRectangle() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(host.renderer, &width, &height);
+    SDL_Rect picture{0, 0, width, height};
+    if (width * 3 > height * 4) {
+        picture.w = height * 4 / 3;
+        picture.x = (width - picture.w) / 2;
+    } else {
+        picture.h = width * 3 / 4;
+        picture.y = (height - picture.h) / 2;
+    }
+    return picture;
+}
+
+void Redraw() {
+    if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrame(&host.frame);
+    const VideoFrame& frame = host.frame;
+    if (host.texture == nullptr || host.textureWidth != frame.width || host.textureHeight != frame.height) {
+        if (host.texture) SDL_DestroyTexture(host.texture);
+        host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         static_cast<int>(frame.width), static_cast<int>(frame.height));
+        host.textureWidth = frame.width;
+        host.textureHeight = frame.height;
+    }
+    if (host.texture == nullptr) return;
+    SDL_UpdateTexture(host.texture, nullptr, frame.pixels.data(), static_cast<int>(frame.width * 4));
+    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host.renderer);
+    const SDL_Rect picture = PictureRectangle();
+    SDL_RenderCopy(host.renderer, host.texture, nullptr, &picture);
+    SDL_RenderPresent(host.renderer);
+    host.exposed = false;
+    host.lastRedraw = Clock::now();
+}
+
+void CloseWindow() {
+    HostSoundClose();
+    if (host.texture) SDL_DestroyTexture(host.texture);
+    if (host.renderer) SDL_DestroyRenderer(host.renderer);
+    if (host.window) SDL_DestroyWindow(host.window);
+    host.texture = nullptr;
+    host.renderer = nullptr;
+    host.window = nullptr;
+    host.textureWidth = host.textureHeight = 0;
+    host.frame = VideoFrame{};
+}
+}  // namespace
+
+bool HostDisplayUsable() {
+    if (Headless()) return true;
+    if (!host.probed) {
+        host.probed = true;
+        // The terminal's signals stay the machine's: SDL must not turn them into quit events.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            host.usable = driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+                          std::strcmp(driver, "offscreen") != 0 && SDL_GetNumVideoDisplays() > 0;
+            if (!host.usable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    return host.usable;
+}
+
+void HostDisplayGraphicsEntered() {
+    if (Headless() || host.window != nullptr || !HostDisplayUsable()) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const int scale = static_cast<int>(Profile().windowScale);
+    int width = 320 * 2 * scale, height = 240 * 2 * scale;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        while (width > usable.w || height > usable.h - 40) {
+            if (width <= 640) break;
+            width -= 320, height -= 240;
+        }
+    }
+    host.window = SDL_CreateWindow("Zandloop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (host.window == nullptr) {
+        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        return;
+    }
+    host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+    if (host.renderer == nullptr) {
+        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        CloseWindow();
+        return;
+    }
+    SDL_StartTextInput();
+    HostSoundOpen();
+    host.exposed = true;
+    host.swallowText = false;
+    Redraw();
+}
+
+void HostDisplayGraphicsLeft() { CloseWindow(); }
+
+bool HostWindowOpen() { return host.window != nullptr; }
+
+void HostDisplayPoll() {
+    if (host.window == nullptr) return;
+    const Clock::time_point now = Clock::now();
+    if (now - host.lastPump < kPumpInterval) return;
+    host.lastPump = now;
+    SDL_Event event;
+    bool activity = false, closeAsked = false;
+    while (SDL_PollEvent(&event)) {
+        activity = true;
+        switch (event.type) {
+            case SDL_QUIT: closeAsked = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    closeAsked = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    host.exposed = true;
+                }
+                break;
+            case SDL_KEYDOWN: OnKeyDown(event.key); break;
+            case SDL_TEXTINPUT:
+                if (host.swallowText)
+                    host.swallowText = false;
+                else
+                    PushText(event.text.text);
+                break;
+            default: break;
+        }
+    }
+    // The close button (one press gives both a close and a quit event) is ALT-X,
+    // the program's own quit key, so its orderly shutdown runs.
+    if (closeAsked) PushBiosKey(0x00, 0x2D);
+    if (activity) NoteMachineActivity();
+    if (host.exposed || (VideoFrameChanged() && now - host.lastRedraw >= kRedrawInterval)) Redraw();
+}
+
+void HostDisplayStop() {
+    CloseWindow();
+    if (host.probed && host.usable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    host.probed = host.usable = false;
+}

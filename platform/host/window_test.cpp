@@ -1,0 +1,89 @@
+// The real SDL window: it needs a display, so without one (as in plain CI)
+// these tests skip; tests/e2e/window_xvfb.sh runs them under Xvfb.
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/bios.h"
+#include "platform/host/display.h"
+#include "platform/host/window.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace {
+class Window : public testing::Test {
+protected:
+    void SetUp() override {
+        MachineProfile profile;
+        profile.com[0] = "";
+        profile.printer = "";
+        profile.output = DisplayOutput::kWindow;
+        profile.video = VideoAdapter::kEga;
+        MachineStart(profile);
+        if (!HostDisplayUsable()) GTEST_SKIP() << "no display";
+    }
+    void TearDown() override { MachineStop(); }
+
+    static void SetMode(uint16_t mode) {
+        Registers registers;
+        registers.ax = mode;
+        CallBios(kBiosVideo, registers);
+    }
+    // Lets the window's event pump run (it pumps at most every few milliseconds).
+    static void Pump() {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            HostDisplayPoll();
+        }
+    }
+    static uint16_t NextKey() {
+        return BiosKeyWaiting() ? BiosReadKey() : 0;
+    }
+};
+
+TEST_F(Window, OpensInGraphicsAndClosesInText) {
+    EXPECT_FALSE(HostWindowOpen());
+    SetMode(0x0010);
+    EXPECT_TRUE(HostWindowOpen());
+    SetMode(0x0003);
+    EXPECT_FALSE(HostWindowOpen());
+}
+
+TEST_F(Window, KeysAndTextReachTheBiosBuffer) {
+    SetMode(0x0010);
+    ASSERT_TRUE(HostWindowOpen());
+    ClearBiosKeyBuffer();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "a\xC3\xA9", sizeof text.text.text);  // 'a' and e-acute
+    SDL_PushEvent(&text);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F1;
+    key.key.keysym.scancode = SDL_SCANCODE_F1;
+    SDL_PushEvent(&key);
+    Pump();
+    EXPECT_EQ(NextKey(), 0x1E61);
+    EXPECT_EQ(NextKey(), 0x0082);  // code page 437 e-acute, no scan code
+    EXPECT_EQ(NextKey(), 0x3B00);
+}
+
+TEST_F(Window, CloseButtonPressesAltXOnce) {
+    SetMode(0x0010);
+    ASSERT_TRUE(HostWindowOpen());
+    ClearBiosKeyBuffer();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    Pump();
+    EXPECT_EQ(NextKey(), 0x2D00);
+    EXPECT_EQ(NextKey(), 0);
+}
+}  // namespace

@@ -1,0 +1,15 @@
+#!/bin/bash
+# The real SDL window under a virtual X server: opens with graphics, closes
+# with text, passes keys and the close button on. Skipped without Xvfb.
+build="$1"
+command -v xvfb-run >/dev/null || { echo "SKIP: no xvfb-run"; exit 77; }
+tests="$build/platform/platform_tests"
+[ -x "$tests" ] || { echo "SKIP: no $tests"; exit 77; }
+output=$(SDL_AUDIODRIVER=dummy xvfb-run -a "$tests" --gtest_filter='Window.*' 2>&1)
+status=$?
+echo "$output"
+[ $status -eq 0 ] || exit $status
+if echo "$output" | grep -q "SKIPPED"; then
+    echo "FAIL: the window tests skipped under Xvfb"
+    exit 1
+fi
