@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/host/device_frame.h"
 #include "platform/host/endpoints.h"
 #include "platform/host/fd_reader.h"
 
@@ -48,8 +49,11 @@ speed_t NearestSpeed(uint32_t bitsPerSecond) {
     return best->code;
 }
 
-void ApplyFrame(termios& tio, SerialLineConfig config) {
+}  // namespace
+
+void TermiosFromLineConfig(termios* settings, SerialLineConfig config) {
     static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
+    termios& tio = *settings;
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
     tio.c_cflag |= kSizes[config.lineControl & 0x03] | CLOCAL | CREAD;
     if (config.lineControl & 0x04) tio.c_cflag |= CSTOPB;
@@ -61,12 +65,14 @@ void ApplyFrame(termios& tio, SerialLineConfig config) {
     cfsetospeed(&tio, NearestSpeed(config.bitsPerSecond));
 }
 
+namespace {
+
 void SetLineConfig(void* context, SerialLineConfig config) {
     auto* device = static_cast<DeviceEndpoint*>(context);
     std::lock_guard<std::mutex> hold(device->lock);
     termios tio{};
     if (tcgetattr(device->fd, &tio) != 0) return;
-    ApplyFrame(tio, config);
+    TermiosFromLineConfig(&tio, config);
     tcsetattr(device->fd, TCSADRAIN, &tio);
 }
 
@@ -140,7 +146,7 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     }
     ioctl(fd, TIOCEXCL);  // no second program on the same line
     cfmakeraw(&tio);
-    ApplyFrame(tio, SerialLineConfig{1200, 0x1A});
+    TermiosFromLineConfig(&tio, SerialLineConfig{1200, 0x1A});
     tcsetattr(fd, TCSANOW, &tio);
 
     auto* device            = new DeviceEndpoint;

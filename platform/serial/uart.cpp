@@ -165,6 +165,7 @@ void ApplyEffects(Uart& u, const Effects& effects) {
     if (effects.breakChanged && e.setBreak) e.setBreak(e.context, effects.breakOn, effects.breakAt);
     if (effects.transmit && e.transmitByte) e.transmitByte(e.context, effects.byte);
     if (effects.interruptEdge > 0) RaiseIrq(u.irq);
+    if (effects.interruptEdge < 0) LowerIrq(u.irq);
 }
 
 uint8_t ModemLines(Uart& u) {
@@ -230,6 +231,8 @@ uint8_t ReadRegister(void* context, uint16_t port) {
         UpdateInterruptOutput(u, effects);
     }
     ApplyEffects(u, effects);
+    // A driver polls the line status in a loop: that is where a real ISR would come in.
+    if (offset == kRegLineStatus) ServicePendingInterrupts();
     return value;
 }
 

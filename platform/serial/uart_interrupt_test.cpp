@@ -1,0 +1,146 @@
+// The UART's receive interrupt through the real 8259 and interrupt delivery:
+// the handler runs only while the UART's receive interrupt and OUT2 are on,
+// the line is unmasked and interrupts are enabled, and a byte that waited
+// comes in as soon as the last of them allows it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/serial/fake_far_end.h"
+#include "platform/serial/uart.h"
+#include "platform/test_machine.h"
+#include "platform/timer.h"
+
+namespace {
+
+uint16_t handlerBase = 0;
+std::string handled;  // written by the handler only, read once it has run
+std::atomic<int> handlerRuns{0};
+
+void Handler() {
+    handled += static_cast<char>(PortIn(handlerBase));
+    PortOut(0x20, 0x20);  // non-specific end of interrupt
+    ++handlerRuns;
+}
+
+class UartInterruptTest : public StartedMachine {
+protected:
+    void Adjust(MachineProfile& profile) override {
+        char pattern[] = "/tmp/zl-uart-irq-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch                  = pattern;
+        profile.runtimeDirectory = scratch;
+    }
+    void TearDown() override {
+        StartedMachine::TearDown();
+        std::filesystem::remove_all(scratch);
+    }
+    // Waits through the platform (so device threads get their turn) until the
+    // handler has run runs times, or a while has passed.
+    bool WaitForHandler(int runs) {
+        for (int i = 0; i < 500 && handlerRuns < runs; ++i) WaitMilliseconds(2);
+        return handlerRuns >= runs;
+    }
+    std::string scratch;
+};
+
+TEST_F(UartInterruptTest, ReceiveInterruptNeedsEveryGateOpen) {
+    enum Gate { kNone, kReceiveInterrupt, kOut2, kMask, kInterruptFlag };
+    struct Case {
+        const char* name;
+        int comIndex;
+        uint8_t vector;
+        Gate closed;  // the one gate shut when the byte arrives, opened afterwards
+    };
+    const Case cases[] = {
+        {"COM1, all open", 0, 0x0C, kNone},
+        {"COM2, all open", 1, 0x0B, kNone},
+        {"COM3, all open", 2, 0x0C, kNone},
+        {"COM4, all open", 3, 0x0B, kNone},
+        {"receive interrupt off", 0, 0x0C, kReceiveInterrupt},
+        {"OUT2 off", 0, 0x0C, kOut2},
+        {"line masked", 1, 0x0B, kMask},
+        {"interrupts disabled", 0, 0x0C, kInterruptFlag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t base = kComPortBase[c.comIndex];
+        const int irq       = ComPortIrq(base);
+        FakeFarEnd far;
+        UartAttach(c.comIndex, false);
+        UartConnect(c.comIndex, far.Endpoint());
+        handlerBase = base;
+        handled.clear();
+        handlerRuns = 0;
+        SetInterruptVector(c.vector, Handler);
+        // A slow line: the byte waits in the register for seconds if not taken.
+        PortOut(static_cast<uint16_t>(base + 3), 0x80);
+        PortOut(base, 0xFF);
+        PortOut(static_cast<uint16_t>(base + 1), 0xFF);
+        PortOut(static_cast<uint16_t>(base + 3), 0x1A);
+
+        const uint8_t unmasked = static_cast<uint8_t>(PortIn(0x21) & ~(1 << irq));
+        PortOut(0x21, c.closed == kMask ? static_cast<uint8_t>(unmasked | 1 << irq) : unmasked);
+        PortOut(static_cast<uint16_t>(base + 1), c.closed == kReceiveInterrupt ? 0x00 : 0x01);
+        PortOut(static_cast<uint16_t>(base + 4), c.closed == kOut2 ? 0x03 : 0x0B);
+        if (c.closed == kInterruptFlag) DisableInterrupts();
+
+        std::thread reader([&] { UartDeliverByte(c.comIndex, 'v'); });
+        if (c.closed == kNone) {
+            EXPECT_TRUE(WaitForHandler(1));
+        } else {
+            for (int i = 0; i < 25; ++i) WaitMilliseconds(2);
+            EXPECT_EQ(handlerRuns, 0);
+            EXPECT_EQ(PortIn(static_cast<uint16_t>(base + 5)) & 0x01, 0x01);  // the byte waits
+            switch (c.closed) {
+            case kReceiveInterrupt: PortOut(static_cast<uint16_t>(base + 1), 0x01); break;
+            case kOut2: PortOut(static_cast<uint16_t>(base + 4), 0x0B); break;
+            case kMask: PortOut(0x21, unmasked); break;
+            case kInterruptFlag: EnableInterrupts(); break;
+            case kNone: break;
+            }
+            EXPECT_TRUE(WaitForHandler(1));
+        }
+        reader.join();
+        EXPECT_EQ(handled, "v");
+        EXPECT_EQ(handlerRuns, 1);
+        PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) | 1 << irq));
+        SetInterruptVector(c.vector, nullptr);
+        UartDetach(c.comIndex);
+    }
+}
+
+TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
+    FakeFarEnd far;
+    UartAttach(0, false);
+    UartConnect(0, far.Endpoint());
+    handlerBase = 0x3F8;
+    handled.clear();
+    handlerRuns = 0;
+    SetInterruptVector(0x0C, Handler);
+    PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
+    PortOut(0x3F9, 0x01);
+    PortOut(0x3FC, 0x0B);
+    const std::string page = "\x0c\x1b" "CZandloop\r\n*0#";
+    std::thread reader([&] {
+        for (const char c : page) UartDeliverByte(0, static_cast<uint8_t>(c));
+    });
+    EXPECT_TRUE(WaitForHandler(static_cast<int>(page.size())));
+    reader.join();
+    EXPECT_EQ(handled, page);
+    // A polled status read is a point where a waiting handler comes in, too.
+    handlerRuns = 0;
+    std::thread one([] { UartDeliverByte(0, '!'); });
+    while (handlerRuns == 0) PortIn(0x3FD);
+    one.join();
+    EXPECT_EQ(handled.back(), '!');
+    UartDetach(0);
+}
+
+}  // namespace
