@@ -54,6 +54,8 @@ bool DosEof(DosHandle handle);
 int DosReadLine(DosHandle handle, std::string* line);
 int DosDelete(std::string_view dosName);
 bool DosFileExists(std::string_view dosName);
+// True when both names resolve to one existing file (a link or another spelling counts).
+bool DosSameFile(std::string_view dosName, std::string_view otherDosName);
 // The host path a DOS name resolves to (existing entries matched case-insensitively).
 std::string DosHostPath(std::string_view dosName);
 
