@@ -14,10 +14,26 @@ struct Console {
     bool useStderr = false;
     int isTerminal = -1;  // -1: not looked at yet
     bool coloured  = false;
+    // Where the next character lands, kept for plain streams: there a move of the
+    // cursor becomes line ends and spaces, so a framed screen still reads right.
+    int row = 1, column = 1;
 };
 Console console;
 
 std::FILE* Stream() { return console.useStderr ? stderr : stdout; }
+
+void Track(std::string_view cp437) {
+    for (char c : cp437) {
+        if (c == '\n') {
+            ++console.row;
+            console.column = 1;
+        } else if (c == '\r') {
+            console.column = 1;
+        } else {
+            ++console.column;
+        }
+    }
+}
 
 void WriteRaw(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), Stream());
@@ -44,6 +60,7 @@ void ConsoleWrite(std::string_view cp437) {
     std::string utf8;
     utf8.reserve(cp437.size() + cp437.size() / 2);
     AppendCp437AsUtf8(cp437, false, utf8);
+    Track(cp437);
     WriteRaw(utf8);
 }
 
@@ -51,6 +68,8 @@ void ConsoleWriteLine(std::string_view cp437) {
     std::string utf8;
     AppendCp437AsUtf8(cp437, false, utf8);
     utf8 += '\n';
+    Track(cp437);
+    Track("\n");
     WriteRaw(utf8);
 }
 
@@ -71,7 +90,16 @@ void ConsoleResetColours() {
 }
 
 void ConsoleGotoXY(int column, int row) {
-    if (!ConsoleIsTerminal()) return;
+    if (!ConsoleIsTerminal()) {
+        std::string moves;
+        if (row > console.row) moves.append(static_cast<size_t>(row - console.row), '\n');
+        const int columnAfter = row > console.row ? 1 : console.column;
+        if (row >= console.row && column > columnAfter)
+            moves.append(static_cast<size_t>(column - columnAfter), ' ');
+        Track(moves);
+        WriteRaw(moves);
+        return;
+    }
     char sequence[32];
     std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row < 1 ? 1 : row, column < 1 ? 1 : column);
     WriteRaw(sequence);
