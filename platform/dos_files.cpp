@@ -115,6 +115,24 @@ int ReadConsole(void* buffer, size_t count, size_t* bytesRead) {
     return kDosOk;
 }
 
+// A line from console input: on a terminal the user types it with the
+// terminal's own editing (cooked mode for the whole line).
+int ReadConsoleLine(std::string* line) {
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    if (terminal) TerminalCookedForLineRead(true);
+    bool any = false;
+    for (;;) {
+        const int c = std::fgetc(stdin);
+        if (c == EOF || c == kCtrlZ) break;
+        any = true;
+        if (c == '\n') break;
+        *line += static_cast<char>(c);
+    }
+    if (terminal) TerminalCookedForLineRead(false);
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return any ? kDosOk : kDosReadFault;
+}
+
 int ReadByte(OpenFile& open, int* byte) {
     if (open.kind == HandleKind::kFile) {
         if (open.lastWrote) {
@@ -287,6 +305,7 @@ int DosReadLine(DosHandle handle, std::string* line) {
     if (!open) return kDosInvalidHandle;
     if (!open->canRead) return kDosAccessDenied;
     if (open->endOfText) return kDosReadFault;
+    if (open->kind == HandleKind::kStandardInput || open->kind == HandleKind::kCon) return ReadConsoleLine(line);
     bool any = false;
     for (;;) {
         int byte = EOF;
