@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 #include "platform/cpu_turn.h"
@@ -32,6 +33,8 @@ Runner runner;
 
 void TakeScreenshot(const std::string& name) {
     const std::string path = HeadlessScreenshotPath(name);
+    const std::string& directory = Profile().screenshotDirectory;
+    if (path != name && !directory.empty()) mkdir(directory.c_str(), 0755);  // the first shot makes it
     std::string error;
     if (WriteScreenshotPng(path, &error)) {
         std::fprintf(stderr, "screenshot: %s\n", path.c_str());

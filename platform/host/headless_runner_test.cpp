@@ -42,6 +42,32 @@ TEST_F(ScriptedKeys, KeysAreHandedOverOnlyWhenAskedFor) {
     EXPECT_EQ(BiosReadKey(), 0x011B);
 }
 
+class Screenshots : public Headless {
+  protected:
+    Screenshots() {
+        shots  = fs::temp_directory_path() / ("zl-shots-" + std::to_string(getpid()));
+        script = "{SHOT first.png}x";
+    }
+    void Adjust(MachineProfile& profile) override {
+        Headless::Adjust(profile);
+        fs::remove_all(shots);
+        profile.screenshotDirectory = shots.string();
+    }
+    void TearDown() override {
+        Headless::TearDown();
+        fs::remove_all(shots);
+    }
+    fs::path shots;
+};
+
+TEST_F(Screenshots, ShotGoesIntoTheScreenshotDirectoryBeforeTheNextKey) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(BiosReadKey(), 0x2D78);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(shots / "first.png")) << said;
+    EXPECT_NE(said.find((shots / "first.png").string()), std::string::npos) << said;
+}
+
 class EndlessReader : public Headless {
   protected:
     EndlessReader() {
