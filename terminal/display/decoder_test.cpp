@@ -3,6 +3,7 @@
 // writes split at every point.
 #include <gtest/gtest.h>
 
+#include "platform/speaker.h"
 #include "terminal/display/decoder_test_support.h"
 
 namespace {
@@ -464,6 +465,20 @@ TEST_F(Decoder, ClearRowPaintsBlackAndShowsTheRowBelowADoubleHeightRow) {
     EXPECT_EQ(ScreenAt(2, 1).glyph, 'b');
     EXPECT_FALSE(ScreenAt(2, 1).lowerHalf);
     EXPECT_FALSE(ScreenAt(2, 6).lowerHalf);
+}
+
+TEST_F(Decoder, RefusedClearRowBeepsAndDrawsNothing) {
+    Push(ESC "D" ESC "]ERV");
+    recorder.calls.clear();
+    const uint32_t tones = SpeakerToneCount();
+    Push("\x18");
+    EXPECT_EQ(SpeakerToneCount(), tones + 1);
+    EXPECT_EQ(RowText(1), ESC "D" ESC "]ERV");
+    EXPECT_TRUE(CallsOf(Op::Fill).empty());
+    EXPECT_TRUE(CallsOf(Op::Glyph).empty());
+    Push("X\x18");  // no longer right after ERV
+    EXPECT_EQ(SpeakerToneCount(), tones + 1);
+    EXPECT_EQ(RowText(1), "");
 }
 
 TEST_F(Decoder, DeleteAndInsertCharacter) {

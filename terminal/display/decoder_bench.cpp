@@ -1,0 +1,100 @@
+// Throughput of the decoder alone (a drawing table that draws nothing), in
+// characters per second, on the real pages beside the repository or, when
+// they are absent, on a synthetic page of text, mosaics and attributes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "terminal/display/decoder.h"
+#include "terminal/display/draw.h"
+#include "terminal/shell/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string CorpusStream() {
+    std::vector<fs::path> files;
+    const fs::path dir = ZL_SOURCE_DIR "/../shared/corpus";
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.is_regular_file() && entry.path().extension() == ".vd") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::string stream;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        stream.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return stream;
+}
+
+std::string SyntheticPage() {
+    std::string page = "\x0c";
+    for (int row = 1; row <= 24; ++row) {
+        switch (row % 4) {
+        case 0: page += "\x1b" "A\x1b" "]\x1b" "GHeadline text of row, red background "; break;
+        case 1: page += "\x1b" "Q\x7f\x7f,,,ppp\x1b" "Z\x23\x23\x23\x1b" "Y\x7f\x7f\x1b" "Wssss\x1b" "^\x1b" "Thhhh555"; break;
+        case 2: page += "\x1b" "M\x1b" "CDouble height title line\r\n"; break;
+        default: page += "\x1b" "Fplain text with a price: 12.50 guilders\r\n"; break;
+        }
+    }
+    return page + "\x1e\x1b" "B";
+}
+
+void NoGlyph(uint8_t) {}
+void Nothing() {}
+void NoPaint(int16_t, int16_t) {}
+void NoMove(int16_t) {}
+
+void DecodeStream(benchmark::State& state, const std::string& stream) {
+    drawOps    = DrawOps{NoGlyph, Nothing, Nothing, NoPaint, Nothing, Nothing, NoMove, NoMove};
+    cellHeight = 14;
+    settings   = Settings{};
+    ResetDecoder();
+    for (auto _ : state) {
+        PutText(stream);
+        benchmark::DoNotOptimize(pageImage.cells[0]);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+    state.counters["chars/s"] =
+        benchmark::Counter(static_cast<double>(stream.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DecodeCorpusPages(benchmark::State& state) {
+    static const std::string stream = CorpusStream();
+    if (stream.empty()) {
+        state.SkipWithError("no shared corpus beside the repository");
+        return;
+    }
+    DecodeStream(state, stream);
+}
+
+void BM_DecodeSyntheticPage(benchmark::State& state) {
+    static const std::string stream = SyntheticPage();
+    DecodeStream(state, stream);
+}
+
+// Pages written over the page on show without a clear: every change of
+// attribute redraws the rest of its row.
+void BM_DecodeCorpusPagesOverwritten(benchmark::State& state) {
+    static std::string stream = [] {
+        std::string s = CorpusStream();
+        std::replace(s.begin(), s.end(), '\x0c', '\x1e');
+        return s;
+    }();
+    if (stream.empty()) {
+        state.SkipWithError("no shared corpus beside the repository");
+        return;
+    }
+    DecodeStream(state, stream);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DecodeCorpusPages);
+BENCHMARK(BM_DecodeSyntheticPage);
+BENCHMARK(BM_DecodeCorpusPagesOverwritten);
+BENCHMARK_MAIN();
