@@ -61,7 +61,7 @@ TEST(Png, ScreenshotShowsTheModeWithoutTakingARedraw) {
     StartCard(VideoAdapter::kEga);
     VideoCall(0x0010);
     VideoCall(0x1000, 0x0401);
-    video.planes[0][0] = 0x80;
+    SetPlaneByte(0, 0, 0x80);
     ASSERT_TRUE(VideoFrameChanged());
     const std::string path = TempPath("shot.png");
     std::string error;

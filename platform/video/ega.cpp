@@ -12,6 +12,8 @@
 //
 // The text and CGA-compatible modes, whose window lies at B0000h or B8000h,
 // keep their bytes in a plain 32 KB buffer: the program sees the same bytes.
+#include <array>
+
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/video/video_state.h"
@@ -26,55 +28,71 @@ uint32_t PlaneOffset(uint32_t linear) {
     return (linear - video.planarWindowBase) & video.planeOffsetMask;
 }
 
-uint8_t PlanarRead(void*, uint32_t linear) {
-    const uint32_t offset = PlaneOffset(linear);
+// Four bits as four bytes of 00h or FFh, plane p in byte p.
+constexpr uint32_t ExpandBits(uint32_t bits) {
+    return ((bits & 1) ? 0x000000FFu : 0) | ((bits & 2) ? 0x0000FF00u : 0) | ((bits & 4) ? 0x00FF0000u : 0) |
+           ((bits & 8) ? 0xFF000000u : 0);
+}
+constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
+    std::array<uint32_t, 16> table{};
+    for (uint32_t bits = 0; bits < 16; ++bits) table[bits] = ExpandBits(bits);
+    return table;
+}();
+uint32_t ExpandPlaneBits(uint32_t bits) { return kPlaneBytes[bits & 0x0F]; }
+
+// Brings the word form of one write-path register up to date.
+void UpdateWritePath(uint8_t graphicsIndex) {
     EgaRegisters& ega = video.ega;
-    for (int plane = 0; plane < 4; ++plane) ega.latch[plane] = video.planes[plane][offset];
-    if ((ega.graphics[kGcMode] & 0x08) == 0) return ega.latch[ega.graphics[kGcReadMap] & 3];
-    // Read mode 1: a bit is 1 where every plane that counts equals the compare colour.
-    uint8_t differ = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-        if ((ega.graphics[kGcColourDontCare] >> plane & 1) == 0) continue;
-        const uint8_t want = (ega.graphics[kGcColourCompare] >> plane & 1) ? 0xFF : 0x00;
-        differ |= static_cast<uint8_t>(ega.latch[plane] ^ want);
+    switch (graphicsIndex) {
+        case kGcSetReset: ega.setResetBytes = ExpandPlaneBits(ega.graphics[kGcSetReset]); break;
+        case kGcEnableSetReset: ega.enableSetResetBytes = ExpandPlaneBits(ega.graphics[kGcEnableSetReset]); break;
+        case kGcBitMask: ega.bitMaskBytes = ega.graphics[kGcBitMask] * 0x01010101u; break;
+        default: break;
     }
-    return static_cast<uint8_t>(~differ);
+}
+
+uint8_t PlanarRead(void*, uint32_t linear) {
+    EgaRegisters& ega = video.ega;
+    ega.latches = video.planes[PlaneOffset(linear)];
+    if ((ega.graphics[kGcMode] & 0x08) == 0)
+        return static_cast<uint8_t>(ega.latches >> (8 * (ega.graphics[kGcReadMap] & 3)));
+    // Read mode 1: a bit is 1 where every plane that counts equals the compare colour.
+    const uint32_t differ = (ega.latches ^ ExpandPlaneBits(ega.graphics[kGcColourCompare])) &
+                            ExpandPlaneBits(ega.graphics[kGcColourDontCare]);
+    return static_cast<uint8_t>(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
 }
 
 void PlanarWrite(void*, uint32_t linear, uint8_t value) {
-    const uint32_t offset = PlaneOffset(linear);
+    uint32_t& stored = video.planes[PlaneOffset(linear)];
     const EgaRegisters& ega = video.ega;
-    const uint8_t mapMask = ega.sequencer[kSeqMapMask] & 0x0F;
+    const uint32_t latches = ega.latches;
     const uint8_t writeMode = ega.graphics[kGcMode] & 0x03;
-    if (writeMode == 1) {
-        for (int plane = 0; plane < 4; ++plane)
-            if (mapMask >> plane & 1) video.planes[plane][offset] = ega.latch[plane];
+    const uint8_t rotateFunction = ega.graphics[kGcRotateFunction];
+    uint32_t data;
+    uint32_t bitMask = ega.bitMaskBytes;
+    if (writeMode == 0) {
+        const uint8_t rotate = rotateFunction & 0x07;
+        const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
+        data = (rotated * 0x01010101u & ~ega.enableSetResetBytes) | (ega.setResetBytes & ega.enableSetResetBytes);
+    } else if (writeMode == 1) {
+        stored = (stored & ~ega.mapMaskBytes) | (latches & ega.mapMaskBytes);
         return;
+    } else if (writeMode == 2) {
+        data = ExpandPlaneBits(value);
+    } else {
+        const uint8_t rotate = rotateFunction & 0x07;
+        const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
+        data = ega.setResetBytes;
+        bitMask &= rotated * 0x01010101u;
     }
-    const uint8_t rotate = ega.graphics[kGcRotateFunction] & 0x07;
-    const uint8_t function = ega.graphics[kGcRotateFunction] >> 3 & 0x03;
-    const uint8_t rotated =
-        static_cast<uint8_t>((value >> rotate | value << (8 - rotate)) & 0xFF);
-    uint8_t bitMask = ega.graphics[kGcBitMask];
-    if (writeMode == 3) bitMask &= rotated;
-    for (int plane = 0; plane < 4; ++plane) {
-        if ((mapMask >> plane & 1) == 0) continue;
-        uint8_t data;
-        if (writeMode == 2)
-            data = (value >> plane & 1) ? 0xFF : 0x00;
-        else if (writeMode == 3 || (ega.graphics[kGcEnableSetReset] >> plane & 1))
-            data = (ega.graphics[kGcSetReset] >> plane & 1) ? 0xFF : 0x00;
-        else
-            data = rotated;
-        const uint8_t latch = ega.latch[plane];
-        switch (function) {
-            case 1: data &= latch; break;
-            case 2: data |= latch; break;
-            case 3: data ^= latch; break;
-            default: break;
-        }
-        video.planes[plane][offset] = static_cast<uint8_t>((data & bitMask) | (latch & ~bitMask));
+    switch (rotateFunction >> 3 & 0x03) {
+        case 1: data &= latches; break;
+        case 2: data |= latches; break;
+        case 3: data ^= latches; break;
+        default: break;
     }
+    data = (data & bitMask) | (latches & ~bitMask);
+    stored = (stored & ~ega.mapMaskBytes) | (data & ega.mapMaskBytes);
 }
 
 bool IsVga() { return video.adapter == VideoAdapter::kVga; }
@@ -111,6 +129,18 @@ uint8_t EgaRead(void*, uint16_t port) {
 
 void EgaWrite(void*, uint16_t port, uint8_t value) {
     EgaRegisters& ega = video.ega;
+    switch (port) {
+        case 0x3CE: ega.graphicsIndex = value & 0x0F; return;
+        case 0x3CF:
+            ega.graphics[ega.graphicsIndex] = value;
+            if (ega.graphicsIndex == kGcMisc) {
+                MapEgaMemory();
+                NoteVideoModeChange();
+            }
+            UpdateWritePath(ega.graphicsIndex);
+            return;
+        default: break;
+    }
     if (port == CrtcBase() || port == CrtcBase() + 1) {
         CrtcPortWrite(port, value);
         return;
@@ -129,15 +159,8 @@ void EgaWrite(void*, uint16_t port, uint8_t value) {
         case 0x3C4: ega.sequencerIndex = value & 0x07; break;
         case 0x3C5:
             ega.sequencer[ega.sequencerIndex] = value;
+            if (ega.sequencerIndex == kSeqMapMask) ega.mapMaskBytes = ExpandPlaneBits(value);
             NoteVideoRegisterChange();
-            break;
-        case 0x3CE: ega.graphicsIndex = value & 0x0F; break;
-        case 0x3CF:
-            ega.graphics[ega.graphicsIndex] = value;
-            if (ega.graphicsIndex == kGcMisc) {
-                MapEgaMemory();
-                NoteVideoModeChange();
-            }
             break;
         default: break;
     }
@@ -208,7 +231,7 @@ void MapEgaMemory() {
 
 void AttachEgaCard() {
     const uint32_t planeBytes = video.egaMemoryKb * 1024 / 4;
-    for (auto& plane : video.planes) plane.assign(planeBytes, 0);
+    video.planes.assign(planeBytes, 0);
     video.planeOffsetMask = planeBytes - 1;
     video.memory.assign(0x8000, 0);
     PortDevice device;
@@ -256,7 +279,7 @@ bool SetEgaMode(uint8_t mode, bool clear) {
 
     if (clear) {
         if (planar) {
-            for (auto& plane : video.planes) std::fill(plane.begin(), plane.end(), 0);
+            std::fill(video.planes.begin(), video.planes.end(), 0);
         } else {
             for (size_t at = 0; at + 1 < video.memory.size(); at += 2) {
                 video.memory[at] = text ? 0x20 : 0x00;

@@ -21,7 +21,7 @@ void MapMask(uint8_t value) {
 // The colour of pixel x (0..7) of the byte at offset, from the four planes.
 int Pixel(uint16_t offset, int x) {
     int colour = 0;
-    for (int plane = 0; plane < 4; ++plane) colour |= (video.planes[plane][offset] >> (7 - x) & 1) << plane;
+    for (int plane = 0; plane < 4; ++plane) colour |= (PlaneByte(plane, offset) >> (7 - x) & 1) << plane;
     return colour;
 }
 
@@ -178,7 +178,7 @@ TEST(EgaBios, SixtyFourKilobytePlanesWrap) {
     Gc(kGcSetReset, 0x0F);
     Gc(kGcEnableSetReset, 0x0F);
     PokeByte(0xA000, 0x4000, 0);
-    EXPECT_EQ(video.planes[0][0], 0xFF);
+    EXPECT_EQ(PlaneByte(0, 0), 0xFF);
 }
 
 TEST(EgaBios, CgaModesOnAnEgaKeepCgaMemory) {

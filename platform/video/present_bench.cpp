@@ -51,8 +51,7 @@ void BM_PresentPlantronics(benchmark::State& state) {
 void BM_PresentEga(benchmark::State& state) {
     StartCard(VideoAdapter::kEga);
     VideoCall(0x0010);
-    for (auto& plane : video.planes)
-        for (size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<uint8_t>(i * 37 + plane.size());
+    for (size_t i = 0; i < video.planes.size(); ++i) video.planes[i] = static_cast<uint32_t>(i * 2654435761u);
     PresentLoop(state);
 }
 }  // namespace

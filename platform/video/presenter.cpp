@@ -215,17 +215,14 @@ void PresentPlanar(VideoFrame* frame) {
     const uint32_t start = static_cast<uint32_t>(video.crtc.value[0x0C] << 8 | video.crtc.value[0x0D]);
     const uint32_t bytesPerLine = width / 8;
     const uint32_t mask = video.planeOffsetMask;
-    const uint8_t* p0 = video.planes[0].data();
-    const uint8_t* p1 = video.planes[1].data();
-    const uint8_t* p2 = video.planes[2].data();
-    const uint8_t* p3 = video.planes[3].data();
+    const uint32_t* planes = video.planes.data();
     uint32_t* out = frame->pixels.data();
     for (uint32_t y = 0; y < height; ++y) {
         uint32_t at = start + y * bytesPerLine;
         for (uint32_t x = 0; x < bytesPerLine; ++x, ++at) {
-            const uint32_t offset = at & mask;
-            const uint32_t nibbles = kSpreadBits[p0[offset]] | kSpreadBits[p1[offset]] << 1 |
-                                     kSpreadBits[p2[offset]] << 2 | kSpreadBits[p3[offset]] << 3;
+            const uint32_t word = planes[at & mask];
+            const uint32_t nibbles = kSpreadBits[word & 0xFF] | kSpreadBits[word >> 8 & 0xFF] << 1 |
+                                     kSpreadBits[word >> 16 & 0xFF] << 2 | kSpreadBits[word >> 24] << 3;
             for (int pixel = 0; pixel < 8; ++pixel) *out++ = colours[nibbles >> (4 * pixel) & 0x0F];
         }
     }

@@ -118,7 +118,7 @@ TEST(Presenter, PlantronicsPatternColours) {
 TEST(Presenter, EgaPaletteRegisterOneHoldingFourShowsRed) {
     StartCard(VideoAdapter::kEga);
     VideoCall(0x0010);
-    video.planes[0][80] = 0xFF;  // colour 1 on line 1, pixels 0..7
+    SetPlaneByte(0, 80, 0xFF);  // colour 1 on line 1, pixels 0..7
     VideoFrame frame;
     PresentVideoFrame(&frame);
     ASSERT_EQ(frame.width, 640u);
@@ -146,8 +146,8 @@ TEST(Presenter, EgaMonochromeMonitorShowsMonochrome) {
     VideoCall(0x0010);
     VideoCall(0x1000, 0x0401);  // a colour value: no video bit, dark on a monochrome monitor
     VideoCall(0x1000, 0x0802);
-    video.planes[0][0] = 0xFF;
-    video.planes[1][1] = 0xFF;
+    SetPlaneByte(0, 0, 0xFF);
+    SetPlaneByte(1, 1, 0xFF);
     VideoFrame frame;
     PresentVideoFrame(&frame);
     EXPECT_EQ(PixelAt(frame, 0, 0), 0u);
@@ -159,7 +159,7 @@ TEST(Presenter, EgaMonochromeMonitorShowsMonochrome) {
 TEST(Presenter, EgaBlankWhilePaletteIsBeingLoaded) {
     StartCard(VideoAdapter::kEga);
     VideoCall(0x0010);
-    video.planes[2][0] = 0xFF;
+    SetPlaneByte(2, 0, 0xFF);
     PortIn(0x3DA);
     PortOut(0x3C0, 0x04);  // palette address source off: the screen shows the overscan colour
     VideoFrame frame;

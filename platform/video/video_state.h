@@ -27,8 +27,11 @@ struct EgaRegisters {
     uint8_t attributeIndex = 0x20;        // bit 5: palette address source (0 blanks the screen)
     bool attributeWantsData = false;      // the 3C0h flip-flop; reading input status 1 resets it
     std::array<uint8_t, 32> attribute{};  // 0..15 palette, 10h mode, 11h overscan, 12h plane enable
-    std::array<uint8_t, 4> latch{};
+    uint32_t latches = 0;                 // plane p in byte p
     uint8_t miscOutput = 0;
+    // The registers of the write path with one byte per plane, kept up to date on
+    // every register write, so a memory access costs a few word operations.
+    uint32_t setResetBytes = 0, enableSetResetBytes = 0, bitMaskBytes = 0xFFFFFFFF, mapMaskBytes = 0;
 };
 
 constexpr uint8_t kGcSetReset       = 0;
@@ -59,8 +62,8 @@ struct VideoState {
     // MDA, Hercules, CGA, Plantronics and MCGA memory; the EGA keeps its text and
     // CGA-compatible modes here too (the program sees the same bytes either way).
     std::vector<uint8_t> memory;
-    std::array<std::vector<uint8_t>, 4> planes;  // EGA/VGA planes
-    uint32_t planeOffsetMask = 0;                // plane size - 1
+    std::vector<uint32_t> planes;    // EGA/VGA planes: one word per offset, plane p in byte p
+    uint32_t planeOffsetMask = 0;    // plane size - 1
     uint32_t planarWindowBase = 0xA0000;
     EgaRegisters ega;
 
@@ -71,6 +74,14 @@ struct VideoState {
 };
 
 extern VideoState video;
+
+inline uint8_t PlaneByte(int plane, uint32_t offset) {
+    return static_cast<uint8_t>(video.planes[offset] >> (8 * plane));
+}
+inline void SetPlaneByte(int plane, uint32_t offset, uint8_t value) {
+    const uint32_t shift = 8u * static_cast<uint32_t>(plane);
+    video.planes[offset] = (video.planes[offset] & ~(0xFFu << shift)) | uint32_t{value} << shift;
+}
 
 // A register that changes the picture was written.
 inline void NoteVideoRegisterChange() { ++video.registerChanges; }

@@ -5,6 +5,9 @@ build="$1"
 command -v xvfb-run >/dev/null || { echo "SKIP: no xvfb-run"; exit 77; }
 tests="$build/platform/platform_tests"
 [ -x "$tests" ] || { echo "SKIP: no $tests"; exit 77; }
+# The X and D-Bus client libraries that SDL loads keep allocations to the end of
+# the process: in a sanitizer build, leak checking would report theirs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 output=$(SDL_AUDIODRIVER=dummy xvfb-run -a "$tests" --gtest_filter='Window.*' 2>&1)
 status=$?
 echo "$output"
