@@ -22,7 +22,8 @@ struct ReadConfigTest : testing::Test {
     void SetUp() override {
         MachineProfile profile;
         for (std::string& com : profile.com) com.clear();
-        profile.output = DisplayOutput::kHeadless;
+        profile.output           = DisplayOutput::kHeadless;
+        profile.runtimeDirectory = testing::TempDir() + "zl_config_runtime";
         MachineStart(profile);
     }
     void TearDown() override {

@@ -106,6 +106,8 @@ struct SerialDriverTest : testing::Test {
         MachineProfile profile;
         for (std::string& com : profile.com) com.clear();  // the test's own UART only
         profile.output = DisplayOutput::kHeadless;
+        profile.runtimeDirectory = testing::TempDir() + "zl_driver_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
         ResetSettings();
         ResetConfigTables();

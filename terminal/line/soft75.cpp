@@ -5,6 +5,11 @@
 // The cells are timed against absolute deadlines on the machine's clock, each
 // one 1/75 s after the start edge times its number, so that a late wake-up
 // shortens the next cell instead of shifting the rest of the character.
+// Between edges the wait sleeps and lets the receive interrupt in; the last
+// stretch before each edge runs with interrupts held off, so that no handler
+// turn can push the edge past its deadline. That stretch is far shorter than
+// a character at the receive speed, so no received byte is lost.
+#include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/timer.h"
@@ -15,7 +20,8 @@ namespace {
 
 constexpr uint64_t kBitsPerSecond      = 75;
 constexpr int kCellsPerCharacter       = 10;  // start, 7 data, parity, stop
-constexpr uint64_t kSleepMarginMicros  = 2000;  // below this, spin instead of sleeping
+constexpr uint64_t kSleepMarginMicros  = 4000;  // closer than this, spin instead of sleeping
+constexpr uint64_t kHoldOffMicros      = 1500;  // the last stretch, with interrupts held off
 constexpr uint16_t kCalibrationSteps   = 161;
 constexpr uint32_t kCellRunsPerTickRun = 3;   // BitDelayCount = 3 x runs in one tick
 
@@ -24,11 +30,18 @@ uint64_t CellEnd(int cell) {
     return (static_cast<uint64_t>(cell) * 1000000 + kBitsPerSecond / 2) / kBitsPerSecond;
 }
 
-void WaitUntil(uint64_t deadline) {
+// Waits with interrupts enabled until shortly before the deadline.
+void WaitUntilNear(uint64_t deadline) {
     for (;;) {
         const uint64_t now = MachineMicroseconds();
-        if (now >= deadline) return;
+        if (now + kHoldOffMicros >= deadline) return;
         if (deadline - now > kSleepMarginMicros) WaitMilliseconds(1);
+    }
+}
+
+// Spins to the deadline; the caller holds interrupts off.
+void SpinUntil(uint64_t deadline) {
+    while (MachineMicroseconds() < deadline) {
     }
 }
 
@@ -57,12 +70,20 @@ void SendCharSoft75(uint8_t ch) {
     for (int bit = 0; bit < 8; ++bit) space[1 + bit] = !(frame >> bit & 1);
     space[kCellsPerCharacter - 1] = false;
 
-    uint64_t start = 0;
-    for (int cell = 0; cell < kCellsPerCharacter; ++cell) {
+    DisableInterrupts();
+    SetLineLevel(space[0]);
+    const uint64_t start = MachineMicroseconds();
+    EnableInterrupts();
+    for (int cell = 1; cell < kCellsPerCharacter; ++cell) {
+        const uint64_t edge = start + CellEnd(cell);
+        WaitUntilNear(edge);
+        DisableInterrupts();
+        SpinUntil(edge);
         SetLineLevel(space[cell]);
-        if (cell == 0) start = MachineMicroseconds();
-        WaitUntil(start + CellEnd(cell + 1));
+        EnableInterrupts();
     }
+    WaitUntilNear(start + CellEnd(kCellsPerCharacter));
+    SpinUntil(start + CellEnd(kCellsPerCharacter));
     // The line stays at mark after the stop bit.
 }
 

@@ -1,0 +1,119 @@
+// The serial driver on the stand-in PC's own 8250 with the emulated modem
+// behind it. In command mode the modem echoes what it is sent, which makes
+// it a far end that answers every character: what comes back shows what
+// arrived, through the UART or through the software 75 bit/s transmitter and
+// the line's read-back of the break bit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/serial/soft75_line.h"
+#include "platform/timer.h"
+#include "terminal/automation/config.h"
+#include "terminal/line/serial_driver.h"
+#include "terminal/line/uart_registers.h"
+#include "terminal/shell/settings.h"
+
+namespace {
+
+struct SerialLineTest : testing::Test {
+    void SetUp() override {
+        MachineProfile profile;
+        profile.com[0] = "modem";
+        for (int i = 1; i < 4; ++i) profile.com[i].clear();
+        profile.output = DisplayOutput::kHeadless;
+        // The COM address table file of its own, not the user's.
+        profile.runtimeDirectory = testing::TempDir() + "zl_line_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        MachineStart(profile);
+        ResetSettings();
+        ResetConfigTables();
+        ResetSerialDriver();
+        ASSERT_TRUE(OpenPort(1, 1200, 'E', 7, 1));
+    }
+    void TearDown() override {
+        ResetSerialDriver();
+        MachineStop();
+    }
+
+    void Send(std::string_view text) {
+        for (const char c : text) SendChar(static_cast<uint8_t>(c));
+    }
+    // What arrives until expected has come in whole or a few quiet seconds pass.
+    std::string ReceiveUntil(std::string_view expected) {
+        std::string received;
+        uint64_t lastActivity = MachineMicroseconds();
+        while (received.find(expected) == std::string::npos &&
+               MachineMicroseconds() - lastActivity < 3'000'000) {
+            uint8_t ch = 0;
+            if (ReceiveChar(&ch)) {
+                received.push_back(static_cast<char>(ch));
+                lastActivity = MachineMicroseconds();
+            } else {
+                WaitMilliseconds(1);
+            }
+        }
+        return received;
+    }
+};
+
+struct DivisorCase {
+    int speed;
+    uint16_t divisor;
+};
+
+TEST_F(SerialLineTest, OpeningProgramsTheDivisorAndSevenEvenOne) {
+    const DivisorCase cases[] = {{300, 384}, {1200, 96}, {2400, 48}, {4800, 24}, {9600, 12}};
+    const uint16_t lcr = serialPort.lineControlAddress;
+    for (const DivisorCase& c : cases) {
+        ASSERT_TRUE(OpenPort(1, c.speed, 'E', 7, 1));
+        const uint8_t frame = PortIn(lcr);
+        EXPECT_EQ(frame, 0x1A) << c.speed;  // 7 data bits, even parity, 1 stop bit, DLAB off
+        PortOut(lcr, frame | kLcrDivisorLatch);
+        const uint16_t divisor = PortInWord(serialPort.baseAddress);
+        PortOut(lcr, frame);
+        EXPECT_EQ(divisor, c.divisor) << c.speed;
+    }
+}
+
+TEST_F(SerialLineTest, CharactersGoOutAndTheRepliesComeIn) {
+    Send("AT\r");
+    const std::string reply = ReceiveUntil("OK\r\n");
+    EXPECT_NE(reply.find("AT\r"), std::string::npos) << reply;  // the echo
+    EXPECT_NE(reply.find("OK\r\n"), std::string::npos) << reply;
+}
+
+TEST_F(SerialLineTest, SoftwareTransmitterCharactersArriveIntact) {
+    settings.splitSpeed = true;
+    CalibrateBitDelay();
+    const uint64_t badBefore = Soft75BadCharacters(0);
+    Send("AC\r");  // two and three 1 bits: parity 0 and parity 1
+    EXPECT_EQ(ReceiveUntil("AC\r"), "AC\r");
+    Send("AT\r");
+    const std::string reply = ReceiveUntil("OK\r\n");
+    EXPECT_NE(reply.find("OK\r\n"), std::string::npos) << reply;
+    EXPECT_EQ(Soft75BadCharacters(0), badBefore);
+}
+
+TEST_F(SerialLineTest, ReopeningDiscardsWhatWasNotRead) {
+    Send("AT\r");
+    WaitMilliseconds(500);  // the echo and OK are in the buffer by now
+    ASSERT_TRUE(OpenPort(1, 2400, 'E', 7, 1));
+    uint8_t ch = 0;
+    EXPECT_FALSE(ReceiveChar(&ch));
+    Send("AT\r");  // and the line still works at the new speed
+    EXPECT_NE(ReceiveUntil("OK\r\n").find("OK\r\n"), std::string::npos);
+}
+
+TEST_F(SerialLineTest, DropDtrHangsUpAndTheNextSendRaisesTheLinesAgain) {
+    Send("AT\r");
+    ReceiveUntil("OK\r\n");
+    DropDtr();
+    EXPECT_EQ(PortIn(static_cast<uint16_t>(serialPort.baseAddress + kUartModemControl)) & 0x0B, 0);
+    Send("AT\r");
+    EXPECT_NE(ReceiveUntil("OK\r\n").find("OK\r\n"), std::string::npos);
+}
+
+}  // namespace
