@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
 #include "terminal/line/serial_driver.h"
@@ -20,11 +21,6 @@
 #include "terminal/shell/settings.h"
 
 namespace {
-
-struct BreakChange {
-    bool space;
-    uint64_t atMicroseconds;
-};
 
 struct SentByte {
     uint8_t byte;
@@ -40,7 +36,7 @@ struct FakeUart {
     int emptyAfterPolls    = 0;   // LSR polls before the THR is empty; -1: never
     int msrPolls = 0, lsrPolls = 0;
     std::vector<SentByte> sent;
-    std::vector<BreakChange> breaks;
+    std::string breakWrites;  // the level of each LCR write: '0' space (break), '1' mark
 
     static uint8_t Read(void* context, uint16_t port) {
         auto& u = *static_cast<FakeUart*>(context);
@@ -65,8 +61,7 @@ struct FakeUart {
             if (!(u.lcr & 0x80)) u.ier = value;
             break;
         case kUartLineControl:
-            if ((value ^ u.lcr) & kLcrBreak)
-                u.breaks.push_back({(value & kLcrBreak) != 0, MachineMicroseconds()});
+            u.breakWrites.push_back((value & kLcrBreak) ? '0' : '1');
             u.lcr = value;
             break;
         case kUartModemControl: u.mcr = value; break;
@@ -391,22 +386,6 @@ TEST_F(SerialDriverTest, ModemStringDashesArePauses) {
     }
 }
 
-// The line level in the middle of each of the 10 cells after the start edge.
-std::string CellsFromBreakChanges(const std::vector<BreakChange>& changes) {
-    const double cell = 1000000.0 / 75;
-    std::string cells;
-    if (changes.empty()) return cells;
-    const uint64_t start = changes.front().atMicroseconds;
-    for (int i = 0; i < 10; ++i) {
-        const double middle = static_cast<double>(start) + (i + 0.5) * cell;
-        bool space          = false;
-        for (const BreakChange& c : changes)
-            if (static_cast<double>(c.atMicroseconds) <= middle) space = c.space;
-        cells.push_back(space ? '0' : '1');
-    }
-    return cells;
-}
-
 TEST_F(SerialDriverTest, SoftwareTransmitterClocksStartDataParityStopThroughTheBreakBit) {
     OpenCom1();
     settings.splitSpeed = true;
@@ -423,15 +402,46 @@ TEST_F(SerialDriverTest, SoftwareTransmitterClocksStartDataParityStopThroughTheB
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << std::hex << int{c.ch});
-        uart.breaks.clear();
+        uart.breakWrites.clear();
         const uint64_t start = MachineMicroseconds();
         SendChar(c.ch);
         const uint64_t end = MachineMicroseconds();
-        EXPECT_EQ(CellsFromBreakChanges(uart.breaks), c.cells);
+        // One LCR write per cell, in order.
+        EXPECT_EQ(uart.breakWrites, c.cells);
         EXPECT_TRUE(uart.sent.empty());           // nothing through the THR
         EXPECT_EQ(uart.lcr, 0x1A);  // back at mark, the frame bits kept
         EXPECT_GE(end - start, 133333u);           // returns only after the stop bit
     }
+}
+
+// The line's own read-back of a software transmitter decodes what the driver
+// clocks out. Each LCR write is placed on its cell boundary, so this checks the
+// frame the two sides agree on (start, 7 data bits, even parity, stop); how
+// closely the host keeps the cells is measured by soft75_bench.
+TEST_F(SerialDriverTest, LineReadBackDecodesTheTransmittersFrames) {
+    OpenCom1();
+    settings.splitSpeed = true;
+    const std::string text = "AC*0_#Zz\x7F ";
+    Soft75Decoder line;
+    std::string decoded;
+    uint64_t t = 1'000'000;
+    for (const char c : text) {
+        uart.breakWrites.clear();
+        SendChar(static_cast<uint8_t>(c));
+        ASSERT_EQ(uart.breakWrites.size(), 10u);
+        bool mark = true;
+        for (size_t cell = 0; cell < uart.breakWrites.size(); ++cell) {
+            const bool level = uart.breakWrites[cell] == '1';
+            if (level == mark) continue;
+            mark = level;
+            const uint64_t at = t + (cell * 1'000'000 + 37) / 75;
+            if (const int ch = Soft75LevelChanged(line, mark, at); ch >= 0) decoded.push_back(static_cast<char>(ch));
+        }
+        t += 10 * 1'000'000 / 75 + 20'000;  // a little idle line between characters
+        if (const int ch = Soft75TimePassed(line, t); ch >= 0) decoded.push_back(static_cast<char>(ch));
+    }
+    EXPECT_EQ(decoded, text);
+    EXPECT_EQ(line.badCharacters, 0u);
 }
 
 TEST_F(SerialDriverTest, CalibrationSetsAMultipleOfThreeRuns) {

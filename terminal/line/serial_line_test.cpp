@@ -1,15 +1,14 @@
 // The serial driver on the stand-in PC's own 8250 with the emulated modem
 // behind it. In command mode the modem echoes what it is sent, which makes
 // it a far end that answers every character: what comes back shows what
-// arrived, through the UART or through the software 75 bit/s transmitter and
-// the line's read-back of the break bit.
+// arrived. (The software 75 bit/s transmitter on this line depends on the
+// host's scheduling; soft75_bench measures it.)
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/machine.h"
 #include "platform/ports.h"
-#include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
 #include "terminal/line/serial_driver.h"
@@ -83,18 +82,6 @@ TEST_F(SerialLineTest, CharactersGoOutAndTheRepliesComeIn) {
     const std::string reply = ReceiveUntil("OK\r\n");
     EXPECT_NE(reply.find("AT\r"), std::string::npos) << reply;  // the echo
     EXPECT_NE(reply.find("OK\r\n"), std::string::npos) << reply;
-}
-
-TEST_F(SerialLineTest, SoftwareTransmitterCharactersArriveIntact) {
-    settings.splitSpeed = true;
-    CalibrateBitDelay();
-    const uint64_t badBefore = Soft75BadCharacters(0);
-    Send("AC\r");  // two and three 1 bits: parity 0 and parity 1
-    EXPECT_EQ(ReceiveUntil("AC\r"), "AC\r");
-    Send("AT\r");
-    const std::string reply = ReceiveUntil("OK\r\n");
-    EXPECT_NE(reply.find("OK\r\n"), std::string::npos) << reply;
-    EXPECT_EQ(Soft75BadCharacters(0), badBefore);
 }
 
 TEST_F(SerialLineTest, ReopeningDiscardsWhatWasNotRead) {

@@ -45,10 +45,10 @@ void SpinUntil(uint64_t deadline) {
     }
 }
 
-void SetLineLevel(bool space) {
-    const uint8_t lcr = PortIn(serialPort.lineControlAddress);
-    PortOut(serialPort.lineControlAddress,
-            static_cast<uint8_t>(space ? lcr | kLcrBreak : lcr & ~kLcrBreak));
+// The line control register with the break bit set for space, clear for mark;
+// frameBits are its other bits as the BIOS programmed them.
+uint8_t LineControlFor(uint8_t frameBits, bool space) {
+    return static_cast<uint8_t>(space ? frameBits | kLcrBreak : frameBits & ~kLcrBreak);
 }
 
 // Bit 7 := XOR of bits 0..6, so the 8 bits together have even parity.
@@ -70,16 +70,21 @@ void SendCharSoft75(uint8_t ch) {
     for (int bit = 0; bit < 8; ++bit) space[1 + bit] = !(frame >> bit & 1);
     space[kCellsPerCharacter - 1] = false;
 
+    // The register is read once: nothing else changes it while a character goes
+    // out, and a read of the chip could wait on it just before an edge.
+    const uint16_t lcrPort = serialPort.lineControlAddress;
     DisableInterrupts();
-    SetLineLevel(space[0]);
+    const uint8_t frameBits = PortIn(lcrPort);
+    // The time is taken before the write, as the line sees the edge at the write.
     const uint64_t start = MachineMicroseconds();
+    PortOut(lcrPort, LineControlFor(frameBits, space[0]));
     EnableInterrupts();
     for (int cell = 1; cell < kCellsPerCharacter; ++cell) {
         const uint64_t edge = start + CellEnd(cell);
         WaitUntilNear(edge);
         DisableInterrupts();
         SpinUntil(edge);
-        SetLineLevel(space[cell]);
+        PortOut(lcrPort, LineControlFor(frameBits, space[cell]));
         EnableInterrupts();
     }
     WaitUntilNear(start + CellEnd(kCellsPerCharacter));
