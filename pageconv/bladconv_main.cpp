@@ -87,7 +87,7 @@ int ProgramMain(int argc, char** argv) {
         ShowUsage();
         return 0;
     }
-    CommandLine commandLine;
+    ConverterCommandLine commandLine;
     for (int i = 1; i < argc; ++i) commandLine.parameters.emplace_back(argv[i]);
 
     std::string inputName, outputName;

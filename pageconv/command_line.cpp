@@ -31,7 +31,7 @@ bool ApplySwitch(const std::string& parameter, ConversionSettings& settings) {
 
 }  // namespace
 
-ScanResult NextName(CommandLine& commandLine, bool namesComplete, std::string* name) {
+ScanResult NextName(ConverterCommandLine& commandLine, bool namesComplete, std::string* name) {
     for (;;) {
         if (commandLine.position >= commandLine.parameters.size()) {
             name->clear();

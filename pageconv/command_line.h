@@ -6,7 +6,7 @@
 
 #include "pageconv/page_text.h"
 
-struct CommandLine {
+struct ConverterCommandLine {
     std::vector<std::string> parameters;  // without the program name
     size_t position = 0;                  // next parameter to look at (0-based)
     ConversionSettings settings;
@@ -20,7 +20,7 @@ enum class ScanResult {
 
 // Applies switches until a name is found or the parameters run out. With
 // namesComplete set, any further name is an error.
-ScanResult NextName(CommandLine& commandLine, bool namesComplete, std::string* name);
+ScanResult NextName(ConverterCommandLine& commandLine, bool namesComplete, std::string* name);
 
 // Appends ".ZLP" when the name has no full stop anywhere (a directory part counts).
 std::string WithDefaultExtension(const std::string& name);
