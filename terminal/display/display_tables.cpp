@@ -1,0 +1,42 @@
+#include "terminal/display/display_tables.h"
+
+#include "terminal/display/decoder_state.h"
+#include "terminal/display/draw.h"
+#include "terminal/display/draw_modes.h"
+
+DisplayTables displayTables;
+
+uint16_t ScanLineOffset(VideoMode mode, int y) {
+    switch (mode) {
+    case HERC: return static_cast<uint16_t>((y / 4) * 90 + (y % 4) * 8192 + 2);
+    case EGA:  return static_cast<uint16_t>(y * 80);
+    default:   return static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80);
+    }
+}
+
+int ScanLineCount(VideoMode mode) { return mode == HERC || mode == EGA ? 350 : 200; }
+
+int CellHeightOf(VideoMode mode) { return mode == HERC || mode == EGA ? 14 : 8; }
+
+namespace {
+LineSpan Clip(int first, int count) {
+    int end = first + count;
+    if (first < 0) first = 0;
+    if (end > displayTables.scanLines) end = displayTables.scanLines;
+    if (end < first) end = first;
+    return {first, end};
+}
+}  // namespace
+
+LineSpan CellLines(bool doubled) {
+    return Clip(decoder.drawY, doubled ? 2 * cellHeight : cellHeight);
+}
+
+LineSpan RowLines(int row) { return Clip((row - 1) * cellHeight, cellHeight); }
+
+LineSpan LowerCellLines() { return Clip(decoder.drawY + cellHeight, cellHeight); }
+
+bool CursorRowIsDoubleHeight() {
+    const int row = decoder.cursorRow;
+    return row >= 0 && row <= kPageRows && decoder.doubleHeightRow[row];
+}

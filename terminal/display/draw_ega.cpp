@@ -1,0 +1,159 @@
+// Drawing in EGA mode 10h: four planes at A000h behind the graphics
+// controller. A pixel holds the viewdata colour number; the palette maps it
+// to the EGA's colour. Colours are written through set/reset; glyph pixels
+// through the bit mask, after a read that loads the latches so the other
+// pixels of the byte keep their background. Every operation leaves the bit
+// mask at FFh and sets the other registers it needs before it writes.
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "terminal/display/decoder_state.h"
+#include "terminal/display/display_tables.h"
+#include "terminal/display/draw.h"
+#include "terminal/display/draw_modes.h"
+
+namespace {
+
+constexpr uint16_t kEgaMemory = 0xA000;
+constexpr uint16_t kGcIndex   = 0x3CE;
+constexpr uint16_t kGcData    = 0x3CF;
+
+// Graphics controller registers.
+constexpr uint8_t kSetReset       = 0;
+constexpr uint8_t kEnableSetReset = 1;
+constexpr uint8_t kFunctionSelect = 3;  // bits 3..4: 00 replace, 01 AND, 10 OR, 11 XOR
+constexpr uint8_t kModeRegister   = 5;  // bits 0..1: write mode
+constexpr uint8_t kBitMask        = 8;
+
+constexpr uint8_t kReplace = 0x00;
+constexpr uint8_t kAnd     = 0x08;
+constexpr uint8_t kXor     = 0x18;
+
+void Gc(uint8_t index, uint8_t value) {
+    PortOut(kGcIndex, index);
+    PortOut(kGcData, value);
+}
+
+// Every plane from set/reset in `colour`, combined with the latches by `function`.
+void SetUpColourWrites(uint8_t colour, uint8_t function) {
+    Gc(kSetReset, colour);
+    Gc(kEnableSetReset, 0x0F);
+    Gc(kFunctionSelect, function);
+    Gc(kModeRegister, 0x00);
+    Gc(kBitMask, 0xFF);
+}
+
+uint16_t CellAddress(int y) {
+    return static_cast<uint16_t>(displayTables.lineOffset[y] + decoder.drawX);
+}
+
+// Reads then writes each byte: the read loads the latches of all four planes.
+void LatchedWrite(uint16_t offset) {
+    static_cast<void>(PeekByte(kEgaMemory, offset));
+    PokeByte(kEgaMemory, offset, 0xFF);
+}
+
+void PaintCell(int16_t x, int colour, LineSpan lines) {
+    SetUpColourWrites(static_cast<uint8_t>(colour & 0x0F), kReplace);
+    for (int y = lines.first; y < lines.end; ++y) {
+        const uint16_t at = static_cast<uint16_t>(displayTables.lineOffset[y] + x);
+        PokeByte(kEgaMemory, at, 0xFF);
+        PokeByte(kEgaMemory, static_cast<uint16_t>(at + 1), 0xFF);
+    }
+}
+
+void BlankLines(LineSpan lines) {
+    SetUpColourWrites(0, kReplace);
+    for (int y = lines.first; y < lines.end; ++y)
+        FillBytes(kEgaMemory, displayTables.lineOffset[y], 0, kPageRowBytes);
+}
+
+// All four planes copied through the latches: set/reset 15 ANDed with the
+// latches gives the latches back, whatever the data written.
+void CopyLines(int to, int from, int count) {
+    SetUpColourWrites(0x0F, kAnd);
+    const bool rising = to < from;
+    for (int i = 0; i < count; ++i) {
+        const int k = rising ? i : count - 1 - i;
+        if (to + k < 0 || from + k < 0 || to + k >= displayTables.scanLines ||
+            from + k >= displayTables.scanLines)
+            continue;
+        CopyBytes(kEgaMemory, displayTables.lineOffset[to + k], kEgaMemory,
+                  displayTables.lineOffset[from + k], kPageRowBytes);
+    }
+    Gc(kFunctionSelect, kReplace);
+}
+
+}  // namespace
+
+void EgaDrawGlyph(uint8_t glyph) {
+    const bool doubled   = decoder.doubleHeight;
+    const LineSpan lines = CellLines(doubled);
+    PaintCell(decoder.drawX, decoder.background, lines);
+    Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
+    PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
+    for (int y = lines.first; y < lines.end; ++y) {
+        const int k          = y - decoder.drawY;
+        const uint16_t glyphLine = GlyphLine(glyph, doubled ? k / 2 : k);
+        const uint16_t at    = CellAddress(y);
+        if (const uint8_t left = LeftByte(glyphLine)) {
+            PortOut(kGcData, left);
+            LatchedWrite(at);
+        }
+        if (const uint8_t right = RightByte(glyphLine)) {
+            PortOut(kGcData, right);
+            LatchedWrite(static_cast<uint16_t>(at + 1));
+        }
+    }
+    PortOut(kGcData, 0xFF);
+}
+
+void EgaDrawHeldMosaic() {
+    const LineSpan lines = CellLines(CursorRowIsDoubleHeight());
+    if (decoder.drawX < 2) {  // no cell to the left: show the background
+        PaintCell(decoder.drawX, decoder.background, lines);
+        return;
+    }
+    SetUpColourWrites(0x0F, kAnd);
+    for (int y = lines.first; y < lines.end; ++y)
+        CopyBytes(kEgaMemory, CellAddress(y), kEgaMemory,
+                  static_cast<uint16_t>(CellAddress(y) - 2), 2);
+    Gc(kFunctionSelect, kReplace);
+}
+
+void EgaFillRowBackground() {
+    if (decoder.drawX < 0 || decoder.drawX >= kPageRowBytes) return;
+    const LineSpan lines = CellLines(CursorRowIsDoubleHeight());
+    SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
+    for (int y = lines.first; y < lines.end; ++y)
+        FillBytes(kEgaMemory, CellAddress(y), 0xFF,
+                  static_cast<size_t>(kPageRowBytes - decoder.drawX));
+}
+
+void EgaPaintLowerCell(int16_t x, int16_t colour) { PaintCell(x, colour, LowerCellLines()); }
+
+// XOR with set/reset 15 in every plane: colour c becomes 15 - c.
+void EgaToggleCursor() {
+    const LineSpan lines = CellLines(decoder.doubleHeight && !decoder.attributesStale);
+    SetUpColourWrites(0x0F, kXor);
+    for (int y = lines.first; y < lines.end; ++y) {
+        LatchedWrite(CellAddress(y));
+        LatchedWrite(static_cast<uint16_t>(CellAddress(y) + 1));
+    }
+    Gc(kFunctionSelect, kReplace);
+}
+
+// 80 x 350 bytes in colour 0.
+void EgaClearGraphicsScreen() {
+    SetUpColourWrites(0, kReplace);
+    FillBytes(kEgaMemory, 0, 0, 28000);
+}
+
+void EgaMoveRowsUp(int16_t limitRow) {
+    CopyLines(decoder.drawY, decoder.drawY + cellHeight, (limitRow - decoder.cursorRow) * cellHeight);
+    BlankLines(RowLines(limitRow));
+}
+
+void EgaMoveRowsDown(int16_t limitRow) {
+    CopyLines(decoder.drawY + cellHeight, decoder.drawY, (limitRow - decoder.cursorRow) * cellHeight);
+    BlankLines(RowLines(decoder.cursorRow));
+}

@@ -1,0 +1,119 @@
+// Picking the video mode from the adapter, and the start-up check that the
+// chosen mode fits it.
+#include "platform/bios.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "terminal/display/graphics.h"
+#include "terminal/shell/settings.h"
+
+namespace {
+
+constexpr uint16_t kMonochromeCrtc = 0x3B4;
+constexpr uint16_t kColourCrtc     = 0x3D4;
+
+uint16_t CrtcBase() { return PeekWord(kBiosDataSegment, kBdaCrtcBase); }
+
+// INT 10h AX=1C00h (state size, VGA): AL = 1Ch when supported.
+bool AnswersStateSize() {
+    Registers r;
+    r.ax = 0x1C00;
+    r.cx = 0xFFFF;
+    CallBios(kBiosVideo, r);
+    return LowByte(r.ax) == 0x1C;
+}
+
+// INT 10h AH=12h BL=10h (EGA information): BH = 0 colour or 1 mono, CX changed.
+bool AnswersEgaInformation() {
+    Registers r;
+    r.ax = 0x1200;
+    r.bx = 0x0010;
+    r.cx = 0xFFFF;
+    CallBios(kBiosVideo, r);
+    return HighByte(r.bx) <= 1 && r.cx != 0xFFFF;
+}
+
+// INT 10h AX=1200h BL=32h (video addressing, MCGA and VGA): AL = 12h when supported.
+bool AnswersVideoAddressing() {
+    Registers r;
+    r.ax = 0x1200;
+    r.bx = 0x0032;
+    CallBios(kBiosVideo, r);
+    return LowByte(r.ax) == 0x12;
+}
+
+uint16_t SwappedBytes(uint16_t w) { return static_cast<uint16_t>(w << 8 | w >> 8); }
+
+// A ColorPlus in its 16-colour mode keeps a second plane at BC00h; on a plain
+// CGA, BC00h mirrors B800h, so writing there changes the first display word.
+bool HasSecondPlane() {
+    const uint8_t modeControl = PeekByte(kBiosDataSegment, kBdaCrtModeControl);
+    PortOut(0x3D8, static_cast<uint8_t>((modeControl & 0xE0) | 0x23));
+    PortOut(0x3DD, 0x10);
+    const uint32_t v = PeekDword(0xB800, 0);
+    uint32_t t = SwappedBytes(static_cast<uint16_t>((0u - v) & 0xFFFF));
+    // When the probe would equal what is there already (a zeroed screen), a write
+    // through a mirror could not be told apart; take a value that differs.
+    if (t == v) t = v ^ 0x5AA5;
+    PokeDword(0xBC00, 0, t);
+    const bool secondPlane = PeekDword(0xBC00, 0) == t && PeekDword(0xB800, 0) == v;
+    if (!secondPlane) PokeDword(0xB800, 0, v);
+    PortOut(0x3D8, modeControl);
+    return secondPlane;
+}
+
+// The Hercules memory test: with 64 KB, B000:7FFF and B000:3FFF are different bytes.
+bool HerculesMemoryAnswers() {
+    const uint8_t upper = PeekByte(0xB000, 0x7FFF);
+    const uint8_t kept = PeekByte(0xB000, 0x3FFF);
+    PokeByte(0xB000, 0x3FFF, static_cast<uint8_t>(kept + 1));
+    const bool differ = upper != PeekByte(0xB000, 0x3FFF);
+    PokeByte(0xB000, 0x3FFF, kept);
+    return differ;
+}
+
+// The vertical retrace bit (bit 7 of 3BAh) changes on a Hercules card, never on a missing one.
+bool HerculesPresent() {
+    const uint8_t start = PortIn(0x3BA) & 0x80;
+    bool changed        = false;
+    for (int i = 0; i < 256 * 64 && !changed; ++i) changed = (PortIn(0x3BA) & 0x80) != start;
+    if (!changed) return false;
+    if (HerculesMemoryAnswers()) return true;
+    PortOut(0x3BF, 1);  // allow graphics, which maps the second 32 KB on some cards
+    return HerculesMemoryAnswers();
+}
+
+[[noreturn]] void RefuseMode(const char* first, const char* second, const char* third) {
+    ConsoleWriteLine(first);
+    ConsoleWriteLine(second);
+    ConsoleWriteLine(third);
+    ExitProgram(0);
+}
+
+}  // namespace
+
+void DetectVideoMode() {
+    const uint16_t crtc = CrtcBase();
+    if (AnswersStateSize() || AnswersEgaInformation() || AnswersVideoAddressing()) {
+        settings.videoMode = EGA;
+    } else if (crtc == kMonochromeCrtc) {
+        settings.videoMode = HERC;
+    } else if (crtc == kColourCrtc) {
+        settings.videoMode = HasSecondPlane() ? PLAN : CGA;
+    }
+}
+
+void CheckVideoCard() {
+    if (settings.videoMode == HERC) {
+        const bool monochromeAdapter = (BiosEquipmentWord() & 0x30) == 0x30;
+        if (!monochromeAdapter || !HerculesPresent())
+            RefuseMode("Voor deze videomode is een Hercules kaart noodzakelijk.",
+                       "Controleer of uw grafische kaart wel in de Hercules mode staat of",
+                       "gebruik een van de kleurenkaart modes EGA, PLAN, CGA of CGAHR.");
+    } else if (CrtcBase() == kMonochromeCrtc) {
+        RefuseMode("Voor deze videomode is een kleurenkaart noodzakelijk.",
+                   "Controleer of uw grafische kaart wel in de kleuren mode staat of",
+                   "gebruik de HERC optie als u een Hercules videokaart heeft.");
+    }
+}
