@@ -437,8 +437,16 @@ void UartDeliverByte(int comIndex, uint8_t byte) {
     hold.unlock();
     NoteSerialReceive();
     NoteMachineActivity();
-    if (effects.interruptEdge > 0) RaiseIrq(u.irq);
+    const bool handled = effects.interruptEdge > 0 && RaiseIrq(u.irq);
     hold.lock();
+    // While this thread waited for its turn, the program may have switched the
+    // interrupt off (closing the port): the request latched meanwhile must not
+    // come in later as a phantom byte.
+    if (effects.interruptEdge > 0 && !handled && !u.regs.interruptOutput) {
+        hold.unlock();
+        LowerIrq(u.irq);
+        hold.lock();
+    }
     // Not taken by a handler: the byte waits in the register for one character
     // time (the program may poll it, or enable the interrupt); then the next may
     // overwrite it.

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -140,6 +141,45 @@ TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
     while (handlerRuns == 0) PortIn(0x3FD);
     one.join();
     EXPECT_EQ(handled.back(), '!');
+    UartDetach(0);
+}
+
+TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsForItsTurnLeavesNoPhantomInterrupt) {
+    FakeFarEnd far;
+    UartAttach(0, false);
+    UartConnect(0, far.Endpoint());
+    handlerBase = 0x3F8;
+    handled.clear();
+    handlerRuns = 0;
+    SetInterruptVector(0x0C, Handler);
+    PortOut(0x3FB, 0x80);  // a slow line: the byte would wait seconds
+    PortOut(0x3F8, 0xFF);
+    PortOut(0x3F9, 0xFF);
+    PortOut(0x3FB, 0x1A);
+    const uint8_t unmasked = static_cast<uint8_t>(PortIn(0x21) & ~0x10);
+    PortOut(0x21, unmasked);
+    PortOut(0x3F9, 0x01);
+    PortOut(0x3FC, 0x0B);
+
+    // The byte arrives while the program runs on without letting interrupts in,
+    // and the program closes the port before the handler's turn comes.
+    std::thread reader([] { UartDeliverByte(0, 'p'); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a host sleep: no turn given
+    PortOut(0x21, static_cast<uint8_t>(unmasked | 0x10));
+    PortOut(0x3F9, 0x00);
+    for (int i = 0; i < 10; ++i) WaitMilliseconds(2);  // the waiting reader gets its turn
+    EXPECT_EQ(handlerRuns, 0);
+
+    // Reopened the way the driver does it: the stale byte is read away first.
+    PortIn(0x3FD);
+    PortIn(0x3F8);
+    PortOut(0x21, unmasked);
+    PortOut(0x3F9, 0x01);
+    for (int i = 0; i < 10; ++i) WaitMilliseconds(2);
+    reader.join();
+    EXPECT_EQ(handlerRuns, 0);
+    EXPECT_EQ(handled, "");
+    PortOut(0x21, static_cast<uint8_t>(unmasked | 0x10));
     UartDetach(0);
 }
 
