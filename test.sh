@@ -15,6 +15,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "== tests (plain build)"
 "${display[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
+# The X, GL and D-Bus libraries that SDL loads keep allocations to the end of the
+# process, so the in-process window tests run in the plain build only; the
+# end-to-end window cases start their own display with leak checking off.
 echo "== tests (address and undefined-behaviour sanitizers)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "${display[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
