@@ -1,8 +1,4 @@
-// Placeholder entry until start-up and the main loop land.
-#include "platform/console.h"
 #include "platform/machine.h"
+#include "terminal/shell/main_block.h"
 
-int ProgramMain(int, char**) {
-    ConsoleWriteLine("Zandloop correct afgesloten.");
-    return 0;
-}
+int ProgramMain(int argc, char** argv) { return RunZandloop(argc, argv); }

@@ -1,0 +1,32 @@
+// What the shell calls in the subsystems that are still to come: the page
+// store, the logfile, the menus of the command keys and the modem set-up.
+// Until a subsystem has its own, startup_placeholders.cpp stands in (the
+// menus beep, the page store is empty, no logfile is open); whoever builds
+// one of these defines it under this name and deletes its stand-in there.
+#pragma once
+#include <cstdint>
+
+// The page store (page files and the page menu).
+int StoredPageCount();       // pages held, 0..100
+bool StoredPagesChanged();   // some stored page is not in a file yet
+void SavePages();            // the "Save pagina's" dialogue
+void FreeStoredPages();      // releases every stored page
+void ResetPageStore();       // no pages, current page 1, not changed
+void StoreCurrentPage();     // ALT-B
+void PageMenu();             // ALT-P
+
+// The logfile: LogState 0 none open, 1 open and paused, 2 open and recording.
+extern uint8_t LogState;
+void LogReceivedChar(uint8_t c);  // appends c while recording (never 0x1A)
+void CloseLogfile();              // writes out what is buffered and closes
+void LogfileMenu();               // ALT-L
+
+// The other menus and commands of the command keys.
+void ScriptPrompt();      // ALT-S
+void DirectoryBrowser();  // ALT-D
+void DialMenu();          // ALT-K
+void SpeedMenu();         // ALT-M
+void PrintScreen();       // CTRL-PrtSc
+
+// The modem's INIT string and what it answers, at start-up.
+void ModemInit();

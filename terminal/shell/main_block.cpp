@@ -1,0 +1,120 @@
+#include "terminal/shell/main_block.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/host/display.h"
+#include "terminal/automation/config.h"
+#include "terminal/display/decoder.h"
+#include "terminal/display/graphics.h"
+#include "terminal/line/serial_driver.h"
+#include "terminal/shell/clock.h"
+#include "terminal/shell/entry_points.h"
+#include "terminal/shell/key_dispatch.h"
+#include "terminal/shell/options.h"
+#include "terminal/shell/settings.h"
+#include "terminal/shell/title_page.h"
+
+MainBlockState mainBlock = {};
+
+namespace {
+
+constexpr uint8_t kLogEndOfFile = 0x1A;  // never written into a logfile
+
+// The headless runner is the way to run without a display; say how to ask for it.
+constexpr std::string_view kNoDisplay =
+    "Geen beeldscherm voor de grafische mode: zet \"[display] output = headless\" in machine.ini "
+    "of start met PC_SET=display.output=headless";
+
+[[noreturn]] void EndBeforeGraphics() {
+    ClosePort();
+    ExitProgram(0);
+}
+
+}  // namespace
+
+void StartUp(int argc, char** argv) {
+    SetCtrlBreakChecking(false);
+
+    ResetSettings();
+    ResetClock();
+    LogState = 0;
+
+    ReadOptions(argc, argv);
+    if (settings.autoDetectVideo) DetectVideoMode();
+    ReadConfig("Zandloop.CFG");
+    CheckVideoCard();
+
+    ResetDecoder();  // concealment on, cursor hidden, no ESC pending, F5 mark at 1,1
+    ResetKeyDispatch();
+    ResetPageStore();
+
+    ResetSerialDriver();
+    if (!OpenPort(settings.comPort, settings.lineSpeed, 'E', 7, 1)) {
+        ConsoleWriteLine("COM" + std::to_string(settings.comPort) + ": is niet ge\x8Bnstalleerd!");
+        ExitProgram(0);
+    }
+
+    if (!HostDisplayUsable()) {
+        ConsoleWriteLine(kNoDisplay);
+        EndBeforeGraphics();
+    }
+    EnterGraphics();
+    mainBlock.graphicsEntered = true;
+    SetUpDisplayTables();
+
+    if (settings.splitSpeed) CalibrateBitDelay();
+    if (!ModemStrings[kModemInit].empty()) ModemInit();
+    ShowTitlePage();
+}
+
+void MainLoopPass() {
+    uint8_t received = 0;
+    if (ReceiveChar(&received)) {
+        PutChar(received);
+        if (LogState == 2 && received != kLogEndOfFile) LogReceivedChar(received);
+    }
+    uint8_t key = 0;
+    if (DispatchKey(&key)) {
+        if (settings.localMode) PutChar(key);
+        else SendChar(key);
+    }
+}
+
+void RunMainLoop() {
+    mainBlock.quitRequested = false;
+    do {
+        MainLoopPass();
+    } while (!mainBlock.quitRequested);
+}
+
+void CloseDown() {
+    if (StoredPageCount() > 0 && StoredPagesChanged()) SavePages();
+    FreeStoredPages();
+    if (mainBlock.graphicsEntered) {
+        LeaveGraphics();
+        mainBlock.graphicsEntered = false;
+    }
+    ClosePort();
+    if (LogState != 0) CloseLogfile();
+}
+
+void ExitWithCode(int exitCode) {
+    CloseDown();
+    ExitProgram(exitCode);
+}
+
+void ShutDown() {
+    SendModemString(kModemReset);
+    CloseDown();
+    DropDtr();
+    ConsoleWriteLine("Zandloop correct afgesloten.");
+}
+
+int RunZandloop(int argc, char** argv) {
+    StartUp(argc, argv);
+    RunMainLoop();
+    ShutDown();
+    return 0;
+}
