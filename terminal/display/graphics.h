@@ -8,9 +8,12 @@ void DetectVideoMode();
 // Ends the program (exit code 0) with a three-line message when settings.videoMode
 // does not fit the adapter.
 void CheckVideoCard();
-// Switches the adapter into the graphics mode of settings.videoMode, and back to 80-column text.
+// Switches the adapter into the graphics mode of settings.videoMode (clearing the
+// text screen first), and back to 80-column text.
 void EnterGraphics();
 void LeaveGraphics();
+// The adapter part of EnterGraphics alone, for tools that draw pages without a text console.
+void SwitchToGraphicsMode();
 // Fills the scan-line address table, cellHeight, the active font and colours (or the
 // EGA palette) for settings.videoMode, and installs that mode's drawing operations.
 void SetUpDisplayTables();

@@ -93,6 +93,10 @@ int16_t cellHeight = 14;
 
 void EnterGraphics() {
     ConsoleClearScreen();
+    SwitchToGraphicsMode();
+}
+
+void SwitchToGraphicsMode() {
     switch (settings.videoMode) {
     case PLAN:
         EnterCga();

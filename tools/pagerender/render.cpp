@@ -1,0 +1,142 @@
+#include "tools/pagerender/render.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "terminal/display/decoder.h"
+#include "terminal/display/draw.h"
+#include "terminal/display/graphics.h"
+#include "terminal/shell/settings.h"
+
+namespace {
+
+constexpr const char* kModeNames[] = {"HERC", "CGAHR", "CGA", "PLAN", "EGA"};
+
+VideoAdapter AdapterFor(VideoMode mode) {
+    switch (mode) {
+    case HERC: return VideoAdapter::kHercules;
+    case PLAN: return VideoAdapter::kPlantronics;
+    case EGA: return VideoAdapter::kEga;
+    default: return VideoAdapter::kCga;
+    }
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (c != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseVideoModeName(std::string_view name, VideoMode* mode) {
+    for (int m = HERC; m <= EGA; ++m)
+        if (SameLetters(name, kModeNames[m])) {
+            *mode = static_cast<VideoMode>(m);
+            return true;
+        }
+    return false;
+}
+
+const char* VideoModeName(VideoMode mode) { return mode <= EGA ? kModeNames[mode] : "?"; }
+
+void StartRendering(VideoMode mode) {
+    MachineProfile profile;
+    profile.video   = AdapterFor(mode);
+    profile.output  = DisplayOutput::kHeadless;
+    profile.printer = "";
+    for (std::string& port : profile.com) port.clear();
+    MachineStart(profile);
+    ResetSettings();
+    settings.videoMode       = mode;
+    settings.autoDetectVideo = false;
+    SwitchToGraphicsMode();
+    SetUpDisplayTables();
+    ResetDecoder();
+    PutChar(0x0C);
+}
+
+void FinishRendering() { MachineStop(); }
+
+void RenderStream(std::string_view bytes) {
+    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
+}
+
+void RenderPage(const PageImage& page) {
+    const PageImage copy = page;  // the decoder's own page may be passed
+    const bool cursorWasVisible = decoder.cursorVisible;
+    decoder.cursorVisible       = false;
+    PutChar(0x0C);
+    for (int row = 1; row <= kPageRows; ++row) {
+        const char* cells = reinterpret_cast<const char*>(&copy.cells[PageIndex(row, 1)]);
+        if (cells[0] == 0x01) {  // a link row is not text
+            PutNewLine();
+            continue;
+        }
+        int length = kPageColumns;
+        while (length > 0 && cells[length - 1] == ' ') --length;
+        if (length == kPageColumns)
+            PutText({cells, static_cast<size_t>(length)});
+        else
+            PutTextLine({cells, static_cast<size_t>(length)});
+    }
+    SetCursor(1, 1);
+    if (cursorWasVisible) PutChar(0x11);
+}
+
+void HideCursor() {
+    if (decoder.cursorVisible) PutChar(0x14);
+}
+
+VideoFrame RenderedFrame() {
+    VideoFrame frame;
+    PresentVideoFrame(&frame);
+    return frame;
+}
+
+VideoFrame FourByThree(const VideoFrame& frame) {
+    VideoFrame out;
+    if (frame.width == 0 || frame.height == 0) return out;
+    // At least 640 pixels wide, the source width times a whole number, so columns stay even.
+    const uint32_t factor = (640 + frame.width - 1) / frame.width;
+    out.width             = frame.width * factor;
+    out.height            = out.width * 3 / 4;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    for (uint32_t y = 0; y < out.height; ++y) {
+        const uint32_t sourceY = y * frame.height / out.height;
+        for (uint32_t x = 0; x < out.width; ++x)
+            out.pixels[static_cast<size_t>(y) * out.width + x] =
+                frame.pixels[static_cast<size_t>(sourceY) * frame.width + x / factor];
+    }
+    return out;
+}
+
+std::string DumpPage(const PageImage& page) {
+    std::string text;
+    text.reserve(kPageRows * (2 * kPageColumns + 1));
+    for (int row = 1; row <= kPageRows; ++row) {
+        for (int column = 1; column <= kPageColumns; ++column) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", page.cells[PageIndex(row, column)]);
+            text += hex;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages, std::string* error) {
+    if (bytes.empty() || bytes.size() % kPageBytes != 0) {
+        *error = "a page file holds whole pages of 960 bytes, this one has " +
+                 std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    pages->resize(bytes.size() / kPageBytes);
+    for (size_t i = 0; i < pages->size(); ++i)
+        std::memcpy((*pages)[i].cells, &bytes[i * kPageBytes], kPageBytes);
+    return true;
+}

@@ -1,0 +1,41 @@
+// Rendering viewdata pages to pictures: a headless stand-in PC with the
+// adapter that fits the mode, the terminal's own decoder and drawing, and
+// the monitor's pixels read back.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/video.h"
+#include "terminal/display/decoder_state.h"
+#include "terminal/display/video_mode.h"
+
+// "HERC", "CGAHR", "CGA", "PLAN", "EGA" in any letter case.
+bool ParseVideoModeName(std::string_view name, VideoMode* mode);
+const char* VideoModeName(VideoMode mode);
+
+// Starts the machine with the mode's adapter and brings it into the mode's
+// graphics with a cleared page. Stop it with FinishRendering.
+void StartRendering(VideoMode mode);
+void FinishRendering();
+
+// Feeds a captured byte stream to the decoder from the cleared state, as after FF.
+void RenderStream(std::string_view bytes);
+// Redraws a stored page as the terminal does when it shows one: a cleared
+// screen, then each row's bytes, trailing spaces trimmed, a link row as an empty row.
+void RenderPage(const PageImage& page);
+// Takes the cursor off the picture when the stream left it on.
+void HideCursor();
+
+// What the monitor shows now, at the mode's own resolution.
+VideoFrame RenderedFrame();
+// The same picture stretched to 4:3 with square pixels (each source pixel a block).
+VideoFrame FourByThree(const VideoFrame& frame);
+
+// The decoder's page as 24 lines of 80 hex digits, row 1 first.
+std::string DumpPage(const PageImage& page);
+
+// A page file's pages (960 bytes each); false with a message when its size is not
+// a multiple of 960 or it holds none.
+bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages, std::string* error);
