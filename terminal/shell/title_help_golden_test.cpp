@@ -1,0 +1,100 @@
+// The title and help pages as a person sees them, in every video mode, against
+// the golden pictures in tests/golden. Set ZL_UPDATE_GOLDEN=1 to write the
+// pictures afresh, then look at them before committing.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/png.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+#include "terminal/display/decoder.h"
+#include "terminal/display/graphics.h"
+#include "terminal/shell/help_page.h"
+#include "terminal/shell/settings.h"
+#include "terminal/shell/title_page.h"
+
+namespace {
+
+struct ModeCase {
+    VideoMode mode;
+    const char* name;
+    VideoAdapter adapter;
+};
+constexpr ModeCase kModes[] = {
+    {HERC, "HERC", VideoAdapter::kHercules}, {CGAHR, "CGAHR", VideoAdapter::kCga},
+    {CGA, "CGA", VideoAdapter::kCga},        {PLAN, "PLAN", VideoAdapter::kPlantronics},
+    {EGA, "EGA", VideoAdapter::kEga},
+};
+
+bool ReadPng(const std::string& path, VideoFrame* frame) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    frame->width  = image.width;
+    frame->height = image.height;
+    frame->pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < frame->pixels.size(); ++i)
+        frame->pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    return true;
+}
+
+// The page drawn in the mode on its own adapter, as after start-up.
+VideoFrame Drawn(const ModeCase& m, void (*draw)()) {
+    MachineProfile profile;
+    profile.video   = m.adapter;
+    profile.output  = DisplayOutput::kHeadless;
+    profile.printer = "";
+    for (std::string& port : profile.com) port.clear();
+    MachineStart(profile);
+    ResetSettings();
+    settings.videoMode       = m.mode;
+    settings.autoDetectVideo = false;
+    SwitchToGraphicsMode();
+    SetUpDisplayTables();
+    ResetDecoder();
+    draw();
+    VideoFrame frame;
+    PresentVideoFrame(&frame);
+    MachineStop();
+    return frame;
+}
+
+void CompareWithGolden(const char* page, void (*draw)()) {
+    const bool update = std::getenv("ZL_UPDATE_GOLDEN") != nullptr;
+    for (const ModeCase& m : kModes) {
+        SCOPED_TRACE(m.name);
+        const VideoFrame frame = Drawn(m, draw);
+        const std::string golden = std::string(ZL_SOURCE_DIR) + "/tests/golden/" + page + "_" + m.name + ".png";
+        if (update) {
+            std::string error;
+            ASSERT_TRUE(WritePng(golden, frame, &error)) << error;
+            continue;
+        }
+        VideoFrame expected;
+        ASSERT_TRUE(ReadPng(golden, &expected)) << "cannot read " << golden;
+        ASSERT_EQ(expected.width, frame.width);
+        ASSERT_EQ(expected.height, frame.height);
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < frame.pixels.size(); ++i) {
+            if (frame.pixels[i] != expected.pixels[i] && differing++ == 0) first = i;
+        }
+        EXPECT_EQ(0u, differing) << "first at x " << first % frame.width << ", y " << first / frame.width;
+    }
+}
+
+TEST(GoldenPages, TitlePageInEveryMode) { CompareWithGolden("title", ShowTitlePage); }
+
+TEST(GoldenPages, HelpPageInEveryMode) {
+    CompareWithGolden("help", [] {
+        PutChar(0x0C);
+        DrawHelpPage();
+    });
+}
+
+}  // namespace
