@@ -106,19 +106,35 @@ void InsertCharacter() {
 
 // Insert and delete row work on the band from the cursor row down to
 // shiftLimitRow. With the cursor below that limit the band is empty and
-// nothing changes. The row under the cursor changes, so its attributes must
-// be rebuilt before the next drawing.
+// nothing changes. A row's length and double-height mark move with it, so
+// that later changes in a moved row redraw as far as it is written and its
+// lower half stays under it. The row under the cursor changes, so its
+// attributes must be rebuilt before the next drawing.
+namespace {
+
+void CopyRow(int from, int to) {
+    std::memcpy(RowCells(to), RowCells(from), kPageColumns);
+    decoder.rowLength[to]       = decoder.rowLength[from];
+    decoder.doubleHeightRow[to] = decoder.doubleHeightRow[from];
+}
+
+void BlankRow(int row) {
+    std::memset(RowCells(row), kSpace, kPageColumns);
+    decoder.rowLength[row]       = 0;
+    decoder.doubleHeightRow[row] = false;
+}
+
+}  // namespace
+
 void InsertRow() {
     DecoderState& d = decoder;
     const int row   = d.cursorRow;
     const int limit = d.shiftLimitRow;
     if (row > limit) return;
     MoveRowsDown(static_cast<int16_t>(limit));
-    for (int r = limit - 1; r >= row; --r) std::memcpy(RowCells(r + 1), RowCells(r), kPageColumns);
-    std::memset(RowCells(row), kSpace, kPageColumns);
-    d.rowLength[row]       = 0;
-    d.doubleHeightRow[row] = false;
-    d.attributesStale      = true;
+    for (int r = limit - 1; r >= row; --r) CopyRow(r, r + 1);
+    BlankRow(row);
+    d.attributesStale = true;
 }
 
 void DeleteRow() {
@@ -127,9 +143,7 @@ void DeleteRow() {
     const int limit = d.shiftLimitRow;
     if (row > limit) return;
     MoveRowsUp(static_cast<int16_t>(limit));
-    for (int r = row + 1; r <= limit; ++r) std::memcpy(RowCells(r - 1), RowCells(r), kPageColumns);
-    std::memset(RowCells(limit), kSpace, kPageColumns);
-    d.rowLength[limit]       = 0;
-    d.doubleHeightRow[limit] = false;
-    d.attributesStale        = true;
+    for (int r = row + 1; r <= limit; ++r) CopyRow(r, r - 1);
+    BlankRow(limit);
+    d.attributesStale = true;
 }

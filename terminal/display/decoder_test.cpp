@@ -513,6 +513,27 @@ TEST_F(Decoder, DeleteAndInsertCharacter) {
     }
 }
 
+TEST_F(Decoder, RowMovedUpKeepsRedrawingAsFarAsItIsWritten) {
+    Push("\r\n" ESC "Aa long red line of text");
+    SetCursor(1, 1);
+    PutChar(kDeleteRow);
+    EXPECT_EQ(RowText(1), ESC "Aa long red line of text");
+    Push(ESC "B");  // the whole moved line turns green
+    for (int c = 2; c <= 24; ++c) EXPECT_EQ(ScreenAt(1, c).foreground, 2) << c;
+}
+
+TEST_F(Decoder, DoubleHeightMarkMovesWithItsRow) {
+    Push("\r\n" ESC "Mtall\r\nhidden");
+    SetCursor(1, 1);
+    PutChar(kDeleteRow);
+    EXPECT_TRUE(decoder.doubleHeightRow[1]);
+    EXPECT_FALSE(decoder.doubleHeightRow[2]);
+    PutChar(kInsertRow);
+    EXPECT_FALSE(decoder.doubleHeightRow[1]);
+    EXPECT_TRUE(decoder.doubleHeightRow[2]);
+    EXPECT_EQ(RowText(3), "hidden");
+}
+
 TEST_F(Decoder, DeletedCharacterRedrawsTheRowInItsNewColours) {
     Push("ab" ESC "Ccd");
     SetCursor(2, 1);
@@ -565,10 +586,11 @@ TEST_F(Decoder, InsertAndDeleteRowWithinTheShiftLimit) {
         const size_t moves = CallsOf(Op::Up).size() + CallsOf(Op::Down).size();
         EXPECT_EQ(moves, c.moved ? 1u : 0u);
         if (c.moved) {
-            const int blanked = c.command == kInsertRow ? c.cursorRow : c.limit;
-            EXPECT_EQ(decoder.rowLength[blanked], 0);
-            // Row lengths of the other rows stay with their row numbers.
-            EXPECT_EQ(decoder.rowLength[blanked == 1 ? 2 : 1], blanked == 1 ? 2 : 1);
+            // Row lengths travel with their rows (row 'a' + k was given length k + 1).
+            std::string lengths;
+            for (int r = 1; r <= kPageRows; ++r)
+                lengths += decoder.rowLength[r] == 0 ? '.' : static_cast<char>('a' + decoder.rowLength[r] - 1);
+            EXPECT_EQ(lengths, c.want);
             std::string screenRows;
             for (int r = 1; r <= kPageRows; ++r)
                 screenRows += ScreenAt(r, 1).glyph == 0x20 ? '.' : static_cast<char>(ScreenAt(r, 1).glyph);
