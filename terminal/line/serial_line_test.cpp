@@ -11,6 +11,7 @@
 #include "platform/ports.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
+#include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
 #include "terminal/shell/settings.h"
@@ -101,6 +102,39 @@ TEST_F(SerialLineTest, DropDtrHangsUpAndTheNextSendRaisesTheLinesAgain) {
     EXPECT_EQ(PortIn(static_cast<uint16_t>(serialPort.baseAddress + kUartModemControl)) & 0x0B, 0);
     Send("AT\r");
     EXPECT_NE(ReceiveUntil("OK\r\n").find("OK\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo service on COM1, paced at 300 bit/s: a page takes far longer than
+// the drain's bound, so the line never falls quiet while ModemInit listens.
+TEST(ModemInitDrainTest, LineThatNeverFallsQuietDoesNotHoldStartUp) {
+    MachineProfile profile;
+    profile.com[0] = "demo";
+    for (int i = 1; i < 4; ++i) profile.com[i].clear();
+    profile.paceReceive      = true;
+    profile.output           = DisplayOutput::kHeadless;
+    profile.runtimeDirectory = testing::TempDir() + "zl_line_drain";
+    MachineStart(profile);
+    ResetSettings();
+    ResetConfigTables();
+    ResetSerialDriver();
+    ASSERT_TRUE(OpenPort(1, 300, 'E', 7, 1));
+    SendChar('\r');  // DTR and RTS up, as a first key would raise them
+    WaitMilliseconds(200);
+    uint8_t ch = 0;
+    ASSERT_TRUE(ReceiveChar(&ch)) << "the demo service sends nothing";
+
+    ModemStrings[kModemInit] = "\r";
+    const uint64_t start     = MachineMicroseconds();
+    ModemInit();
+    const uint64_t elapsed = MachineMicroseconds() - start;
+    EXPECT_GE(elapsed, 10'000'000u);
+    EXPECT_LT(elapsed, 20'000'000u);  // the page alone would hold it for some 25 s
+    ResetSerialDriver();
+    MachineStop();
 }
 
 }  // namespace

@@ -21,8 +21,4 @@ void LogfileMenu() { Beep(); }
 
 void ScriptPrompt() { Beep(); }
 void DirectoryBrowser() { Beep(); }
-void DialMenu() { Beep(); }
-void SpeedMenu() { Beep(); }
 void PrintScreen() { Beep(); }
-
-void ModemInit() {}
