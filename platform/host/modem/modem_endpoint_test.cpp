@@ -170,6 +170,41 @@ TEST_F(ModemFixture, TelnetSpokenByTheHostIsAnswered) {
     Close(&peer);
 }
 
+TEST_F(ModemFixture, HostThatNeverAnswersGivesNoCarrierAfterS7) {
+    SilentHost host = StartSilentHost();
+    Open();
+    Type(modem, "ATS7=1\r");
+    EXPECT_TRUE(program.WaitFor("OK\r\n"));
+    Type(modem, "ATDT127.0.0.1:" + std::to_string(host.listener.port) + "\r");
+    EXPECT_FALSE(program.WaitFor("NO CARRIER", 300));  // still waiting for the answer
+    EXPECT_TRUE(program.WaitFor("\r\nNO CARRIER\r\n", 5000));
+    StopSilentHost(&host);
+}
+
+TEST_F(ModemFixture, KeyWhileDiallingAbandonsTheCall) {
+    SilentHost host = StartSilentHost();
+    Open();
+    Type(modem, "ATDT127.0.0.1:" + std::to_string(host.listener.port) + "\r");
+    Pause(100);
+    Type(modem, "x");
+    EXPECT_TRUE(program.WaitFor("\r\nNO CARRIER\r\n", 1000));
+    Type(modem, "AT\r");
+    EXPECT_TRUE(program.WaitFor("AT\r\r\nOK\r\n"));
+    StopSilentHost(&host);
+}
+
+TEST_F(ModemFixture, StopWhileDiallingEndsCleanly) {
+    SilentHost host = StartSilentHost();
+    Open();
+    Type(modem, "ATDT127.0.0.1:" + std::to_string(host.listener.port) + "\r");
+    Pause(100);
+    const auto before = std::chrono::steady_clock::now();
+    modem.stop(modem.context);
+    modem.stop = nullptr;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));  // not the 50 s the dial may take
+    StopSilentHost(&host);
+}
+
 TEST_F(ModemFixture, StopWhileOnlineEndsCleanly) {
     Open();
     Type(modem, Dial());

@@ -47,6 +47,34 @@ inline uint16_t RefusedPort() {
     return port;
 }
 
+// A host that never answers: its listener takes one connection that nobody
+// accepts, so further connects wait (their SYNs are dropped) until they give up.
+struct SilentHost {
+    Listener listener;
+    int filler = -1;
+};
+
+inline SilentHost StartSilentHost() {
+    SilentHost host;
+    host.listener.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family      = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(host.listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(host.listener.fd, 0);
+    socklen_t length = sizeof address;
+    getsockname(host.listener.fd, reinterpret_cast<sockaddr*>(&address), &length);
+    host.listener.port = ntohs(address.sin_port);
+    host.filler        = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    connect(host.filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return host;
+}
+
+inline void StopSilentHost(SilentHost* host) {
+    Close(&host->filler);
+    Close(&host->listener.fd);
+}
+
 inline int Accept(const Listener& listener, int timeoutMs = 5000) {
     pollfd watched = {listener.fd, POLLIN, 0};
     if (poll(&watched, 1, timeoutMs) <= 0) return -1;
