@@ -43,6 +43,12 @@ struct TestUart {
         default: return 0xFF;
         }
     }
+    // A byte from the far end: the receive interrupt, when the driver has let it on.
+    bool Receive(uint8_t byte) {
+        rbr = byte;
+        if (!(ier & kIerReceivedData) || !(mcr & kMcrOut2)) return false;
+        return RaiseIrq(4);
+    }
     static void Write(void* context, uint16_t port, uint8_t value) {
         auto& u = *static_cast<TestUart*>(context);
         switch (port - kBase) {
