@@ -9,6 +9,8 @@
 
 #include "platform/machine.h"
 #include "platform/ports.h"
+#include "terminal/display/decoder_test_support.h"
+#include "terminal/shell/key_dispatch.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
 #include "terminal/line/dialer.h"
@@ -135,6 +137,74 @@ TEST(ModemInitDrainTest, LineThatNeverFallsQuietDoesNotHoldStartUp) {
     EXPECT_LT(elapsed, 20'000'000u);  // the page alone would hold it for some 25 s
     ResetSerialDriver();
     MachineStop();
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped configuration with the emulated modem: a dial as the user makes it.
+struct SampleConfigDialTest : testing::Test {
+    void SetUp() override {
+        MachineProfile profile;
+        profile.com[0] = "modem";
+        for (int i = 1; i < 4; ++i) profile.com[i].clear();
+        // A number whose host refuses the connection: the modem answers BUSY.
+        profile.modemDirectory.push_back({"0900-0001", "127.0.0.1:1", "", false});
+        // A window that is never opened: no keys at all (a headless runner would
+        // answer the dial's key polls with ALT-X and ESC).
+        profile.output           = DisplayOutput::kWindow;
+        // As the shipped machine.ini has it: the host's bytes come at the line's
+        // speed, so the page is not yet there when the connect reply reopens the port.
+        profile.paceReceive      = true;
+        profile.runtimeDirectory = testing::TempDir() + "zl_line_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        MachineStart(profile);
+        ResetSettings();
+        ASSERT_FALSE(ReadConfigFile(ZL_SOURCE_DIR "/data/Zandloop.CFG"));
+        StartDecoder();
+        ResetKeyDispatch();
+        ResetSerialDriver();
+        ASSERT_TRUE(OpenPort(1, 1200, 'E', 7, 1));
+    }
+    void TearDown() override {
+        ResetSerialDriver();
+        MachineStop();
+    }
+    static std::string PageText() {
+        std::string text;
+        for (int row = 1; row <= kPageRows; ++row) text += RowText(row) + "\n";
+        return text;
+    }
+};
+
+TEST_F(SampleConfigDialTest, DemoServiceConnectsAndItsIndexArrives) {
+    ASSERT_EQ(PhoneBook.entry[1].name, "DEMO");
+    Dial(1);
+    const std::string page = PageText();
+    EXPECT_NE(page.find("Verbinding opbouwen met DEMO"), std::string::npos) << page;
+    EXPECT_NE(page.find("CONNECT 1200"), std::string::npos) << page;  // the modem's own reply
+    EXPECT_NE(page.find("Ontvangen: CONNECT 1200"), std::string::npos) << page;
+    EXPECT_NE(page.find("Einde kiespoging"), std::string::npos) << page;
+    EXPECT_FALSE(settings.splitSpeed || settings.extPause || settings.waitForCts);
+    // The service's index page comes in after the reopen.
+    int received       = 0;
+    const uint64_t end = MachineMicroseconds() + 5'000'000;
+    while (received < 100 && MachineMicroseconds() < end) {
+        uint8_t ch = 0;
+        if (ReceiveChar(&ch)) ++received;
+        else WaitMilliseconds(1);
+    }
+    EXPECT_GE(received, 100);
+}
+
+TEST_F(SampleConfigDialTest, RefusedConnectionIsABusyNumber) {
+    PhoneBook.entry[1].number = "0900-0001";
+    Dial(1);
+    const std::string page = PageText();
+    EXPECT_NE(page.find("Ontvangen: BUSY"), std::string::npos) << page;
+    EXPECT_NE(page.find("Telefoonnummer bezet"), std::string::npos) << page;
+    EXPECT_NE(page.find("Einde kiespoging"), std::string::npos) << page;
 }
 
 }  // namespace
