@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/host/display.h"
@@ -150,11 +152,17 @@ bool HostDisplayUsable() {
         host.probed = true;
         // The terminal's signals stay the machine's: SDL must not turn them into quit events.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        // A display server that is busy (or just started) can refuse a connection for a
+        // moment, and SDL then falls back to its offscreen driver: try a few times.
+        for (int attempt = 0; attempt < 10 && !host.usable; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
             const char* driver = SDL_GetCurrentVideoDriver();
             host.usable = driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
                           std::strcmp(driver, "offscreen") != 0 && SDL_GetNumVideoDisplays() > 0;
             if (!host.usable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // Without a display server named there is nothing to wait for.
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) break;
         }
     }
     return host.usable;

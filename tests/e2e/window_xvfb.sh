@@ -8,7 +8,13 @@ tests="$build/platform/platform_tests"
 # The X and D-Bus client libraries that SDL loads keep allocations to the end of
 # the process: in a sanitizer build, leak checking would report theirs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-output=$(SDL_AUDIODRIVER=dummy xvfb-run -a "$tests" --gtest_filter='Window.*' 2>&1)
+# Under a display that the test run already has, use it; otherwise start one at a
+# random server number, so that parallel cases do not race for the same one.
+if [ -n "${DISPLAY:-}" ]; then
+    output=$(SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='Window.*' 2>&1)
+else
+    output=$(SDL_AUDIODRIVER=dummy xvfb-run -a -n $((200 + RANDOM % 600)) "$tests" --gtest_filter='Window.*' 2>&1)
+fi
 status=$?
 echo "$output"
 [ $status -eq 0 ] || exit $status
