@@ -85,26 +85,31 @@ void CopyLines(int to, int from, int count) {
 
 }  // namespace
 
+// The cell is first painted in the background; its bytes then all hold the same
+// latch value, so one read loads the latches for every masked write of the cell,
+// and each byte takes the foreground where the glyph has a pixel.
 void EgaDrawGlyph(uint8_t glyph) {
     const bool doubled   = decoder.doubleHeight;
     const LineSpan lines = CellLines(doubled);
-    PaintCell(decoder.drawX, decoder.background, lines);
+    if (lines.first >= lines.end) return;
+    SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
+    PokeByte(kEgaMemory, CellAddress(lines.first), 0xFF);
+    LatchedWrite(CellAddress(lines.first));  // latches: the background in every plane
     Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
     PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
+    uint8_t mask = 0xFF;
+    const auto maskedWrite = [&mask](uint16_t at, uint8_t pixels) {
+        if (pixels != mask) PortOut(kGcData, mask = pixels);
+        PokeByte(kEgaMemory, at, 0xFF);
+    };
     for (int y = lines.first; y < lines.end; ++y) {
-        const int k          = y - decoder.drawY;
+        const int k              = y - decoder.drawY;
         const uint16_t glyphLine = GlyphLine(glyph, doubled ? k / 2 : k);
-        const uint16_t at    = CellAddress(y);
-        if (const uint8_t left = LeftByte(glyphLine)) {
-            PortOut(kGcData, left);
-            LatchedWrite(at);
-        }
-        if (const uint8_t right = RightByte(glyphLine)) {
-            PortOut(kGcData, right);
-            LatchedWrite(static_cast<uint16_t>(at + 1));
-        }
+        const uint16_t at        = CellAddress(y);
+        maskedWrite(at, LeftByte(glyphLine));
+        maskedWrite(static_cast<uint16_t>(at + 1), RightByte(glyphLine));
     }
-    PortOut(kGcData, 0xFF);
+    if (mask != 0xFF) PortOut(kGcData, 0xFF);
 }
 
 void EgaDrawHeldMosaic() {

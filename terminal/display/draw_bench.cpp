@@ -1,0 +1,81 @@
+// Decoding plus drawing, in characters per second, in each video mode on its
+// emulated adapter: the real pages beside the repository when they are
+// there, else the attribute test page. The goal is 2 million a second in
+// every mode.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "terminal/display/decoder.h"
+#include "terminal/display/graphics.h"
+#include "terminal/shell/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string& PageStream() {
+    static const std::string stream = [] {
+        std::vector<fs::path> files;
+        const fs::path dir = ZL_SOURCE_DIR "/../shared/corpus";
+        if (fs::is_directory(dir))
+            for (const auto& entry : fs::recursive_directory_iterator(dir))
+                if (entry.is_regular_file() && entry.path().extension() == ".vd")
+                    files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string all;
+        for (const fs::path& file : files) all += ReadAll(file);
+        if (all.empty()) all = ReadAll(ZL_SOURCE_DIR "/data/testpages/attributes.vdt");
+        return all;
+    }();
+    return stream;
+}
+
+VideoAdapter AdapterFor(VideoMode mode) {
+    switch (mode) {
+    case HERC: return VideoAdapter::kHercules;
+    case PLAN: return VideoAdapter::kPlantronics;
+    case EGA: return VideoAdapter::kEga;
+    default: return VideoAdapter::kCga;
+    }
+}
+
+void DecodeAndDraw(benchmark::State& state) {
+    const auto mode = static_cast<VideoMode>(state.range(0));
+    MachineProfile profile;
+    profile.video   = AdapterFor(mode);
+    profile.output  = DisplayOutput::kHeadless;
+    profile.printer = "";
+    for (std::string& port : profile.com) port.clear();
+    MachineStart(profile);
+    settings.videoMode = mode;
+    SwitchToGraphicsMode();
+    SetUpDisplayTables();
+    ResetDecoder();
+    const std::string& stream = PageStream();
+    for (auto _ : state) PutText(stream);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+    state.SetLabel(settings.videoMode == HERC    ? "HERC"
+                   : settings.videoMode == CGAHR ? "CGAHR"
+                   : settings.videoMode == CGA   ? "CGA"
+                   : settings.videoMode == PLAN  ? "PLAN"
+                                                 : "EGA");
+    MachineStop();
+}
+
+BENCHMARK(DecodeAndDraw)->DenseRange(HERC, EGA)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
