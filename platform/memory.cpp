@@ -1,5 +1,6 @@
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,8 +33,25 @@ void CopyBytes(uint16_t toSegment, uint16_t toOffset, uint16_t fromSegment, uint
     }
 }
 
+// Run by run: each run stays in one 4 KB page and in the segment (offsets wrap at 64 KB).
 void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
-    for (size_t i = 0; i < count; ++i) PokeByte(segment, static_cast<uint16_t>(offset + i), value);
+    while (count > 0) {
+        const uint32_t linear = LinearAddress(segment, offset);
+        const MemoryPage& page = memoryPages[linear >> 12];
+        const uint32_t inPage  = linear & (kMemoryPageSize - 1);
+        const size_t run = std::min({count, size_t{kMemoryPageSize - inPage}, size_t{0x10000u - offset}});
+        if (page.direct) {
+            std::memset(page.direct + inPage, value, run);
+            if (page.video) displayWriteCount += run;
+        } else if (page.device.fill) {
+            page.device.fill(page.device.context, linear, value, static_cast<uint32_t>(run));
+            if (page.video) displayWriteCount += run;
+        } else {
+            for (size_t i = 0; i < run; ++i) MemoryWriteSlow(linear + static_cast<uint32_t>(i), value);
+        }
+        offset = static_cast<uint16_t>(offset + run);
+        count -= run;
+    }
 }
 
 void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,

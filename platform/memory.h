@@ -18,6 +18,9 @@ struct MemoryDevice {
     uint8_t (*read)(void* context, uint32_t linear) = nullptr;
     void (*write)(void* context, uint32_t linear, uint8_t value) = nullptr;
     void* context = nullptr;
+    // Optional: `count` writes of value at linear, linear + 1, ..., all in one 4 KB page,
+    // leaving what that many single writes would (FillBytes uses it for long runs).
+    void (*fill)(void* context, uint32_t linear, uint8_t value, uint32_t count) = nullptr;
 };
 
 struct MemoryPage {

@@ -62,8 +62,13 @@ uint8_t PlanarRead(void*, uint32_t linear) {
     return static_cast<uint8_t>(~(differ | differ >> 8 | differ >> 16 | differ >> 24));
 }
 
-void PlanarWrite(void*, uint32_t linear, uint8_t value) {
-    uint32_t& stored = video.planes[PlaneOffset(linear)];
+// What a write of value does to the four planes of a byte: stored = (stored & keep) | set.
+// It depends on the registers, the latches and the value, never on the address.
+struct PlaneUpdate {
+    uint32_t keep, set;
+};
+
+inline PlaneUpdate WritePath(uint8_t value) {
     const EgaRegisters& ega = video.ega;
     const uint32_t latches = ega.latches;
     const uint8_t writeMode = ega.graphics[kGcMode] & 0x03;
@@ -75,8 +80,7 @@ void PlanarWrite(void*, uint32_t linear, uint8_t value) {
         const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
         data = (rotated * 0x01010101u & ~ega.enableSetResetBytes) | (ega.setResetBytes & ega.enableSetResetBytes);
     } else if (writeMode == 1) {
-        stored = (stored & ~ega.mapMaskBytes) | (latches & ega.mapMaskBytes);
-        return;
+        return {~ega.mapMaskBytes, latches & ega.mapMaskBytes};
     } else if (writeMode == 2) {
         data = ExpandPlaneBits(value);
     } else {
@@ -92,7 +96,21 @@ void PlanarWrite(void*, uint32_t linear, uint8_t value) {
         default: break;
     }
     data = (data & bitMask) | (latches & ~bitMask);
-    stored = (stored & ~ega.mapMaskBytes) | (data & ega.mapMaskBytes);
+    return {~ega.mapMaskBytes, data & ega.mapMaskBytes};
+}
+
+void PlanarWrite(void*, uint32_t linear, uint8_t value) {
+    uint32_t& stored = video.planes[PlaneOffset(linear)];
+    const PlaneUpdate update = WritePath(value);
+    stored = (stored & update.keep) | update.set;
+}
+
+// Writes leave the latches alone, so a run of equal writes shares one write path.
+void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count) {
+    const PlaneUpdate update = WritePath(value);
+    // A run inside one 4 KB page never crosses the plane size (16 KB or more) it wraps at.
+    uint32_t* stored = &video.planes[PlaneOffset(linear)];
+    for (uint32_t i = 0; i < count; ++i) stored[i] = (stored[i] & update.keep) | update.set;
 }
 
 bool IsVga() { return video.adapter == VideoAdapter::kVga; }
@@ -226,6 +244,7 @@ void MapEgaMemory() {
     MemoryDevice device;
     device.read = PlanarRead;
     device.write = PlanarWrite;
+    device.fill = PlanarFill;
     MapDeviceMemory(kWindowBase[map], kWindowSize[map], device, true);
 }
 
