@@ -13,6 +13,7 @@
 
 #include "platform/machine.h"
 #include "terminal/display/decoder.h"
+#include "terminal/display/draw.h"
 #include "terminal/display/graphics.h"
 #include "terminal/shell/settings.h"
 
@@ -51,8 +52,7 @@ VideoAdapter AdapterFor(VideoMode mode) {
     }
 }
 
-void DecodeAndDraw(benchmark::State& state) {
-    const auto mode = static_cast<VideoMode>(state.range(0));
+void StartInMode(VideoMode mode) {
     MachineProfile profile;
     profile.video   = AdapterFor(mode);
     profile.output  = DisplayOutput::kHeadless;
@@ -63,6 +63,11 @@ void DecodeAndDraw(benchmark::State& state) {
     SwitchToGraphicsMode();
     SetUpDisplayTables();
     ResetDecoder();
+}
+
+void DecodeAndDraw(benchmark::State& state) {
+    const auto mode = static_cast<VideoMode>(state.range(0));
+    StartInMode(mode);
     const std::string& stream = PageStream();
     for (auto _ : state) PutText(stream);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
@@ -75,6 +80,23 @@ void DecodeAndDraw(benchmark::State& state) {
 }
 
 BENCHMARK(DecodeAndDraw)->DenseRange(HERC, EGA)->Unit(benchmark::kMillisecond);
+
+// One glyph cell drawn, cycling through text and mosaic glyphs over the page.
+void DrawOneGlyph(benchmark::State& state) {
+    const auto mode = static_cast<VideoMode>(state.range(0));
+    StartInMode(mode);
+    int cell = 0;
+    for (auto _ : state) {
+        decoder.drawX = static_cast<int16_t>((cell % 40) * 2);
+        decoder.drawY = static_cast<int16_t>((cell / 40 % 24) * cellHeight);
+        DrawGlyph(static_cast<uint8_t>(0x20 + cell % 0xE0));
+        ++cell;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    MachineStop();
+}
+
+BENCHMARK(DrawOneGlyph)->DenseRange(HERC, EGA);
 
 }  // namespace
 

@@ -85,20 +85,21 @@ void CopyLines(int to, int from, int count) {
 
 }  // namespace
 
-// The cell is first painted in the background; its bytes then all hold the same
-// latch value, so one read loads the latches for every masked write of the cell,
-// and each byte takes the foreground where the glyph has a pixel.
+// The cell is painted in the background first. Its bytes then all hold the same
+// planes, so one read loads the latches for every masked write of the cell, and
+// each byte with glyph pixels takes the foreground there.
 void EgaDrawGlyph(uint8_t glyph) {
     const bool doubled   = decoder.doubleHeight;
     const LineSpan lines = CellLines(doubled);
     if (lines.first >= lines.end) return;
     SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
-    PokeByte(kEgaMemory, CellAddress(lines.first), 0xFF);
-    LatchedWrite(CellAddress(lines.first));  // latches: the background in every plane
+    for (int y = lines.first; y < lines.end; ++y) FillBytes(kEgaMemory, CellAddress(y), 0xFF, 2);
+    static_cast<void>(PeekByte(kEgaMemory, CellAddress(lines.first)));  // latches: the background
     Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
     PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
     uint8_t mask = 0xFF;
     const auto maskedWrite = [&mask](uint16_t at, uint8_t pixels) {
+        if (!pixels) return;
         if (pixels != mask) PortOut(kGcData, mask = pixels);
         PokeByte(kEgaMemory, at, 0xFF);
     };
