@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/host/device_frame.h"
@@ -23,7 +24,8 @@ constexpr uint16_t kBase = 0x3F8;
 // Polls the UART for count bytes (bounded), as a polling driver would.
 std::string ReceiveFromUart(size_t count) {
     std::string text;
-    for (int polls = 0; text.size() < count && polls < 2000000; ++polls)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (text.size() < count && std::chrono::steady_clock::now() < giveUp)
         if (PortIn(kBase + 5) & 0x01) text += static_cast<char>(PortIn(kBase));
     return text;
 }

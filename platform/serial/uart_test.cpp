@@ -241,19 +241,16 @@ TEST_F(UartTest, PacedBytesComeNoFasterThanTheLine) {
     SetDivisor(96, 0x1A);  // 1200 bit/s 7E1: 120 characters a second
     PortOut(kIer, 0x01);
     const int count = 7;
-    std::atomic<int> taken{0};
-    std::thread program([&] {
-        while (taken < count) {
-            if (PortIn(kLsr) & 0x01) {
-                PortIn(kRbr);
-                ++taken;
-            }
-        }
+    std::atomic<bool> done{false};
+    std::thread program([&] {  // takes each byte as soon as it is there
+        while (!done)
+            if (PortIn(kLsr) & 0x01) PortIn(kRbr);
     });
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) UartDeliverByte(0, static_cast<uint8_t>('0' + i));
-    program.join();
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    done = true;
+    program.join();
     EXPECT_GE(elapsed, std::chrono::microseconds((count - 1) * 1000000 / 120));
 }
 
