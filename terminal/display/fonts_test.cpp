@@ -29,9 +29,10 @@ uint16_t Line(const uint8_t* table, int glyph, int line) {
     return static_cast<uint16_t>(table[glyph * 28 + 2 * line] << 8 | table[glyph * 28 + 2 * line + 1]);
 }
 
-bool IsTextGlyph(int glyph) { return (glyph >= 0x01 && glyph <= 0x0A) || (glyph >= 0x20 && glyph <= 0x7F); }
+// The glyphs drawn as pixel art: all but the empty glyph 0 and the mosaics.
+bool IsArtGlyph(int glyph) { return glyph >= 0x01 && glyph <= 0x7F; }
 
-TEST(Fonts, ArtHoldsEveryTextGlyphAndNothingElse) {
+TEST(Fonts, ArtHoldsEveryGlyphBelowTheMosaicsAndNothingElse) {
     for (const FontUnderTest& font : kFonts) {
         SCOPED_TRACE(font.name);
         std::vector<uint8_t> table(kFontBytes);
@@ -41,7 +42,7 @@ TEST(Fonts, ArtHoldsEveryTextGlyphAndNothingElse) {
                                   table.data(), present, &error))
             << error;
         for (int glyph = 0; glyph < 256; ++glyph)
-            EXPECT_EQ(present[glyph], IsTextGlyph(glyph)) << "glyph " << std::hex << glyph;
+            EXPECT_EQ(present[glyph], IsArtGlyph(glyph)) << "glyph " << std::hex << glyph;
     }
 }
 
@@ -70,14 +71,14 @@ TEST(Fonts, FourteenLineStrokesAreTwoPixelsWide) {
         }
 }
 
-// Every text glyph but the space shows something, and no two are drawn alike.
-TEST(Fonts, TextGlyphsAreVisibleAndDistinct) {
+// Every glyph but the space shows something, and no two are drawn alike.
+TEST(Fonts, GlyphsAreVisibleAndDistinct) {
     for (const FontUnderTest& font : kFonts) {
         SCOPED_TRACE(font.name);
         const uint8_t* table = font.table();
         std::set<std::vector<uint8_t>> seen;
         for (int glyph = 0; glyph < 0x80; ++glyph) {
-            if (!IsTextGlyph(glyph)) continue;
+            if (!IsArtGlyph(glyph)) continue;
             std::vector<uint8_t> slot(table + glyph * 28, table + glyph * 28 + 28);
             const bool empty = std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
             EXPECT_EQ(empty, glyph == 0x20) << "glyph " << std::hex << glyph;
