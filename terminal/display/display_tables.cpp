@@ -9,14 +9,18 @@ DisplayTables displayTables;
 uint16_t ScanLineOffset(VideoMode mode, int y) {
     switch (mode) {
     case HERC: return static_cast<uint16_t>((y / 4) * 90 + (y % 4) * 8192 + 2);
-    case EGA:  return static_cast<uint16_t>(y * 80);
-    default:   return static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80);
+    case EGA: return static_cast<uint16_t>(y * 80);
+    default: return static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80);
     }
 }
 
-int ScanLineCount(VideoMode mode) { return mode == HERC || mode == EGA ? 350 : 200; }
+int ScanLineCount(VideoMode mode) {
+    return mode == HERC || mode == EGA ? 350 : 200;
+}
 
-int CellHeightOf(VideoMode mode) { return mode == HERC || mode == EGA ? 14 : 8; }
+int CellHeightOf(VideoMode mode) {
+    return mode == HERC || mode == EGA ? 14 : 8;
+}
 
 namespace {
 LineSpan Clip(int first, int count) {
@@ -32,9 +36,13 @@ LineSpan CellLines(bool doubled) {
     return Clip(decoder.drawY, doubled ? 2 * cellHeight : cellHeight);
 }
 
-LineSpan RowLines(int row) { return Clip((row - 1) * cellHeight, cellHeight); }
+LineSpan RowLines(int row) {
+    return Clip((row - 1) * cellHeight, cellHeight);
+}
 
-LineSpan LowerCellLines() { return Clip(decoder.drawY + cellHeight, cellHeight); }
+LineSpan LowerCellLines() {
+    return Clip(decoder.drawY + cellHeight, cellHeight);
+}
 
 bool CursorRowIsDoubleHeight() {
     const int row = decoder.cursorRow;

@@ -29,7 +29,9 @@ inline const char* ModeName(VideoMode mode) {
     return names[mode];
 }
 
-inline void PrintTo(VideoMode mode, std::ostream* out) { *out << ModeName(mode); }
+inline void PrintTo(VideoMode mode, std::ostream* out) {
+    *out << ModeName(mode);
+}
 
 inline void StartMachineWith(VideoAdapter adapter, bool monochromeMonitor = false) {
     MachineProfile profile;

@@ -36,7 +36,8 @@ const std::string& PageStream() {
                     files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         std::string all;
-        for (const fs::path& file : files) all += ReadAll(file);
+        for (const fs::path& file : files)
+            all += ReadAll(file);
         if (all.empty()) all = ReadAll(ZL_SOURCE_DIR "/data/testpages/attributes.vdt");
         return all;
     }();
@@ -57,7 +58,8 @@ void StartInMode(VideoMode mode) {
     profile.video   = AdapterFor(mode);
     profile.output  = DisplayOutput::kHeadless;
     profile.printer = "";
-    for (std::string& port : profile.com) port.clear();
+    for (std::string& port : profile.com)
+        port.clear();
     MachineStart(profile);
     settings.videoMode = mode;
     SwitchToGraphicsMode();
@@ -69,8 +71,10 @@ void DecodeAndDraw(benchmark::State& state) {
     const auto mode = static_cast<VideoMode>(state.range(0));
     StartInMode(mode);
     const std::string& stream = PageStream();
-    for (auto _ : state) PutText(stream);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+    for (auto _ : state)
+        PutText(stream);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(stream.size()));
     state.SetLabel(settings.videoMode == HERC    ? "HERC"
                    : settings.videoMode == CGAHR ? "CGAHR"
                    : settings.videoMode == CGA   ? "CGA"

@@ -93,11 +93,12 @@ void EgaDrawGlyph(uint8_t glyph) {
     const LineSpan lines = CellLines(doubled);
     if (lines.first >= lines.end) return;
     SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
-    for (int y = lines.first; y < lines.end; ++y) FillBytes(kEgaMemory, CellAddress(y), 0xFF, 2);
+    for (int y = lines.first; y < lines.end; ++y)
+        FillBytes(kEgaMemory, CellAddress(y), 0xFF, 2);
     static_cast<void>(PeekByte(kEgaMemory, CellAddress(lines.first)));  // latches: the background
     Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
     PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
-    uint8_t mask = 0xFF;
+    uint8_t mask           = 0xFF;
     const auto maskedWrite = [&mask](uint16_t at, uint8_t pixels) {
         if (!pixels) return;
         if (pixels != mask) PortOut(kGcData, mask = pixels);
@@ -121,8 +122,8 @@ void EgaDrawHeldMosaic() {
     }
     SetUpColourWrites(0x0F, kAnd);
     for (int y = lines.first; y < lines.end; ++y)
-        CopyBytes(kEgaMemory, CellAddress(y), kEgaMemory,
-                  static_cast<uint16_t>(CellAddress(y) - 2), 2);
+        CopyBytes(kEgaMemory, CellAddress(y), kEgaMemory, static_cast<uint16_t>(CellAddress(y) - 2),
+                  2);
     Gc(kFunctionSelect, kReplace);
 }
 
@@ -135,7 +136,9 @@ void EgaFillRowBackground() {
                   static_cast<size_t>(kPageRowBytes - decoder.drawX));
 }
 
-void EgaPaintLowerCell(int16_t x, int16_t colour) { PaintCell(x, colour, LowerCellLines()); }
+void EgaPaintLowerCell(int16_t x, int16_t colour) {
+    PaintCell(x, colour, LowerCellLines());
+}
 
 // XOR with set/reset 15 in every plane: colour c becomes 15 - c.
 void EgaToggleCursor() {
@@ -155,11 +158,13 @@ void EgaClearGraphicsScreen() {
 }
 
 void EgaMoveRowsUp(int16_t limitRow) {
-    CopyLines(decoder.drawY, decoder.drawY + cellHeight, (limitRow - decoder.cursorRow) * cellHeight);
+    CopyLines(decoder.drawY, decoder.drawY + cellHeight,
+              (limitRow - decoder.cursorRow) * cellHeight);
     BlankLines(RowLines(limitRow));
 }
 
 void EgaMoveRowsDown(int16_t limitRow) {
-    CopyLines(decoder.drawY + cellHeight, decoder.drawY, (limitRow - decoder.cursorRow) * cellHeight);
+    CopyLines(decoder.drawY + cellHeight, decoder.drawY,
+              (limitRow - decoder.cursorRow) * cellHeight);
     BlankLines(RowLines(decoder.cursorRow));
 }

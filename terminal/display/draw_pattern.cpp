@@ -50,10 +50,10 @@ void GlyphOnPlane(uint16_t segment, uint8_t glyph, int word) {
     const bool doubled   = decoder.doubleHeight;
     const LineSpan lines = CellLines(doubled);
     for (int y = lines.first; y < lines.end; ++y) {
-        const int k          = y - decoder.drawY;
+        const int k              = y - decoder.drawY;
         const uint16_t glyphLine = GlyphLine(glyph, doubled ? k / 2 : k);
-        const uint16_t f     = PatternWord(decoder.foreground, word, k);
-        const uint16_t b     = PatternWord(decoder.background, word, k);
+        const uint16_t f         = PatternWord(decoder.foreground, word, k);
+        const uint16_t b         = PatternWord(decoder.background, word, k);
         StoreLine(segment, CellAddress(y), static_cast<uint16_t>(((f ^ b) & glyphLine) ^ b));
     }
 }
@@ -106,17 +106,29 @@ void MoveRowsDownOnPlane(uint16_t segment, int16_t limitRow) {
 void PatternDrawGlyph(uint8_t glyph) {
     GlyphOnPlane(displayTables.segment, glyph, kWordByParity);
 }
-void PatternDrawHeldMosaic() { HeldMosaicOnPlane(displayTables.segment, kWordByParity); }
-void PatternFillRowBackground() { FillRowOnPlane(displayTables.segment, kWordByParity); }
+void PatternDrawHeldMosaic() {
+    HeldMosaicOnPlane(displayTables.segment, kWordByParity);
+}
+void PatternFillRowBackground() {
+    FillRowOnPlane(displayTables.segment, kWordByParity);
+}
 void PatternPaintLowerCell(int16_t x, int16_t colour) {
     PaintCellOnPlane(displayTables.segment, x, colour, LowerCellLines(), kWordByParity);
 }
-void PatternToggleCursor() { ToggleCellOnPlane(displayTables.segment); }
-void PatternMoveRowsUp(int16_t limitRow) { MoveRowsUpOnPlane(displayTables.segment, limitRow); }
+void PatternToggleCursor() {
+    ToggleCellOnPlane(displayTables.segment);
+}
+void PatternMoveRowsUp(int16_t limitRow) {
+    MoveRowsUpOnPlane(displayTables.segment, limitRow);
+}
 void PatternMoveRowsDown(int16_t limitRow) {
     MoveRowsDownOnPlane(displayTables.segment, limitRow);
 }
 
 // 32767 bytes, not 32768: the last byte of the 32 KB stays as it was.
-void HerculesClearGraphicsScreen() { FillBytes(0xB000, 0, 0, 32767); }
-void CgaClearGraphicsScreen() { FillBytes(0xB800, 0, 0, 16384); }
+void HerculesClearGraphicsScreen() {
+    FillBytes(0xB000, 0, 0, 32767);
+}
+void CgaClearGraphicsScreen() {
+    FillBytes(0xB800, 0, 0, 16384);
+}

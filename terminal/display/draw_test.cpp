@@ -46,15 +46,18 @@ TEST_P(DrawInMode, GlyphShowsItsPixelsInForegroundOverBackground) {
     AtCell(3, 5);
     DrawGlyph('R');
     const VideoFrame frame = Frame();
-    uint32_t lit = 0;  // the colour of the R's pixels
+    uint32_t lit           = 0;  // the colour of the R's pixels
     for (int k = 0; k < cellHeight; ++k)
-        for (int px = 0; px < 16; ++px) lit = std::max(lit, Pixel(frame, 5, decoder.drawY + k, px));
+        for (int px = 0; px < 16; ++px)
+            lit = std::max(lit, Pixel(frame, 5, decoder.drawY + k, px));
     ASSERT_NE(lit, 0u);
     for (int k = 0; k < cellHeight; ++k) {
-        const uint16_t line = static_cast<uint16_t>(font['R' * 28 + 2 * k] << 8 | font['R' * 28 + 2 * k + 1]);
+        const uint16_t line =
+            static_cast<uint16_t>(font['R' * 28 + 2 * k] << 8 | font['R' * 28 + 2 * k + 1]);
         for (int px = 0; px < 16; px += step) {
             const bool set = line & (0x8000 >> px);
-            EXPECT_EQ(Pixel(frame, 5, decoder.drawY + k, px), set ? lit : 0u) << "line " << k << " pixel " << px;
+            EXPECT_EQ(Pixel(frame, 5, decoder.drawY + k, px), set ? lit : 0u)
+                << "line " << k << " pixel " << px;
         }
         EXPECT_TRUE(LineIsColour(frame, 4, decoder.drawY + k, 0)) << "left neighbour, line " << k;
         EXPECT_TRUE(LineIsColour(frame, 6, decoder.drawY + k, 0)) << "right neighbour, line " << k;
@@ -72,7 +75,8 @@ TEST_P(DrawInMode, DoubleHeightGlyphInRow24FillsTheLastLines) {
     ASSERT_EQ(int(frame.height), last + 1);
     const uint32_t white = Pixel(frame, 10, first, 0);
     EXPECT_NE(white, 0u);
-    for (int y = first; y <= last; ++y) EXPECT_TRUE(LineIsColour(frame, 10, y, white)) << "line " << y;
+    for (int y = first; y <= last; ++y)
+        EXPECT_TRUE(LineIsColour(frame, 10, y, white)) << "line " << y;
     EXPECT_TRUE(LineIsColour(frame, 10, first - 1, 0)) << "row 23 is left alone";
 }
 
@@ -83,7 +87,7 @@ TEST_P(DrawInMode, DoubleHeightDoublesEveryGlyphLine) {
     DrawGlyph('E');
     const VideoFrame frame = Frame();
     for (int k = 0; k < 2 * cellHeight; ++k) {
-        const int line = k / 2;
+        const int line    = k / 2;
         const bool barSet = font['E' * 28 + 2 * line] & 0x08;  // pixel 4: the bars of the E
         EXPECT_EQ(Pixel(frame, 1, decoder.drawY + k, 4) != 0, barSet) << "line " << k;
     }
@@ -111,7 +115,8 @@ TEST_P(DrawInMode, MoveRowsUpShiftsRowsBelowTheCursorUpToTheLimit) {
         EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row + 1)) << row;
     const std::vector<uint32_t> limit = RowPixels(after, Mode(), 7);
     EXPECT_TRUE(std::all_of(limit.begin(), limit.end(), [](uint32_t p) { return p == 0; }));
-    for (int row : {2, 8, 9}) EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
+    for (int row : {2, 8, 9})
+        EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
 }
 
 TEST_P(DrawInMode, MoveRowsDownShiftsRowsFromTheCursorDownToTheLimit) {
@@ -124,7 +129,8 @@ TEST_P(DrawInMode, MoveRowsDownShiftsRowsFromTheCursorDownToTheLimit) {
         EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row - 1)) << row;
     const std::vector<uint32_t> cursorRow = RowPixels(after, Mode(), 3);
     EXPECT_TRUE(std::all_of(cursorRow.begin(), cursorRow.end(), [](uint32_t p) { return p == 0; }));
-    for (int row : {2, 8, 9}) EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
+    for (int row : {2, 8, 9})
+        EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
 }
 
 TEST_P(DrawInMode, MovingRowsDownFromRow24MovesNothingAndBlanksIt) {
@@ -149,7 +155,8 @@ TEST_P(DrawInMode, HeldMosaicRepeatsTheCellToItsLeft) {
     const VideoFrame frame = Frame();
     for (int y = decoder.drawY; y < decoder.drawY + cellHeight; ++y)
         for (int px = 0; px < 16; ++px)
-            EXPECT_EQ(Pixel(frame, 6, y, px), Pixel(frame, 5, y, px)) << "line " << y << " pixel " << px;
+            EXPECT_EQ(Pixel(frame, 6, y, px), Pixel(frame, 5, y, px))
+                << "line " << y << " pixel " << px;
 }
 
 TEST_P(DrawInMode, HeldMosaicInADoubleHeightRowCoversTheRowBelow) {
@@ -160,7 +167,7 @@ TEST_P(DrawInMode, HeldMosaicInADoubleHeightRowCoversTheRowBelow) {
     AtCell(8, 6);
     DrawHeldMosaic();
     const VideoFrame frame = Frame();
-    const uint32_t white = Pixel(frame, 5, decoder.drawY, 0);
+    const uint32_t white   = Pixel(frame, 5, decoder.drawY, 0);
     for (int y = decoder.drawY; y < decoder.drawY + 2 * cellHeight; ++y)
         EXPECT_TRUE(LineIsColour(frame, 6, y, white)) << "line " << y;
 }
@@ -173,10 +180,10 @@ TEST_P(DrawInMode, FillRowBackgroundPaintsFromTheCellToTheEnd) {
     decoder.background = 4;
     AtCell(3, 10);
     FillRowBackground();
-    const VideoFrame frame = Frame();
+    const VideoFrame frame           = Frame();
     const std::vector<uint32_t> blue = RowPixels(frame, Mode(), 12);
     const std::vector<uint32_t> row3 = RowPixels(frame, Mode(), 3);
-    const size_t perLine = 40 * 16;
+    const size_t perLine             = 40 * 16;
     for (int k = 0; k < cellHeight; ++k)
         for (size_t x = 0; x < perLine; ++x) {
             const size_t at = k * perLine + x;
@@ -190,12 +197,12 @@ TEST_P(DrawInMode, FillRowBackgroundPaintsFromTheCellToTheEnd) {
 }
 
 TEST_P(DrawInMode, FillRowBackgroundOfADoubleHeightRowCoversTheRowBelow) {
-    decoder.background       = 7;
+    decoder.background         = 7;
     decoder.doubleHeightRow[3] = true;
     AtCell(3, 1);
     FillRowBackground();
     const VideoFrame frame = Frame();
-    const uint32_t white = Pixel(frame, 1, 0, 0);
+    const uint32_t white   = Pixel(frame, 1, 0, 0);
     ASSERT_EQ(white, 0u) << "row 1 is untouched";
     for (int y = 2 * cellHeight; y < 4 * cellHeight; ++y)
         for (int column = 1; column <= 40; ++column)
@@ -213,7 +220,8 @@ TEST_P(DrawInMode, PaintLowerCellPaintsTheCellOfTheRowBelow) {
     const VideoFrame frame = Frame();
     for (int k = 0; k < cellHeight; ++k)
         for (int px = 0; px < 16; ++px)
-            EXPECT_EQ(Pixel(frame, 10, 5 * cellHeight + k, px), Pixel(frame, 10, 14 * cellHeight + k, px))
+            EXPECT_EQ(Pixel(frame, 10, 5 * cellHeight + k, px),
+                      Pixel(frame, 10, 14 * cellHeight + k, px))
                 << "line " << k;
     for (int k = 0; k < cellHeight; ++k) {
         EXPECT_TRUE(LineIsColour(frame, 10, 4 * cellHeight + k, 0)) << "row 5 itself";
@@ -231,7 +239,8 @@ TEST_P(DrawInMode, ToggleCursorInvertsTheCellAndTogglingAgainRestoresIt) {
     const VideoFrame shown = Frame();
     for (int y = decoder.drawY; y < decoder.drawY + cellHeight; ++y)
         for (int px = 0; px < 16; ++px)
-            EXPECT_NE(Pixel(shown, 20, y, px), Pixel(before, 20, y, px)) << "line " << y << " pixel " << px;
+            EXPECT_NE(Pixel(shown, 20, y, px), Pixel(before, 20, y, px))
+                << "line " << y << " pixel " << px;
     EXPECT_EQ(RowPixels(shown, Mode(), 7), RowPixels(before, Mode(), 7));
     ToggleCursor();
     EXPECT_EQ(Frame().pixels, before.pixels);
@@ -239,7 +248,7 @@ TEST_P(DrawInMode, ToggleCursorInvertsTheCellAndTogglingAgainRestoresIt) {
 
 TEST_P(DrawInMode, CursorOverDoubleHeightCoversTwoRowsUnlessAttributesAreStale) {
     AtCell(6, 20);
-    decoder.doubleHeight = true;
+    decoder.doubleHeight    = true;
     const VideoFrame before = Frame();
     ToggleCursor();
     EXPECT_NE(Pixel(Frame(), 20, 7 * cellHeight - 1, 0), Pixel(before, 20, 7 * cellHeight - 1, 0));
@@ -253,12 +262,14 @@ TEST_P(DrawInMode, CursorOverDoubleHeightCoversTwoRowsUnlessAttributesAreStale) 
 
 TEST_P(DrawInMode, ClearGraphicsScreenLeavesEveryPixelBlack) {
     decoder.background = 5;
-    for (int row = 1; row <= 25; ++row) DrawRow(row, 0x7F);
+    for (int row = 1; row <= 25; ++row)
+        DrawRow(row, 0x7F);
     ClearGraphicsScreen();
     const VideoFrame frame = Frame();
     for (uint32_t y = 0; y < frame.height; ++y)
         for (int column = 1; column <= 40; ++column)
-            ASSERT_TRUE(LineIsColour(frame, column, int(y), 0)) << "line " << y << " column " << column;
+            ASSERT_TRUE(LineIsColour(frame, column, int(y), 0))
+                << "line " << y << " column " << column;
 }
 
 // The colours as a person sees them: each viewdata colour shows with its own hue.
@@ -299,14 +310,15 @@ TEST_P(PatternWords, EveryColourShowsItsWordsOnEvenAndOddLines) {
     struct Words {
         uint16_t even, odd;
     };
-    const Words monochrome[8] = {{0x0000, 0x0000}, {0x1111, 0x4444}, {0xBBBB, 0x6666}, {0xDFDF, 0xFDFD},
-                                 {0x1010, 0x0101}, {0x5555, 0xAAAA}, {0xEEEE, 0xBBBB}, {0xFFFF, 0xFFFF}};
+    const Words monochrome[8] = {{0x0000, 0x0000}, {0x1111, 0x4444}, {0xBBBB, 0x6666},
+                                 {0xDFDF, 0xFDFD}, {0x1010, 0x0101}, {0x5555, 0xAAAA},
+                                 {0xEEEE, 0xBBBB}, {0xFFFF, 0xFFFF}};
     const Words cga[8] = {{0x0000, 0x0000}, {0x5555, 0x5555}, {0xAAAA, 0xAAAA}, {0xBBBB, 0xEEEE},
                           {0x1111, 0x4444}, {0x6666, 0x9999}, {0x7777, 0xDDDD}, {0xFFFF, 0xFFFF}};
     // PLAN: plane 0 word, plane 1 word, on every line.
     const Words plan[8] = {{0x0000, 0x0000}, {0xAAAA, 0x0000}, {0x5555, 0x5555}, {0xFFFF, 0x5555},
                            {0x0000, 0xAAAA}, {0xAAAA, 0xAAAA}, {0x5555, 0xFFFF}, {0xFFFF, 0xFFFF}};
-    const Words* table = Mode() == CGA ? cga : Mode() == PLAN ? plan : monochrome;
+    const Words* table  = Mode() == CGA ? cga : Mode() == PLAN ? plan : monochrome;
     const uint16_t segment = Mode() == HERC ? 0xB000 : 0xB800;
     for (int colour = 0; colour < 8; ++colour) {
         decoder.background = static_cast<int16_t>(colour);
@@ -320,12 +332,17 @@ TEST_P(PatternWords, EveryColourShowsItsWordsOnEvenAndOddLines) {
         for (int row = 2; row <= 3; ++row)
             for (int k = 0; k < cellHeight; ++k) {
                 const int y = (row - 1) * cellHeight + k;
-                uint16_t offset = static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80 + (column - 1) * 2);
-                if (Mode() == HERC) offset = static_cast<uint16_t>((y / 4) * 90 + (y % 4) * 8192 + 2 + (column - 1) * 2);
+                uint16_t offset =
+                    static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80 + (column - 1) * 2);
+                if (Mode() == HERC)
+                    offset =
+                        static_cast<uint16_t>((y / 4) * 90 + (y % 4) * 8192 + 2 + (column - 1) * 2);
                 const Words& w = table[colour];
                 if (Mode() == PLAN) {
-                    EXPECT_EQ(DisplayWord(0xB800, offset), w.even) << "plane 0, colour " << colour << " line " << y;
-                    EXPECT_EQ(DisplayWord(0xBC00, offset), w.odd) << "plane 1, colour " << colour << " line " << y;
+                    EXPECT_EQ(DisplayWord(0xB800, offset), w.even)
+                        << "plane 0, colour " << colour << " line " << y;
+                    EXPECT_EQ(DisplayWord(0xBC00, offset), w.odd)
+                        << "plane 1, colour " << colour << " line " << y;
                 } else {
                     EXPECT_EQ(DisplayWord(segment, offset), y % 2 ? w.odd : w.even)
                         << "colour " << colour << " line " << y;
@@ -334,7 +351,8 @@ TEST_P(PatternWords, EveryColourShowsItsWordsOnEvenAndOddLines) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PatternWords, ::testing::Values(HERC, CGAHR, CGA, PLAN), ModeParamName);
+INSTANTIATE_TEST_SUITE_P(Modes, PatternWords, ::testing::Values(HERC, CGAHR, CGA, PLAN),
+                         ModeParamName);
 
 TEST_P(PatternWords, GlyphLineGoesHighByteFirst) {
     AtCell(1, 1);

@@ -25,7 +25,7 @@ constexpr MosaicLayout kMosaic8Separated   = {{0, 3, 5}, {1, 3, 6}, 0xFC00, 0x00
 constexpr uint8_t kSixelBits[3][2] = {{0x01, 0x02}, {0x04, 0x08}, {0x10, 0x40}};
 
 struct FontStore {
-    bool built = false;
+    bool built                 = false;
     uint8_t font14[kFontBytes] = {};
     uint8_t font8[kFontBytes]  = {};
 };
@@ -44,7 +44,8 @@ void BuildFont(const unsigned char* text, unsigned long size, int lines, uint8_t
                   present, &error);
     for (int glyph = 0x80; glyph <= 0xFF; ++glyph)
         for (int line = 0; line < lines; ++line)
-            StoreLine(table, glyph, line, MosaicGlyphLine(static_cast<uint8_t>(glyph), line, lines));
+            StoreLine(table, glyph, line,
+                      MosaicGlyphLine(static_cast<uint8_t>(glyph), line, lines));
 }
 
 void BuildFonts() {
@@ -79,11 +80,11 @@ const uint8_t* Font8() {
 }
 
 uint16_t MosaicGlyphLine(uint8_t glyph, int line, int fontLines) {
-    const bool contiguous = (glyph & 0x20) != 0;
-    const MosaicLayout& layout =
-        fontLines == kFont14Lines ? (contiguous ? kMosaic14Contiguous : kMosaic14Separated)
-                                  : (contiguous ? kMosaic8Contiguous : kMosaic8Separated);
-    uint16_t value = 0;
+    const bool contiguous      = (glyph & 0x20) != 0;
+    const MosaicLayout& layout = fontLines == kFont14Lines
+                                     ? (contiguous ? kMosaic14Contiguous : kMosaic14Separated)
+                                     : (contiguous ? kMosaic8Contiguous : kMosaic8Separated);
+    uint16_t value             = 0;
     for (int band = 0; band < 3; ++band) {
         if (line < layout.firstLine[band] || line > layout.lastLine[band]) continue;
         if (glyph & kSixelBits[band][0]) value |= layout.leftMask;
@@ -102,7 +103,7 @@ bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* p
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(at, end - at);
-        at = end + 1;
+        at                    = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == ';') continue;

@@ -40,11 +40,13 @@ constexpr DrawOps kModeDrawOps[5] = {
      EgaClearGraphicsScreen, EgaMoveRowsUp, EgaMoveRowsDown},
 };
 
-const DrawOps& ModeDrawOps() { return kModeDrawOps[settings.videoMode <= EGA ? settings.videoMode : HERC]; }
+const DrawOps& ModeDrawOps() {
+    return kModeDrawOps[settings.videoMode <= EGA ? settings.videoMode : HERC];
+}
 
 // Hercules: a mode-control value (port 3B8h) and CRTC registers 0..11.
-constexpr int kHerculesText     = 0;
-constexpr int kHerculesGraphics = 1;
+constexpr int kHerculesText            = 0;
+constexpr int kHerculesGraphics        = 1;
 constexpr uint8_t kHerculesCrtc[2][13] = {
     {0x20, 0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C},
     {0x02, 0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x58, 0x58, 0x02, 0x03, 0x00, 0x00},
@@ -52,7 +54,7 @@ constexpr uint8_t kHerculesCrtc[2][13] = {
 
 void ProgramHercules(int row) {
     WaitMilliseconds(100);
-    PortOut(0x3BF, 1);  // configuration switch: graphics allowed
+    PortOut(0x3BF, 1);                      // configuration switch: graphics allowed
     PortOut(0x3B8, kHerculesCrtc[row][0]);  // display off while the CRTC changes
     for (uint8_t reg = 0; reg < 12; ++reg) {
         PortOut(0x3B4, reg);
@@ -88,7 +90,7 @@ void EnterCga() {
 
 }  // namespace
 
-DrawOps drawOps = kNoDrawing;
+DrawOps drawOps    = kNoDrawing;
 int16_t cellHeight = 14;
 
 void EnterGraphics() {
@@ -129,7 +131,7 @@ void LeaveGraphics() {
 }
 
 void SetUpDisplayTables() {
-    const VideoMode mode = settings.videoMode <= EGA ? settings.videoMode : HERC;
+    const VideoMode mode    = settings.videoMode <= EGA ? settings.videoMode : HERC;
     displayTables.segment   = mode == HERC ? 0xB000 : mode == EGA ? 0xA000 : 0xB800;
     displayTables.scanLines = static_cast<int16_t>(ScanLineCount(mode));
     for (int y = 0; y < displayTables.scanLines; ++y)

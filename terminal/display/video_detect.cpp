@@ -13,7 +13,9 @@ namespace {
 constexpr uint16_t kMonochromeCrtc = 0x3B4;
 constexpr uint16_t kColourCrtc     = 0x3D4;
 
-uint16_t CrtcBase() { return PeekWord(kBiosDataSegment, kBdaCrtcBase); }
+uint16_t CrtcBase() {
+    return PeekWord(kBiosDataSegment, kBdaCrtcBase);
+}
 
 // INT 10h AX=1C00h (state size, VGA): AL = 1Ch when supported.
 bool AnswersStateSize() {
@@ -43,7 +45,9 @@ bool AnswersVideoAddressing() {
     return LowByte(r.ax) == 0x12;
 }
 
-uint16_t SwappedBytes(uint16_t w) { return static_cast<uint16_t>(w << 8 | w >> 8); }
+uint16_t SwappedBytes(uint16_t w) {
+    return static_cast<uint16_t>(w << 8 | w >> 8);
+}
 
 // A ColorPlus in its 16-colour mode keeps a second plane at BC00h; on a plain
 // CGA, BC00h mirrors B800h, so writing there changes the first display word.
@@ -52,7 +56,7 @@ bool HasSecondPlane() {
     PortOut(0x3D8, static_cast<uint8_t>((modeControl & 0xE0) | 0x23));
     PortOut(0x3DD, 0x10);
     const uint32_t v = PeekDword(0xB800, 0);
-    uint32_t t = SwappedBytes(static_cast<uint16_t>((0u - v) & 0xFFFF));
+    uint32_t t       = SwappedBytes(static_cast<uint16_t>((0u - v) & 0xFFFF));
     // When the probe would equal what is there already (a zeroed screen), a write
     // through a mirror could not be told apart; take a value that differs.
     if (t == v) t = v ^ 0x5AA5;
@@ -66,7 +70,7 @@ bool HasSecondPlane() {
 // The Hercules memory test: with 64 KB, B000:7FFF and B000:3FFF are different bytes.
 bool HerculesMemoryAnswers() {
     const uint8_t upper = PeekByte(0xB000, 0x7FFF);
-    const uint8_t kept = PeekByte(0xB000, 0x3FFF);
+    const uint8_t kept  = PeekByte(0xB000, 0x3FFF);
     PokeByte(0xB000, 0x3FFF, static_cast<uint8_t>(kept + 1));
     const bool differ = upper != PeekByte(0xB000, 0x3FFF);
     PokeByte(0xB000, 0x3FFF, kept);
@@ -77,7 +81,8 @@ bool HerculesMemoryAnswers() {
 bool HerculesPresent() {
     const uint8_t start = PortIn(0x3BA) & 0x80;
     bool changed        = false;
-    for (int i = 0; i < 256 * 64 && !changed; ++i) changed = (PortIn(0x3BA) & 0x80) != start;
+    for (int i = 0; i < 256 * 64 && !changed; ++i)
+        changed = (PortIn(0x3BA) & 0x80) != start;
     if (!changed) return false;
     if (HerculesMemoryAnswers()) return true;
     PortOut(0x3BF, 1);  // allow graphics, which maps the second 32 KB on some cards

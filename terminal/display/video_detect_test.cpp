@@ -88,14 +88,12 @@ struct CheckCase {
     const char* message;  // null: the card fits
 };
 
-const char kNeedsHercules[] =
-    "Voor deze videomode is een Hercules kaart noodzakelijk.\n"
-    "Controleer of uw grafische kaart wel in de Hercules mode staat of\n"
-    "gebruik een van de kleurenkaart modes EGA, PLAN, CGA of CGAHR.\n";
-const char kNeedsColour[] =
-    "Voor deze videomode is een kleurenkaart noodzakelijk.\n"
-    "Controleer of uw grafische kaart wel in de kleuren mode staat of\n"
-    "gebruik de HERC optie als u een Hercules videokaart heeft.\n";
+const char kNeedsHercules[] = "Voor deze videomode is een Hercules kaart noodzakelijk.\n"
+                              "Controleer of uw grafische kaart wel in de Hercules mode staat of\n"
+                              "gebruik een van de kleurenkaart modes EGA, PLAN, CGA of CGAHR.\n";
+const char kNeedsColour[]   = "Voor deze videomode is een kleurenkaart noodzakelijk.\n"
+                              "Controleer of uw grafische kaart wel in de kleuren mode staat of\n"
+                              "gebruik de HERC optie als u een Hercules videokaart heeft.\n";
 
 class Check : public ::testing::TestWithParam<CheckCase> {
   protected:

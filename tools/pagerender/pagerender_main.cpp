@@ -49,7 +49,8 @@ int UsageError(const std::string& message) {
 bool EndsWithZlp(const std::string& name) {
     if (name.size() < 4) return false;
     std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".zlp";
 }
 
@@ -57,7 +58,7 @@ bool EndsWithZlp(const std::string& name) {
 int ParseArguments(int argc, char** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&](std::string* out) {
+        const auto value      = [&](std::string* out) {
             if (i + 1 >= argc) return false;
             *out = argv[++i];
             return true;
@@ -66,7 +67,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
         if (arg == "-h" || arg == "--help") {
             options->help = true;
         } else if (arg == "-m" || arg == "--mode") {
-            if (!value(&text)) return UsageError(arg + " needs a mode: HERC, CGAHR, CGA, PLAN or EGA");
+            if (!value(&text))
+                return UsageError(arg + " needs a mode: HERC, CGAHR, CGA, PLAN or EGA");
             if (!ParseVideoModeName(text, &options->mode))
                 return UsageError("unknown mode '" + text + "': use HERC, CGAHR, CGA, PLAN or EGA");
         } else if (arg == "-o" || arg == "--output") {
@@ -98,8 +100,10 @@ int ParseArguments(int argc, char** argv, Options* options) {
     }
     if (options->help) return -1;
     if (options->input.empty()) return UsageError("no INPUT given");
-    if (options->pagesFlag && options->streamFlag) return UsageError("--pages and --stream exclude each other");
-    if (options->page && options->streamFlag) return UsageError("-p picks a page of a page file, not of a stream");
+    if (options->pagesFlag && options->streamFlag)
+        return UsageError("--pages and --stream exclude each other");
+    if (options->page && options->streamFlag)
+        return UsageError("-p picks a page of a page file, not of a stream");
     if (options->output.empty() && !options->dump)
         return UsageError("nothing to do: give -o FILE.png, --dump or both");
     return -1;
@@ -138,8 +142,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pagerender: %s\n", error.c_str());
         return kExitFailure;
     }
-    const bool pageFile =
-        !options.streamFlag && (options.pagesFlag || options.page > 0 || EndsWithZlp(options.input));
+    const bool pageFile = !options.streamFlag &&
+                          (options.pagesFlag || options.page > 0 || EndsWithZlp(options.input));
     std::vector<PageImage> pages;
     if (pageFile) {
         if (!SplitPageFile(bytes, &pages, &error)) {
@@ -166,7 +170,8 @@ int main(int argc, char** argv) {
     if (!options.output.empty()) {
         const VideoFrame frame = options.aspect ? FourByThree(RenderedFrame()) : RenderedFrame();
         if (!WritePng(options.output, frame, &error)) {
-            std::fprintf(stderr, "pagerender: cannot write '%s': %s\n", options.output.c_str(), error.c_str());
+            std::fprintf(stderr, "pagerender: cannot write '%s': %s\n", options.output.c_str(),
+                         error.c_str());
             exitCode = kExitFailure;
         }
     }

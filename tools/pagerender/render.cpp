@@ -42,14 +42,17 @@ bool ParseVideoModeName(std::string_view name, VideoMode* mode) {
     return false;
 }
 
-const char* VideoModeName(VideoMode mode) { return mode <= EGA ? kModeNames[mode] : "?"; }
+const char* VideoModeName(VideoMode mode) {
+    return mode <= EGA ? kModeNames[mode] : "?";
+}
 
 void StartRendering(VideoMode mode) {
     MachineProfile profile;
     profile.video   = AdapterFor(mode);
     profile.output  = DisplayOutput::kHeadless;
     profile.printer = "";
-    for (std::string& port : profile.com) port.clear();
+    for (std::string& port : profile.com)
+        port.clear();
     MachineStart(profile);
     ResetSettings();
     settings.videoMode       = mode;
@@ -60,14 +63,17 @@ void StartRendering(VideoMode mode) {
     PutChar(0x0C);
 }
 
-void FinishRendering() { MachineStop(); }
+void FinishRendering() {
+    MachineStop();
+}
 
 void RenderStream(std::string_view bytes) {
-    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
+    for (char c : bytes)
+        PutChar(static_cast<uint8_t>(c));
 }
 
 void RenderPage(const PageImage& page) {
-    const PageImage copy = page;  // the decoder's own page may be passed
+    const PageImage copy        = page;  // the decoder's own page may be passed
     const bool cursorWasVisible = decoder.cursorVisible;
     decoder.cursorVisible       = false;
     PutChar(0x0C);
@@ -78,7 +84,8 @@ void RenderPage(const PageImage& page) {
             continue;
         }
         int length = kPageColumns;
-        while (length > 0 && cells[length - 1] == ' ') --length;
+        while (length > 0 && cells[length - 1] == ' ')
+            --length;
         if (length == kPageColumns)
             PutText({cells, static_cast<size_t>(length)});
         else
@@ -129,7 +136,8 @@ std::string DumpPage(const PageImage& page) {
     return text;
 }
 
-bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages, std::string* error) {
+bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages,
+                   std::string* error) {
     if (bytes.empty() || bytes.size() % kPageBytes != 0) {
         *error = "a page file holds whole pages of 960 bytes, this one has " +
                  std::to_string(bytes.size()) + " bytes";

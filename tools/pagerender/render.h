@@ -38,4 +38,5 @@ std::string DumpPage(const PageImage& page);
 
 // A page file's pages (960 bytes each); false with a message when its size is not
 // a multiple of 960 or it holds none.
-bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages, std::string* error);
+bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages,
+                   std::string* error);

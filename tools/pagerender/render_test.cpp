@@ -38,12 +38,13 @@ bool ReadPng(const fs::path& path, VideoFrame* frame) {
     frame->height = image.height;
     frame->pixels.resize(static_cast<size_t>(image.width) * image.height);
     for (size_t i = 0; i < frame->pixels.size(); ++i)
-        frame->pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        frame->pixels[i] =
+            uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
     return true;
 }
 
-const fs::path kSource      = ZL_SOURCE_DIR;
-const fs::path kTestPage    = kSource / "data/testpages/attributes.vdt";
+const fs::path kSource       = ZL_SOURCE_DIR;
+const fs::path kTestPage     = kSource / "data/testpages/attributes.vdt";
 constexpr VideoMode kModes[] = {HERC, CGAHR, CGA, PLAN, EGA};
 
 VideoFrame RenderStreamIn(VideoMode mode, const std::string& bytes, PageImage* page = nullptr) {
@@ -77,7 +78,8 @@ TEST(Golden, AttributePageLooksAsItDidInEveryMode) {
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < frame.pixels.size(); ++i)
             if (frame.pixels[i] != expected.pixels[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << "first at x " << first % frame.width << ", y " << first / frame.width;
+        EXPECT_EQ(differing, 0u) << "first at x " << first % frame.width << ", y "
+                                 << first / frame.width;
     }
 }
 
@@ -124,13 +126,14 @@ TEST(PageFiles, SplitIntoWholePagesOrRefused) {
 }
 
 TEST(Dump, TwentyFourLinesOfEightyHexDigits) {
-    PageImage page = BlankPage();
+    PageImage page                = BlankPage();
     page.cells[PageIndex(1, 1)]   = 0xC1;
     page.cells[PageIndex(1, 2)]   = 'X';
     page.cells[PageIndex(24, 40)] = 0x7F;
-    const std::string dump = DumpPage(page);
-    std::string expectedFirst = "C158";
-    for (int i = 2; i < 40; ++i) expectedFirst += "20";
+    const std::string dump        = DumpPage(page);
+    std::string expectedFirst     = "C158";
+    for (int i = 2; i < 40; ++i)
+        expectedFirst += "20";
     EXPECT_EQ(dump.substr(0, 81), expectedFirst + "\n");
     EXPECT_EQ(dump.size(), 24u * 81u);
     EXPECT_EQ(dump.substr(dump.size() - 3), "7F\n");
@@ -140,12 +143,14 @@ TEST(FourByThree, StretchesToAFourByThreePictureOfWholeSourcePixels) {
     struct Case {
         uint32_t width, height, outWidth, outHeight;
     };
-    for (const Case& c : {Case{720, 350, 720, 540}, Case{640, 200, 640, 480}, Case{320, 200, 640, 480}}) {
+    for (const Case& c :
+         {Case{720, 350, 720, 540}, Case{640, 200, 640, 480}, Case{320, 200, 640, 480}}) {
         VideoFrame frame;
         frame.width  = c.width;
         frame.height = c.height;
         frame.pixels.resize(size_t{c.width} * c.height);
-        for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            frame.pixels[i] = static_cast<uint32_t>(i);
         const VideoFrame out = FourByThree(frame);
         EXPECT_EQ(out.width, c.outWidth);
         EXPECT_EQ(out.height, c.outHeight);
@@ -160,9 +165,10 @@ TEST(ModeNames, AreTakenInAnyCase) {
         bool known;
         VideoMode mode;
     };
-    for (const Case& c : {Case{"HERC", true, HERC}, Case{"cgahr", true, CGAHR}, Case{"Cga", true, CGA},
-                          Case{"plan", true, PLAN}, Case{"EGA", true, EGA}, Case{"VGA", false, HERC},
-                          Case{"", false, HERC}, Case{"EGAX", false, HERC}}) {
+    for (const Case& c :
+         {Case{"HERC", true, HERC}, Case{"cgahr", true, CGAHR}, Case{"Cga", true, CGA},
+          Case{"plan", true, PLAN}, Case{"EGA", true, EGA}, Case{"VGA", false, HERC},
+          Case{"", false, HERC}, Case{"EGAX", false, HERC}}) {
         VideoMode mode = HERC;
         EXPECT_EQ(ParseVideoModeName(c.name, &mode), c.known) << c.name;
         if (c.known) {
@@ -184,7 +190,8 @@ ToolRun RunPagerender(const std::string& arguments) {
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
     const int status = pclose(pipe);
     run.exitCode     = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -206,17 +213,17 @@ TEST_F(CommandLine, MistakesAreNamedWithUsageExitCode) {
         std::string says;
     };
     const std::string page = kTestPage.string();
-    const Case cases[] = {
-        {"", "no INPUT given"},
-        {"-m VGA -o x.png " + page, "unknown mode 'VGA'"},
-        {"-m", "-m needs a mode"},
-        {"-p 0 --dump " + page, "page number '0'"},
-        {"-p two --dump " + page, "page number 'two'"},
-        {"--frobnicate " + page, "unknown option '--frobnicate'"},
-        {page, "nothing to do"},
-        {"--dump " + page + " " + page, "one INPUT only"},
-        {"--pages --stream --dump " + page, "exclude each other"},
-        {"--stream -p 2 --dump " + page, "not of a stream"},
+    const Case cases[]     = {
+            {"", "no INPUT given"},
+            {"-m VGA -o x.png " + page, "unknown mode 'VGA'"},
+            {"-m", "-m needs a mode"},
+            {"-p 0 --dump " + page, "page number '0'"},
+            {"-p two --dump " + page, "page number 'two'"},
+            {"--frobnicate " + page, "unknown option '--frobnicate'"},
+            {page, "nothing to do"},
+            {"--dump " + page + " " + page, "one INPUT only"},
+            {"--pages --stream --dump " + page, "exclude each other"},
+            {"--stream -p 2 --dump " + page, "not of a stream"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunPagerender(c.arguments);
@@ -229,7 +236,8 @@ TEST_F(CommandLine, MistakesAreNamedWithUsageExitCode) {
 TEST_F(CommandLine, HelpShowsTheOptions) {
     const ToolRun run = RunPagerender("--help");
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--mode", "--output", "--page", "--dump", "--aspect", "HERC, CGAHR, CGA, PLAN or EGA"})
+    for (const char* option :
+         {"--mode", "--output", "--page", "--dump", "--aspect", "HERC, CGAHR, CGA, PLAN or EGA"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 
@@ -241,14 +249,16 @@ TEST_F(CommandLine, PicksThePageOfAPageFile) {
     std::ofstream(pages, std::ios::binary) << file;
     const ToolRun second = RunPagerender("-p 2 --dump " + pages.string());
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(second.output.substr(0, 10), "5477656521");  // "Twee!"
+    EXPECT_EQ(second.output.substr(0, 10), "5477656521");             // "Twee!"
     const ToolRun first = RunPagerender("--dump " + pages.string());  // a .ZLP name is a page file
     std::string blankRow;
-    for (int i = 0; i < kPageColumns; ++i) blankRow += "20";
+    for (int i = 0; i < kPageColumns; ++i)
+        blankRow += "20";
     EXPECT_EQ(first.output.substr(0, 81), blankRow + "\n");
     const ToolRun missing = RunPagerender("-p 4 --dump " + pages.string());
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("holds 3 pages, there is no page 4"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("holds 3 pages, there is no page 4"), std::string::npos)
+        << missing.output;
 }
 
 TEST_F(CommandLine, RefusesFilesItCannotUse) {
@@ -260,7 +270,8 @@ TEST_F(CommandLine, RefusesFilesItCannotUse) {
     const ToolRun absent = RunPagerender("--dump " + (dir / "absent.vdt").string());
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_NE(absent.output.find("cannot read"), std::string::npos) << absent.output;
-    const ToolRun unwritable = RunPagerender("-o " + (dir / "no/such/dir/x.png").string() + " " + kTestPage.string());
+    const ToolRun unwritable =
+        RunPagerender("-o " + (dir / "no/such/dir/x.png").string() + " " + kTestPage.string());
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos) << unwritable.output;
 }
@@ -271,11 +282,13 @@ TEST_F(CommandLine, WritesAPictureOfTheModesSize) {
         bool aspect;
         uint32_t width, height;
     };
-    for (const Case& c : {Case{"herc", false, 720, 350}, Case{"CGA", false, 320, 200}, Case{"CGA", true, 640, 480},
-                          Case{"PLAN", false, 320, 200}, Case{"EGA", true, 640, 480}}) {
+    for (const Case& c :
+         {Case{"herc", false, 720, 350}, Case{"CGA", false, 320, 200}, Case{"CGA", true, 640, 480},
+          Case{"PLAN", false, 320, 200}, Case{"EGA", true, 640, 480}}) {
         const fs::path out = dir / "page.png";
-        const ToolRun run = RunPagerender(std::string("-m ") + c.mode + (c.aspect ? " --aspect" : "") + " -o " +
-                                      out.string() + " " + kTestPage.string());
+        const ToolRun run =
+            RunPagerender(std::string("-m ") + c.mode + (c.aspect ? " --aspect" : "") + " -o " +
+                          out.string() + " " + kTestPage.string());
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output, "") << "a picture run prints nothing";
         VideoFrame frame;
