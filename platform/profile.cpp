@@ -389,9 +389,9 @@ bool LoadProfile(const std::string& path, MachineProfile* profile) {
 
 const MachineProfile& Profile() { return currentProfile; }
 
-void SetCurrentProfile(const MachineProfile& profile) {
-    currentProfile = profile;
-    if (currentProfile.runtimeDirectory.empty()) currentProfile.runtimeDirectory = DefaultRuntimeDirectory();
-}
+// A profile that names no runtime directory keeps no shared state: LoadProfile
+// fills in the default for the programs, so only a machine built in code (a
+// test's) runs without, and it leaves the user's COM port table alone.
+void SetCurrentProfile(const MachineProfile& profile) { currentProfile = profile; }
 
 MachineProfile& MutableProfile() { return currentProfile; }

@@ -71,9 +71,13 @@ void StartSerialPortsFor(const MachineProfile& profile) {
 
     ComTable table = DefaultComTable(serialPorts.ports);
     std::string error;
-    serialPorts.tableFile = ComTableFilePath(profile.runtimeDirectory, &error);
+    // No runtime directory (a machine built in code, or one refused as unsafe, which
+    // was reported then): the table is simply not kept.
+    serialPorts.tableFile =
+        profile.runtimeDirectory.empty() ? std::string() : ComTableFilePath(profile.runtimeDirectory, &error);
     if (serialPorts.tableFile.empty()) {
-        std::fprintf(stderr, "COM port table not kept between runs: %s\n", error.c_str());
+        if (!profile.runtimeDirectory.empty())
+            std::fprintf(stderr, "COM port table not kept between runs: %s\n", error.c_str());
     } else if (!ReadComTableFile(serialPorts.tableFile, serialPorts.ports, &table)) {
         WriteComTableFile(serialPorts.tableFile, serialPorts.ports, table);
     }
