@@ -135,7 +135,10 @@ void Transmit(void* context, uint8_t byte) {
         if (ModemInCommandMode(m->mode)) {
             CommandByte(m, byte);
         } else if (m->mode == ModemMode::kDialling) {
-            Apply(m, ModemEvent::kDataByte, byte);  // a key while dialling abandons the call
+            // A key while dialling abandons the call; the LF of an ENTER that sends
+            // CR LF is not a key of its own.
+            if ((byte & 0x7F) != m->settings.registers[kRegisterLf])
+                Apply(m, ModemEvent::kDataByte, byte);
         } else {
             OnlineByte(m, byte);
         }

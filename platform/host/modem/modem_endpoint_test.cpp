@@ -53,7 +53,7 @@ TEST_F(ModemFixture, EchoesCommandsAndAnswersOk) {
 
 TEST_F(ModemFixture, DemoNumberConnectsAndServesPages) {
     Open();
-    Type(modem, std::string("ATDT") + kDemoNumber + "\r");
+    Type(modem, std::string("ATDT") + kDemoNumber + "\r\n");  // the LF of CR LF does not abandon the call
     EXPECT_TRUE(program.WaitFor("\r\nCONNECT 1200\r\n"));
     EXPECT_TRUE(program.WaitFor(PageText(kDemoIndexPage)));
     EXPECT_TRUE(modem.carrierDetect(modem.context));

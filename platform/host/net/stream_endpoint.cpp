@@ -1,6 +1,8 @@
 #include "platform/host/net/stream_endpoint.h"
 
 #include <cerrno>
+#include <chrono>
+#include <algorithm>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,14 +20,18 @@ ByteSink UartSink(int comIndex) {
 
 namespace {
 
+constexpr int kSettleMs = 200;
+
 struct Stream {
     StreamTarget target;
     Delivery delivery;
     std::mutex lock;  // guards everything below except the worker's own locals
     bool stopping      = false;
     bool dtr           = false;
-    bool wanted        = false;  // DTR is up: keep a connection
+    bool wanted        = false;  // keep a connection: DTR is up, or the line was set up
     bool triedSinceDtr = false;  // one attempt per rise of DTR
+    bool lineSetUp     = false;  // the program has programmed the UART once
+    std::chrono::steady_clock::time_point connectAfter;  // the first connection waits for this
     bool connected     = false;
     Connection connection;
     TelnetSession session;
@@ -93,7 +99,8 @@ void Run(Stream* s) {
             std::lock_guard<std::mutex> guard(s->lock);
             if (s->stopping) return;
             if (!s->wanted && s->connected) HangUp(s);
-            dial = s->wanted && !s->connected && !s->triedSinceDtr;
+            dial = s->wanted && !s->connected && !s->triedSinceDtr &&
+                   std::chrono::steady_clock::now() >= s->connectAfter;
             if (dial) s->triedSinceDtr = true;
         }
         if (dial) {
@@ -113,14 +120,20 @@ void Run(Stream* s) {
         }
         int fd          = -1;
         bool wantsWrite = false;
+        int timeoutMs   = -1;
         {
             std::lock_guard<std::mutex> guard(s->lock);
             if (s->connected) fd = s->connection.fd;
             wantsWrite = !s->toRemote.empty();
+            if (s->wanted && !s->connected && !s->triedSinceDtr) {
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    s->connectAfter - std::chrono::steady_clock::now());
+                timeoutMs = static_cast<int>(std::max<int64_t>(wait.count() + 1, 0));
+            }
         }
         pollfd watched[2] = {{s->wake.fds[0], POLLIN, 0},
                              {fd, static_cast<short>(POLLIN | (wantsWrite ? POLLOUT : 0)), 0}};
-        if (poll(watched, fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) return;
+        if (poll(watched, fd >= 0 ? 2 : 1, timeoutMs) < 0 && errno != EINTR) return;
         if (watched[0].revents) WakePipeDrain(s->wake);
         if (fd < 0) continue;
         bool alive = true;
@@ -151,10 +164,30 @@ void SetControlLines(void* context, bool dtr, bool) {
     Stream* s = static_cast<Stream*>(context);
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        if (dtr && !s->dtr) s->triedSinceDtr = false;
+        if (dtr && !s->dtr) {
+            s->triedSinceDtr = false;
+            s->connectAfter  = {};  // at once
+        }
         if (!dtr && s->dtr) DeliveryDiscard(&s->delivery);  // what was still on the line is lost
         s->dtr    = dtr;
         s->wanted = dtr;
+    }
+    WakePipeSignal(s->wake);
+}
+
+// The program setting up the line for the first time stands for opening the
+// port: a line to a host (or the demo) is then connected, as if the cable had
+// been plugged in, without waiting for DTR (which a viewdata terminal raises
+// only when it first sends). The connection waits a moment, so that the
+// program's interrupt handler is in place before the host's first bytes come.
+void SetLineConfig(void* context, SerialLineConfig) {
+    Stream* s = static_cast<Stream*>(context);
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        if (s->lineSetUp) return;
+        s->lineSetUp    = true;
+        s->wanted       = true;
+        s->connectAfter = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMs);
     }
     WakePipeSignal(s->wake);
 }
@@ -193,7 +226,7 @@ void OpenStreamEndpoint(const StreamTarget& target, ByteSink sink, SerialEndpoin
     endpoint->context         = s;
     endpoint->transmitByte    = Transmit;
     endpoint->setControlLines = SetControlLines;
-    endpoint->setLineConfig   = [](void*, SerialLineConfig) {};
+    endpoint->setLineConfig   = SetLineConfig;
     endpoint->setBreak        = [](void*, bool, uint64_t) {};
     endpoint->carrierDetect   = CarrierDetect;
     endpoint->stop            = Stop;

@@ -1,8 +1,8 @@
 // A serial endpoint that is a byte stream to one far end: a raw TCP
 // connection, a telnet connection, or an in-process service (the demo).
-// It connects when the program raises DTR and hangs up when DTR drops, as a
-// direct line to a host would; a failed or ended connection is tried again at
-// the next rise of DTR.
+// It connects when the program first sets up the line (as if the cable were
+// plugged in when the port opens) or raises DTR, and hangs up when DTR drops;
+// a failed or ended connection is tried again at the next rise of DTR.
 #pragma once
 #include <cstdint>
 #include <functional>

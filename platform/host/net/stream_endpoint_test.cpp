@@ -52,6 +52,30 @@ TEST_F(StreamFixture, ConnectsOnDtrAndCarriesBytesBothWays) {
     Close(&peer);
 }
 
+TEST_F(StreamFixture, SettingUpTheLineConnectsWithoutDtr) {
+    Open(false);
+    endpoint.setLineConfig(endpoint.context, SerialLineConfig{1200, 0x1A});
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    Send(peer, "\x0c" "welkom");
+    EXPECT_TRUE(program.WaitFor("\x0c" "welkom"));
+    Close(&peer);
+}
+
+TEST_F(StreamFixture, OnlyTheFirstLineSetUpConnects) {
+    Open(false);
+    endpoint.setLineConfig(endpoint.context, SerialLineConfig{1200, 0x1A});
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    endpoint.setControlLines(endpoint.context, true, true);
+    endpoint.setControlLines(endpoint.context, false, true);  // hung up
+    char byte;
+    EXPECT_EQ(recv(peer, &byte, 1, 0), 0);
+    Close(&peer);
+    endpoint.setLineConfig(endpoint.context, SerialLineConfig{300, 0x1A});  // a new speed is no new call
+    EXPECT_LT(Accept(listener, 600), 0);
+}
+
 TEST_F(StreamFixture, PeerClosingDropsCarrierAndDtrDialsAgain) {
     Open(false);
     endpoint.setControlLines(endpoint.context, true, true);
