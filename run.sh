@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Zandloop on its built-in default (the demo service
-# through the emulated modem). Extra arguments go to Zandloop.
+# Sets up, builds and starts Zandloop on its built-in default: the demo
+# service through the emulated modem (ALT-K, then 1, dials it). Extra
+# arguments go to Zandloop. Without a display, it runs a short headless tour of
+# the demo service instead and writes pictures of what it showed.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+top=$PWD
 cd data
-exec ../build/terminal/Zandloop "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    shots=$top/out/tour
+    mkdir -p "$shots"
+    echo "No display here: a headless tour of the demo service instead; pictures go to $shots"
+    export PC_SET="display.output=headless;headless.keys=@$top/data/tour.keys;headless.screenshots=$shots${PC_SET:+;$PC_SET}"
+fi
+exec "$top/build/terminal/Zandloop" "$@"
