@@ -1,5 +1,6 @@
 // The host's display: the SDL2 window (or none when headless), screenshots.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // True when a window can be opened (a display is there) or the profile asks for headless.
@@ -10,6 +11,11 @@ void HostDisplayGraphicsLeft();
 // Pumps window events into the BIOS keyboard buffer and redraws when display memory
 // changed; called from the keyboard poll, so an idle program costs next to nothing.
 void HostDisplayPoll();
+// Types a key into the open window as the keyboard would (its key press and text
+// go through the window's own event handling at once), so that a key script
+// drives a window as a person does. False when no window is open or no single
+// key press gives that key: then the caller puts it into the BIOS buffer itself.
+bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode);
 // Writes what the monitor shows to a PNG; false with a message on failure.
 bool WriteScreenshotPng(const std::string& path, std::string* error);
 void HostDisplayStop();

@@ -2,7 +2,8 @@
 #pragma once
 #include <string>
 
-// Starts the runner when Profile().output is headless (reads and parses the key script).
+// Starts the runner when Profile().output is headless, or is a window and the
+// profile holds a key script (reads and parses the script).
 void HeadlessRunnerStart();
 void HeadlessRunnerStop();
 // Writes the [headless] report file: "beeps=N" and "exit=N".

@@ -1,9 +1,11 @@
-// The headless runner: the stand-in PC without a window, its keys from the
-// key script of the profile ([headless] keys), for tests and unattended
-// runs. The script is carried out only while the program asks for keys, so
-// a run goes the same way however fast the host is; when the script ends
-// the runner presses ALT-X, then ESC, and at last ends the program itself,
-// so an unattended run always ends.
+// The key script runner: the stand-in PC's keys from the key script of the
+// profile ([headless] keys), for tests and unattended runs. Headless it is
+// the only source of keys; with a window, a script (when there is one) types
+// into the window through the window's own key handling, as a person would.
+// The script is carried out only while the program asks for keys, so a run
+// goes the same way however fast the host is; when the script ends the
+// runner presses ALT-X, then ESC, and at last ends the program itself, so
+// an unattended run always ends.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -54,7 +56,10 @@ std::string HeadlessScreenshotPath(const std::string& name) {
 
 void HeadlessRunnerStart() {
     runner = Runner{};
-    if (Profile().output != DisplayOutput::kHeadless) return;
+    // A window is driven by a script only when there is one; headless, an empty
+    // script still ends the run in order (ALT-X at once).
+    const bool headless = Profile().output == DisplayOutput::kHeadless;
+    if (!headless && Profile().keyScript.empty()) return;
     std::string text, error;
     if (!KeyScriptText(Profile().keyScript, &text, &error) ||
         !ParseKeyScript(text, &runner.feed.steps, &error)) {
@@ -74,7 +79,10 @@ void HeadlessKeyWanted(bool wait) {
         const uint64_t now = MachineMicroseconds();
         HeadlessAction action = NextHeadlessAction(runner.feed, now, LastSerialReceiveMicroseconds());
         switch (action.kind) {
-        case HeadlessAction::Kind::kKey: PushBiosKey(action.key.ascii, action.key.scanCode); return;
+        case HeadlessAction::Kind::kKey:
+            if (!HostWindowTypeKey(action.key.ascii, action.key.scanCode))
+                PushBiosKey(action.key.ascii, action.key.scanCode);
+            return;
         case HeadlessAction::Kind::kShot: TakeScreenshot(action.file); break;
         case HeadlessAction::Kind::kClock: AdvanceMachineClock(action.milliseconds); break;
         case HeadlessAction::Kind::kEnd:
@@ -85,10 +93,12 @@ void HeadlessKeyWanted(bool wait) {
             ExitProgram(0);
         case HeadlessAction::Kind::kWait: {
             if (!wait) return;
+            // One slice at a time: the caller polls the window (and any key typed
+            // there) between slices.
             const auto left = std::chrono::microseconds(action.untilMicros - now);
             CpuReleasedDuringWait letInterruptsIn;
             std::this_thread::sleep_for(left < kLongestWaitSlice ? left : kLongestWaitSlice);
-            break;
+            return;
         }
         }
     }

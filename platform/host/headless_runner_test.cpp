@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/dos.h"
+#include "platform/host/key_sources.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/test_machine.h"
@@ -40,6 +41,45 @@ TEST_F(ScriptedKeys, KeysAreHandedOverOnlyWhenAskedFor) {
     EXPECT_GE(MachineMicroseconds() - before, 5000000u);  // {CLOCK +5000} came before F1
     EXPECT_EQ(BiosReadKey(), 0x2D00);                     // the script ran out: ALT-X
     EXPECT_EQ(BiosReadKey(), 0x011B);
+}
+
+// A key script drives a window too; a window without a script is left to the person.
+class ScriptAndOutput : public StartedMachine {
+  protected:
+    void Adjust(MachineProfile& profile) override {
+        profile.output    = DisplayOutput::kWindow;
+        profile.keyScript = script;
+    }
+    const char* script = "";
+};
+
+class WindowScript : public ScriptAndOutput {
+  protected:
+    WindowScript() { script = "ab{F1}"; }
+};
+
+TEST_F(WindowScript, ScriptedKeysReachAProgramWithAWindowOutput) {
+    // No window is open (the program is in text mode): the keys go into the BIOS buffer.
+    ASSERT_TRUE(HeadlessRunnerActive());
+    EXPECT_EQ(BiosReadKey(), 0x1E61);
+    EXPECT_EQ(BiosReadKey(), 0x3062);
+    EXPECT_EQ(BiosReadKey(), 0x3B00);
+    EXPECT_EQ(BiosReadKey(), 0x2D00);  // the same end as headless
+}
+
+TEST_F(ScriptAndOutput, WindowWithoutAScriptHasNoRunner) { EXPECT_FALSE(HeadlessRunnerActive()); }
+
+class LongSleep : public Headless {
+  protected:
+    LongSleep() { script = "{SLEEP 10000}a"; }
+};
+
+TEST_F(LongSleep, WaitingForADueKeyReturnsBetweenSlices) {
+    // The caller polls the window between slices, so a wait must not hold it for the whole sleep.
+    HeadlessKeyWanted(true);
+    EXPECT_EQ(PeekBiosKey(), 0);
+    HeadlessKeyWanted(false);
+    EXPECT_EQ(PeekBiosKey(), 0);
 }
 
 class Screenshots : public Headless {

@@ -3,11 +3,13 @@
 // starting terminal and the headless runner are asked here.
 #pragma once
 
-// True when Profile().output is headless and the runner has been started.
+// True when the key script runner has been started: always headless, and with a
+// window when the profile holds a key script.
 bool HeadlessRunnerActive();
 // The program asks for a key and the buffer is empty: the runner carries out the
-// script up to its next key and pushes that key once it is due. With wait, it
-// waits until then (a scripted key always comes: at the end ALT-X, then ESC).
+// script up to its next key and pushes that key (through the window when one is
+// open) once it is due. With wait, it waits for it, one short slice at a time
+// (a scripted key always comes: at the end ALT-X, then ESC).
 void HeadlessKeyWanted(bool wait);
 
 // True when keys are read from the starting terminal (stdin is one, not headless).

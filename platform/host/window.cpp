@@ -240,6 +240,29 @@ void HostDisplayPoll() {
     if (host.exposed || (VideoFrameChanged() && now - host.lastRedraw >= kRedrawInterval)) Redraw();
 }
 
+bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode) {
+    WindowKeyPress press;
+    if (host.window == nullptr || !WindowKeyPressForPcKey(PcKey{ascii, scanCode}, &press)) return false;
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.windowID = SDL_GetWindowID(host.window);
+    down.key.keysym.sym = press.key;
+    down.key.keysym.scancode = press.scancode;
+    down.key.keysym.mod = press.modifiers;
+    if (SDL_PushEvent(&down) < 0) return false;
+    if (!press.text.empty()) {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = down.key.windowID;
+        SDL_strlcpy(text.text.text, press.text.c_str(), sizeof text.text.text);
+        SDL_PushEvent(&text);
+    }
+    host.lastPump = {};  // pump now, so the key is in the BIOS buffer on return
+    HostDisplayPoll();
+    return true;
+}
+
 void HostDisplayStop() {
     CloseWindow();
     if (host.probed && host.usable) SDL_QuitSubSystem(SDL_INIT_VIDEO);

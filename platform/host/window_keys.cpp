@@ -4,6 +4,8 @@
 // SHIFT inverts it, as on the PC.
 #include "platform/host/window_keys.h"
 
+#include "platform/console.h"
+
 namespace {
 struct NamedKey {
     SDL_Keycode key;
@@ -86,4 +88,54 @@ bool PcKeyNameForSdlKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers
     if (!MainBlockName(key, &own)) return false;
     *name = std::string(prefix) + own;
     return true;
+}
+
+namespace {
+bool Same(PcKey a, PcKey b) { return a.ascii == b.ascii && a.scanCode == b.scanCode; }
+
+// Does this press give the key, as the window turns presses into PC keys?
+bool Gives(SDL_Keycode sdlKey, SDL_Scancode scancode, Uint16 modifiers, PcKey wanted) {
+    std::string name;
+    PcKey key{};
+    return PcKeyNameForSdlKey(sdlKey, scancode, modifiers, &name) && LookUpKeyName(name, &key) &&
+           Same(key, wanted);
+}
+}  // namespace
+
+bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press) {
+    *press = WindowKeyPress{};
+    // Characters come as text after their key press, as the layout gives them.
+    const bool character = key.ascii >= 0x20 && key.ascii != 0x7F;
+    if (character && Same(KeyForCharacter(key.ascii), key)) {
+        const bool upper = key.ascii >= 'A' && key.ascii <= 'Z';
+        press->key = key.ascii < 0x80 ? static_cast<SDL_Keycode>(upper ? key.ascii + ('a' - 'A') : key.ascii)
+                                      : SDLK_UNKNOWN;
+        if (upper) press->modifiers |= KMOD_LSHIFT;
+        const char byte = static_cast<char>(key.ascii);
+        AppendCp437AsUtf8(std::string_view(&byte, 1), false, press->text);
+        return true;
+    }
+    // Keys taken whole: the first press that gives the key, modifiers as the BIOS ranks them.
+    constexpr Uint16 kModifiers[] = {KMOD_NUM, KMOD_NUM | KMOD_LSHIFT, KMOD_NUM | KMOD_LCTRL,
+                                     KMOD_NUM | KMOD_LALT};
+    for (const Uint16 modifiers : kModifiers) {
+        press->modifiers = modifiers;
+        press->scancode = SDL_SCANCODE_UNKNOWN;
+        for (const NamedKey& named : kNamedKeys) {
+            press->key = named.key;
+            if (Gives(press->key, press->scancode, modifiers, key)) return true;
+        }
+        for (const KeypadKey& pad : kKeypad) {
+            press->scancode = pad.scancode;
+            press->key = SDL_SCANCODE_TO_KEYCODE(pad.scancode);
+            if (Gives(press->key, press->scancode, modifiers, key)) return true;
+        }
+        press->scancode = SDL_SCANCODE_UNKNOWN;
+        for (SDL_Keycode main = ' '; main < 0x7F; ++main) {
+            press->key = main;
+            if (Gives(press->key, press->scancode, modifiers, key)) return true;
+        }
+    }
+    *press = WindowKeyPress{};
+    return false;
 }

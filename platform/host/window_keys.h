@@ -6,6 +6,22 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
+
 // The PC key name for a key press, or false when the key is left to text
 // input (or has no PC key: F12 is the host's, for screenshots).
 bool PcKeyNameForSdlKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, std::string* name);
+
+// A key press as the window receives it from the keyboard: the key, and the
+// text that the layout gives with it (empty for keys taken whole).
+struct WindowKeyPress {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    Uint16 modifiers = KMOD_NUM;
+    std::string text;  // UTF-8
+};
+// The key press that gives a PC key in the window (NumLock on, a US layout for
+// the characters), so that a key script types into the window as a person
+// does. False when no single press gives it, as ALT with a keypad code below
+// 128 (which the keyboard composes over several presses).
+bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press);

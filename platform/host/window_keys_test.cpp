@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -55,6 +56,72 @@ TEST(WindowKeys, SdlKeysAsPcKeys) {
         PcKey key{};
         ASSERT_TRUE(LookUpKeyName(name, &key)) << name;
         EXPECT_EQ(key.scanCode << 8 | key.ascii, c.biosWord) << name;
+    }
+}
+}  // namespace
+
+namespace {
+// What the window makes of a key press: the key taken whole, or else its text
+// as typed characters (the first one is enough here).
+bool WindowReading(const WindowKeyPress& press, PcKey* key) {
+    std::string name;
+    if (PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name)) return LookUpKeyName(name, key);
+    if (press.text.empty()) return false;
+    const auto* at = reinterpret_cast<const unsigned char*>(press.text.c_str());
+    uint32_t codePoint = at[0];
+    if (codePoint >= 0xC0) codePoint = (codePoint & 0x1F) << 6 | (at[1] & 0x3F);  // two bytes at most here
+    uint8_t cp437 = 0;
+    if (!Cp437FromUnicode(codePoint, &cp437)) return false;
+    *key = KeyForCharacter(cp437);
+    return true;
+}
+
+// Keys of a key script: each must come out of the window as the same PC key.
+const char* const kScriptKeys[] = {
+    "A", "SHIFT-A", "Z", "1", "SHIFT-1", "SPACE", "SHIFT-=", "`", "SHIFT-\\", "ENTER", "ESC", "BS", "TAB",
+    "SHIFT-TAB", "F1", "SHIFT-F3", "CTRL-F4", "ALT-F10", "ALT-X", "ALT-K", "ALT-1", "CTRL-C", "CTRL-PRTSC",
+    "CTRL-LEFT", "CTRL-HOME", "HOME", "UP", "LEFT", "RIGHT", "DOWN", "PGUP", "PGDN", "END", "INS", "DEL",
+    "KP0", "KP7", "KP.", "KP+", "KP-", "KP*", "KP/", "KPENTER", "SHIFT-KP7", "ALT-KP7", "ALT-KP130",
+    "ALT-KP225", "F11",
+};
+
+TEST(WindowKeys, ScriptKeysComeOutOfTheWindowAsThemselves) {
+    for (const char* name : kScriptKeys) {
+        PcKey wanted{};
+        ASSERT_TRUE(LookUpKeyName(name, &wanted)) << name;
+        WindowKeyPress press;
+        ASSERT_TRUE(WindowKeyPressForPcKey(wanted, &press)) << name;
+        PcKey got{};
+        ASSERT_TRUE(WindowReading(press, &got)) << name;
+        EXPECT_EQ(got.scanCode << 8 | got.ascii, wanted.scanCode << 8 | wanted.ascii) << name;
+    }
+}
+
+TEST(WindowKeys, CharactersComeAsTextAfterTheirKeyPress) {
+    struct TextCase {
+        const char* name;
+        const char* text;
+    };
+    const TextCase cases[] = {{"A", "a"}, {"SHIFT-A", "A"}, {"SHIFT-3", "#"}, {"SPACE", " "}, {"ALT-KP130", "\xC3\xA9"}};
+    for (const TextCase& c : cases) {
+        PcKey key{};
+        ASSERT_TRUE(LookUpKeyName(c.name, &key)) << c.name;
+        WindowKeyPress press;
+        ASSERT_TRUE(WindowKeyPressForPcKey(key, &press)) << c.name;
+        EXPECT_EQ(press.text, c.text) << c.name;
+        std::string name;
+        EXPECT_FALSE(PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name)) << c.name << ": " << name;
+    }
+}
+
+TEST(WindowKeys, KeysNoSinglePressGivesAreRefused) {
+    // ALT with keypad codes below 128 is composed over several presses; a control
+    // character with no scan code has no key of its own.
+    for (const char* name : {"ALT-KP65", "ALT-KP13", "ALT-KP55"}) {
+        PcKey key{};
+        ASSERT_TRUE(LookUpKeyName(name, &key)) << name;
+        WindowKeyPress press;
+        EXPECT_FALSE(WindowKeyPressForPcKey(key, &press)) << name;
     }
 }
 }  // namespace

@@ -18,6 +18,7 @@ class Window : public testing::Test {
 protected:
     void SetUp() override {
         MachineProfile profile;
+        profile.keyScript = script;
         profile.com[0] = "";
         profile.printer = "";
         profile.output = DisplayOutput::kWindow;
@@ -26,6 +27,7 @@ protected:
         if (!HostDisplayUsable()) GTEST_SKIP() << "no display";
     }
     void TearDown() override { MachineStop(); }
+    const char* script = "";
 
     static void SetMode(uint16_t mode) {
         Registers registers;
@@ -85,5 +87,36 @@ TEST_F(Window, CloseButtonPressesAltXOnce) {
     Pump();
     EXPECT_EQ(NextKey(), 0x2D00);
     EXPECT_EQ(NextKey(), 0);
+}
+
+int CountKeyPresses(void* count, SDL_Event* event) {
+    if (event->type == SDL_KEYDOWN) ++*static_cast<int*>(count);
+    return 0;
+}
+
+class ScriptedWindow : public Window {
+protected:
+    ScriptedWindow() { script = "aB{F1}{KP7}{ALT-KP130}{ALT-KP65}"; }
+};
+
+TEST_F(ScriptedWindow, ScriptTypesThroughTheWindowsKeyPresses) {
+    SetMode(0x0010);
+    ASSERT_TRUE(HostWindowOpen());
+    int presses = 0;
+    SDL_AddEventWatch(CountKeyPresses, &presses);
+    struct Typed {
+        uint16_t biosWord;
+        int presses;  // key presses the window has seen by then
+    };
+    const Typed typed[] = {
+        {0x1E61, 1}, {0x3042, 2}, {0x3B00, 3}, {0x4737, 4}, {0x0082, 5},
+        {0x0041, 5},  // ALT with a code below 128 takes several presses: put in directly
+        {0x2D00, 6},  // the script has ended: ALT-X, through the window as well
+    };
+    for (const Typed& t : typed) {
+        EXPECT_EQ(BiosReadKey(), t.biosWord);
+        EXPECT_EQ(presses, t.presses) << std::hex << t.biosWord;
+    }
+    SDL_DelEventWatch(CountKeyPresses, &presses);
 }
 }  // namespace

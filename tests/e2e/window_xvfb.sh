@@ -11,9 +11,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Under a display that the test run already has, use it; otherwise start one at a
 # random server number, so that parallel cases do not race for the same one.
 if [ -n "${DISPLAY:-}" ]; then
-    output=$(SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='Window.*' 2>&1)
+    output=$(SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='Window.*:ScriptedWindow.*' 2>&1)
 else
-    output=$(SDL_AUDIODRIVER=dummy xvfb-run -a -n $((200 + RANDOM % 600)) "$tests" --gtest_filter='Window.*' 2>&1)
+    output=$(SDL_AUDIODRIVER=dummy xvfb-run -a -n $((200 + RANDOM % 600)) "$tests" --gtest_filter='Window.*:ScriptedWindow.*' 2>&1)
 fi
 status=$?
 echo "$output"
