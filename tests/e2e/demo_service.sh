@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real Zandloop, headless, reaching the demo viewdata service three ways:
-# through the emulated modem (ATDT and the demo number), over tcp: to demohost
-# on 127.0.0.1, and on the demo line itself. Each time the screen must show
+# The real Zandloop, headless, reaching the demo viewdata service four ways:
+# through the emulated modem (ATDT and the demo number, and the dialer with the
+# shipped configuration), over tcp: to demohost on 127.0.0.1, and on the demo
+# line itself. Each time the screen must show
 # exactly what pagerender draws from the page's file: the index when the line
 # opens, then the page a typed *number# asks for.
 set -u
@@ -65,6 +66,13 @@ run modem "serial.com1=modem" \
     "{WAIT-QUIET 500}ATDT0900-7575{ENTER}$quiet{SHOT index.png}*3#$quiet{SHOT page3.png}"
 same index.png index
 same page3.png dubbelhoog
+
+# The dialer (ALT-K) with the shipped configuration: its connect reply resets
+# the line, and the demo's first page must still come whole, without pacing.
+mkdir -p "$work/dialer"
+cp "$source/data/Zandloop.CFG" "$work/dialer/"
+run dialer "serial.com1=modem;serial.pace=off" "$quiet{ALT-K}1{WAIT-QUIET 2500}{SHOT index.png}"
+same index.png index
 
 "$demohost" --port 0 >"$work/demohost.out" &
 host=$!

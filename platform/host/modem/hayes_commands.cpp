@@ -59,7 +59,7 @@ std::string FormatModemResult(const ModemSettings& settings, ModemResult result,
     return std::string{cr, lf} + words + std::string{cr, lf};
 }
 
-bool CommandLineFeed(CommandLine* editor, const ModemSettings& settings, uint8_t byte,
+bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8_t byte,
                      std::string* echo, std::string* line) {
     const char c = static_cast<char>(byte & 0x7F);  // command mode reads 7-bit characters
     if (settings.echo) echo->push_back(c);

@@ -34,7 +34,7 @@ std::string FormatModemResult(const ModemSettings& settings, ModemResult result,
                               const std::string& speed = "");
 
 // The line being typed in command mode.
-struct CommandLine {
+struct ModemLineEditor {
     std::string text;
     std::string previous;  // the last line run, for "A/"
 };
@@ -42,7 +42,7 @@ struct CommandLine {
 // One byte from the program in command mode. Appends the echo to *echo and
 // returns true with the whole line (from its "AT") in *line once CR ends it,
 // or at once for "A/", which repeats the previous line.
-bool CommandLineFeed(CommandLine* editor, const ModemSettings& settings, uint8_t byte,
+bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8_t byte,
                      std::string* echo, std::string* line);
 
 struct CommandOutcome {

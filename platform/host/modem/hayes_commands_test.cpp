@@ -147,12 +147,12 @@ TEST(ModemCommandLine, EditsAndEchoes) {
     for (const EditorCase& c : cases) {
         ModemSettings settings;
         settings.echo = c.echo;
-        CommandLine editor;
+        ModemLineEditor editor;
         std::string echo;
         std::vector<std::string> lines;
         for (char byte : c.typed) {
             std::string line;
-            if (CommandLineFeed(&editor, settings, static_cast<uint8_t>(byte), &echo, &line)) {
+            if (ModemLineFeed(&editor, settings, static_cast<uint8_t>(byte), &echo, &line)) {
                 lines.push_back(line);
                 editor.previous = line;
             }

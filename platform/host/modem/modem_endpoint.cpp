@@ -3,6 +3,7 @@
 // the escape guard time. The program's thread only queues and wakes it.
 #include "platform/host/modem/modem_endpoint.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -20,6 +21,8 @@
 
 namespace {
 
+constexpr uint64_t kConnectSettleUs = 250000;
+
 uint64_t NowMicroseconds() {
     using namespace std::chrono;
     return static_cast<uint64_t>(
@@ -33,7 +36,7 @@ struct Modem {
     bool stopping = false;
     ModemMode mode = ModemMode::kIdle;
     ModemSettings settings;
-    CommandLine editor;
+    ModemLineEditor editor;
     std::string lastDial;
     std::string toRemote;
     bool dialPending = false;
@@ -43,9 +46,10 @@ struct Modem {
     uint32_t uartBitsPerSecond = 1200;
     bool dtr          = false;
     bool hangUpWanted = false;
-    Connection connection;
+    HostConnection connection;
     TelnetSession session;
     uint64_t lastProgramByteUs = 0;
+    uint64_t hostHeldUntilUs   = 0;  // the host's bytes wait in the socket until then
     WakePipe wake;
     std::thread worker;
 };
@@ -64,10 +68,17 @@ ModemAction Apply(Modem* m, ModemEvent event, uint8_t byte = 0) {
     case ModemAction::kReportError: Say(m, ModemResult::kError); break;
     case ModemAction::kReportNoCarrier: Say(m, ModemResult::kNoCarrier); break;
     case ModemAction::kStartDial: m->dialPending = true; break;
-    case ModemAction::kReportConnect:
-        Say(m, ModemResult::kConnect, m->connectSpeed);
+    case ModemAction::kReportConnect: {
+        const std::string text = FormatModemResult(m->settings, ModemResult::kConnect, m->connectSpeed);
+        DeliveryPush(&m->delivery, text);
         m->lastProgramByteUs = NowMicroseconds();  // the guard time counts from here
+        // A dialer that hears CONNECT sets the line speed, and that empties its
+        // receive buffer: the host's first bytes wait until CONNECT has crossed
+        // the line at the UART's speed and a moment more.
+        const uint64_t lineUs = text.size() * 10 * 1000000ull / m->uartBitsPerSecond;
+        m->hostHeldUntilUs    = m->lastProgramByteUs + lineUs + kConnectSettleUs;
         break;
+    }
     case ModemAction::kReportDialFailure: Say(m, m->dialFailure); break;
     case ModemAction::kCancelDial:
         m->dialPending = false;
@@ -99,7 +110,7 @@ void CheckGuard(Modem* m) {
 
 void CommandByte(Modem* m, uint8_t byte) {
     std::string line, echo;
-    const bool complete = CommandLineFeed(&m->editor, m->settings, byte, &echo, &line);
+    const bool complete = ModemLineFeed(&m->editor, m->settings, byte, &echo, &line);
     DeliveryPush(&m->delivery, echo);
     if (!complete) return;
     const CommandOutcome outcome = RunCommandLine(&m->settings, line, &m->lastDial);
@@ -148,7 +159,7 @@ void Transmit(void* context, uint8_t byte) {
 
 enum class DialResult : uint8_t { kConnected, kFailed, kAborted };
 
-DialResult Dial(Modem* m, const DialTarget& target, Connection* fresh, ModemResult* failure) {
+DialResult Dial(Modem* m, const DialTarget& target, HostConnection* fresh, ModemResult* failure) {
     switch (target.kind) {
     case DialTarget::Kind::kNothing: *failure = ModemResult::kNoDialtone; return DialResult::kFailed;
     case DialTarget::Kind::kDemo:
@@ -178,7 +189,7 @@ DialResult Dial(Modem* m, const DialTarget& target, Connection* fresh, ModemResu
 }
 
 void FinishDial(Modem* m, const DialTarget& target) {
-    Connection fresh;
+    HostConnection fresh;
     ModemResult failure     = ModemResult::kNoCarrier;
     const DialResult result = Dial(m, target, &fresh, &failure);
     std::lock_guard<std::mutex> guard(m->lock);
@@ -222,13 +233,22 @@ bool WriteHost(Modem* m) {
     return true;
 }
 
-int PollTimeoutMs(Modem* m) {
+int MillisecondsUntil(uint64_t deadlineUs) {
+    const uint64_t now = NowMicroseconds();
+    return deadlineUs <= now ? 0 : static_cast<int>((deadlineUs - now + 999) / 1000);
+}
+
+// How long the worker may sleep: until the guard time ends, or the host's bytes may come.
+int PollTimeoutMs(Modem* m, bool hostHeld) {
+    int timeoutMs = -1;
     const bool counting = m->mode == ModemMode::kPlus1 || m->mode == ModemMode::kPlus2 ||
                           m->mode == ModemMode::kPlus3;
-    if (!counting) return -1;
-    const uint64_t deadline = m->lastProgramByteUs + GuardTimeMicroseconds(m->settings);
-    const uint64_t now      = NowMicroseconds();
-    return deadline <= now ? 0 : static_cast<int>((deadline - now + 999) / 1000);
+    if (counting) timeoutMs = MillisecondsUntil(m->lastProgramByteUs + GuardTimeMicroseconds(m->settings));
+    if (hostHeld) {
+        const int held = MillisecondsUntil(m->hostHeldUntilUs);
+        timeoutMs      = timeoutMs < 0 ? held : std::min(timeoutMs, held);
+    }
+    return timeoutMs;
 }
 
 void Run(Modem* m) {
@@ -238,6 +258,7 @@ void Run(Modem* m) {
         int fd          = -1;
         bool wantsWrite = false;
         int timeoutMs   = -1;
+        bool hostHeld   = false;
         {
             std::lock_guard<std::mutex> guard(m->lock);
             if (m->stopping) return;
@@ -251,19 +272,22 @@ void Run(Modem* m) {
             m->dialPending = false;
             fd             = m->connection.fd;
             wantsWrite     = !m->toRemote.empty();
-            timeoutMs      = PollTimeoutMs(m);
+            hostHeld       = NowMicroseconds() < m->hostHeldUntilUs;
+            timeoutMs      = PollTimeoutMs(m, hostHeld);
         }
         if (dial) {
             FinishDial(m, target);
             continue;
         }
         pollfd watched[2] = {{m->wake.fds[0], POLLIN, 0},
-                             {fd, static_cast<short>(POLLIN | (wantsWrite ? POLLOUT : 0)), 0}};
-        if (poll(watched, fd >= 0 ? 2 : 1, timeoutMs) < 0 && errno != EINTR) return;
+                             {fd, static_cast<short>((hostHeld ? 0 : POLLIN) | (wantsWrite ? POLLOUT : 0)), 0}};
+        // While the host is held off its socket is watched only for room to write.
+        const bool watchHost = fd >= 0 && (!hostHeld || wantsWrite);
+        if (poll(watched, watchHost ? 2 : 1, timeoutMs) < 0 && errno != EINTR) return;
         if (watched[0].revents) WakePipeDrain(m->wake);
-        if (fd < 0) continue;
         bool alive = true;
-        if (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) alive = ReadHost(m);
+        if (!watchHost) continue;
+        if (!hostHeld && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) alive = ReadHost(m);
         if (alive) alive = WriteHost(m);
         if (!alive) {
             std::lock_guard<std::mutex> guard(m->lock);

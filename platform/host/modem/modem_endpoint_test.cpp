@@ -93,6 +93,20 @@ TEST_F(ModemFixture, PeerClosingGivesNoCarrier) {
     EXPECT_TRUE(program.WaitFor("OK"));
 }
 
+// A dialer resets its line when it hears CONNECT, so the host's first bytes
+// must not be on their way yet.
+TEST_F(ModemFixture, HostBytesComeAWhileAfterConnect) {
+    Open();
+    Type(modem, Dial());
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    Send(peer, "\x0c" "eerste pagina");
+    EXPECT_TRUE(program.WaitFor("\r\nCONNECT 1200\r\n"));
+    EXPECT_FALSE(program.WaitFor("eerste", 200));
+    EXPECT_TRUE(program.WaitFor("\x0c" "eerste pagina"));
+    Close(&peer);
+}
+
 TEST_F(ModemFixture, DroppingDtrHangsUp) {
     Open();
     Type(modem, Dial());

@@ -33,14 +33,14 @@ struct Stream {
     bool lineSetUp     = false;  // the program has programmed the UART once
     std::chrono::steady_clock::time_point connectAfter;  // the first connection waits for this
     bool connected     = false;
-    Connection connection;
+    HostConnection connection;
     TelnetSession session;
     std::string toRemote;
     WakePipe wake;
     std::thread worker;
 };
 
-bool Dial(Stream* s, Connection* connection) {
+bool Dial(Stream* s, HostConnection* connection) {
     if (s->target.service) return ConnectionToService(connection, s->target.service);
     int fd = -1;
     const DialOutcome outcome =
@@ -104,7 +104,7 @@ void Run(Stream* s) {
             if (dial) s->triedSinceDtr = true;
         }
         if (dial) {
-            Connection fresh;
+            HostConnection fresh;
             const bool ok = Dial(s, &fresh);
             std::lock_guard<std::mutex> guard(s->lock);
             if (ok && s->wanted && !s->stopping) {

@@ -142,9 +142,9 @@ void WakePipeClose(WakePipe* wake) {
     }
 }
 
-bool ConnectionOpen(const Connection& connection) { return connection.fd >= 0; }
+bool ConnectionOpen(const HostConnection& connection) { return connection.fd >= 0; }
 
-void ConnectionClose(Connection* connection) {
+void ConnectionClose(HostConnection* connection) {
     if (connection->fd >= 0) {
         shutdown(connection->fd, SHUT_RDWR);
         close(connection->fd);
@@ -153,7 +153,7 @@ void ConnectionClose(Connection* connection) {
     if (connection->service.joinable()) connection->service.join();
 }
 
-bool ConnectionToService(Connection* connection, void (*serve)(int fd)) {
+bool ConnectionToService(HostConnection* connection, void (*serve)(int fd)) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     SetNonBlocking(pair[0]);

@@ -38,16 +38,16 @@ void WakePipeClose(WakePipe* pipe);
 // One connection to a far end: a socket, and for in-process services the
 // thread that serves the other end of the socket pair. Closing the socket
 // ends that service, so ConnectionClose can join it.
-struct Connection {
+struct HostConnection {
     int fd = -1;
     std::thread service;
 };
-bool ConnectionOpen(const Connection& connection);
-void ConnectionClose(Connection* connection);
+bool ConnectionOpen(const HostConnection& connection);
+void ConnectionClose(HostConnection* connection);
 
 // Opens a socket pair whose far end is handed to serve(fd) on a thread of its
 // own; serve returns when its peer closes. The near end is non-blocking.
-bool ConnectionToService(Connection* connection, void (*serve)(int fd));
+bool ConnectionToService(HostConnection* connection, void (*serve)(int fd));
 
 // Writes all of data to a blocking descriptor; false when the peer is gone.
 bool WriteAll(int fd, const void* data, size_t size);
