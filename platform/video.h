@@ -17,3 +17,6 @@ void PresentVideoFrame(VideoFrame* frame);
 // True when display memory, registers or the palette changed since the last present.
 bool VideoFrameChanged();
 bool VideoInGraphicsMode();
+// True when a graphics mode can be shown: a window can open (a display is
+// there), or the machine runs headless.
+bool VideoDisplayUsable();

@@ -105,3 +105,7 @@ void VideoAdapterStop() {
     video.graphicsShown = false;
     DetachVideoCard();
 }
+
+bool VideoDisplayUsable() {
+    return HostDisplayUsable();
+}

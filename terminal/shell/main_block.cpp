@@ -4,10 +4,11 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/host/display.h"
+#include "platform/video.h"
 #include "terminal/automation/config.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/graphics.h"
+#include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/shell/clock.h"
 #include "terminal/shell/entry_points.h"
@@ -56,7 +57,7 @@ void StartUp(int argc, char** argv) {
         ExitProgram(0);
     }
 
-    if (!HostDisplayUsable()) {
+    if (!VideoDisplayUsable()) {
         ConsoleWriteLine(kNoDisplay);
         EndBeforeGraphics();
     }
