@@ -1,5 +1,5 @@
 // What the shell calls in the subsystems that are still to come: the page
-// store, the logfile, the menus of the command keys and the modem set-up.
+// store, the logfile and the other menus of the command keys.
 // Until a subsystem has its own, startup_placeholders.cpp stands in (the
 // menus beep, the page store is empty, no logfile is open); whoever builds
 // one of these defines it under this name and deletes its stand-in there.
@@ -24,9 +24,4 @@ void LogfileMenu();               // ALT-L
 // The other menus and commands of the command keys.
 void ScriptPrompt();      // ALT-S
 void DirectoryBrowser();  // ALT-D
-void DialMenu();          // ALT-K
-void SpeedMenu();         // ALT-M
 void PrintScreen();       // CTRL-PrtSc
-
-// The modem's INIT string and what it answers, at start-up.
-void ModemInit();
