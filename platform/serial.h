@@ -40,7 +40,7 @@ void UartDeliverByte(int comIndex, uint8_t byte);
 
 // Creates the endpoint that a profile value names ("modem", "tcp:h:p", ...);
 // false with a message on a bad value.
-bool CreateSerialEndpoint(int comIndex, const std::string& spec, SerialEndpoint* endpoint,
+bool CreateSerialEndpoint(int comIndex, const std::string& backing, SerialEndpoint* endpoint,
                           std::string* error);
 
 // Attaches a UART at 3F8h/2F8h/3E8h/2E8h for each port with an endpoint, fills the

@@ -154,10 +154,10 @@ TEST_F(ComTableTest, APortThatCannotBeMadeIsAbsent) {
 }
 
 TEST(SerialEndpointNames, BadValuesAreRefusedWithTheChoices) {
-    for (const char* spec : {"", "modem2", "tcp", "serial:", "Pty", "com1"}) {
+    for (const char* value : {"", "modem2", "tcp", "serial:", "Pty", "com1"}) {
         SerialEndpoint endpoint;
         std::string error;
-        EXPECT_FALSE(CreateSerialEndpoint(0, spec, &endpoint, &error)) << spec;
+        EXPECT_FALSE(CreateSerialEndpoint(0, value, &endpoint, &error)) << value;
         EXPECT_NE(error.find("tcp:HOST:PORT"), std::string::npos) << error;
     }
 }

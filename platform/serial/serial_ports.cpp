@@ -33,17 +33,19 @@ bool StartsWith(const std::string& text, const char* prefix, std::string* rest) 
 
 }  // namespace
 
-bool CreateSerialEndpoint(int comIndex, const std::string& spec, SerialEndpoint* endpoint,
+bool CreateSerialEndpoint(int comIndex, const std::string& backing, SerialEndpoint* endpoint,
                           std::string* error) {
     std::string rest;
-    if (spec == "modem") return CreateModemEndpoint(comIndex, endpoint, error);
-    if (spec == "demo") return CreateDemoEndpoint(comIndex, endpoint, error);
-    if (spec == "pty") return CreatePtyEndpoint(comIndex, endpoint, error);
-    if (StartsWith(spec, "tcp:", &rest)) return CreateTcpEndpoint(comIndex, rest, false, endpoint, error);
-    if (StartsWith(spec, "telnet:", &rest)) return CreateTcpEndpoint(comIndex, rest, true, endpoint, error);
-    if (StartsWith(spec, "serial:", &rest) && !rest.empty())
+    if (backing == "modem") return CreateModemEndpoint(comIndex, endpoint, error);
+    if (backing == "demo") return CreateDemoEndpoint(comIndex, endpoint, error);
+    if (backing == "pty") return CreatePtyEndpoint(comIndex, endpoint, error);
+    if (StartsWith(backing, "tcp:", &rest))
+        return CreateTcpEndpoint(comIndex, rest, false, endpoint, error);
+    if (StartsWith(backing, "telnet:", &rest))
+        return CreateTcpEndpoint(comIndex, rest, true, endpoint, error);
+    if (StartsWith(backing, "serial:", &rest) && !rest.empty())
         return CreateDeviceEndpoint(comIndex, rest, endpoint, error);
-    *error = "\"" + spec +
+    *error = "\"" + backing +
              "\" is not a serial port: use modem, tcp:HOST:PORT, telnet:HOST:PORT, "
              "serial:/dev/DEVICE, pty, demo, or nothing for no port";
     return false;
@@ -54,19 +56,19 @@ void StartSerialPortsFor(const MachineProfile& profile) {
     for (int i = 0; i < kComPortCount; ++i) {
         serialPorts.ports[i].clear();
         serialPorts.endpoints[i] = SerialEndpoint{};
-        const std::string& spec = profile.com[i];
-        if (spec.empty()) continue;
+        const std::string& backing = profile.com[i];
+        if (backing.empty()) continue;
         UartAttach(i, profile.paceReceive);
         SerialEndpoint endpoint;
         std::string error;
-        if (!CreateSerialEndpoint(i, spec, &endpoint, &error)) {
+        if (!CreateSerialEndpoint(i, backing, &endpoint, &error)) {
             std::fprintf(stderr, "COM%d: %s\n", i + 1, error.c_str());
             UartDetach(i);
             continue;
         }
         UartConnect(i, endpoint);
         serialPorts.endpoints[i] = endpoint;
-        serialPorts.ports[i]     = spec;
+        serialPorts.ports[i]     = backing;
     }
 
     ComTable table = DefaultComTable(serialPorts.ports);
