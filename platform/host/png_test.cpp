@@ -1,6 +1,4 @@
-// PNG output: a frame written and read back pixel for pixel; failures reported.
-#include <png.h>
-
+// PNG files: a frame written and read back pixel for pixel; failures reported.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,21 +9,6 @@
 #include "platform/video/video_test_support.h"
 
 namespace {
-VideoFrame ReadPng(const std::string& path) {
-    VideoFrame frame;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return frame;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return frame;
-    frame.width = image.width;
-    frame.height = image.height;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        frame.pixels.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
-    return frame;
-}
-
 std::string TempPath(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("zl_png_test_") + name)).string();
 }
@@ -38,7 +21,8 @@ TEST(Png, FrameRoundTrips) {
     const std::string path = TempPath("roundtrip.png");
     std::string error;
     ASSERT_TRUE(WritePng(path, frame, &error)) << error;
-    const VideoFrame back = ReadPng(path);
+    VideoFrame back;
+    ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
     EXPECT_EQ(back.width, 3u);
     EXPECT_EQ(back.height, 2u);
     EXPECT_EQ(back.pixels, frame.pixels);
@@ -55,6 +39,9 @@ TEST(Png, FailuresSayWhy) {
     error.clear();
     EXPECT_FALSE(WritePng("/nonexistent-directory/x.png", frame, &error));
     EXPECT_NE(error.find("/nonexistent-directory/x.png"), std::string::npos);
+    error.clear();
+    EXPECT_FALSE(ReadPng("/nonexistent-directory/x.png", &frame, &error));
+    EXPECT_NE(error.find("/nonexistent-directory/x.png"), std::string::npos);
 }
 
 TEST(Png, ScreenshotShowsTheModeWithoutTakingARedraw) {
@@ -67,11 +54,12 @@ TEST(Png, ScreenshotShowsTheModeWithoutTakingARedraw) {
     std::string error;
     ASSERT_TRUE(WriteScreenshotPng(path, &error)) << error;
     EXPECT_TRUE(VideoFrameChanged()) << "the window still has to redraw";
-    const VideoFrame shot = ReadPng(path);
+    VideoFrame shot;
+    ASSERT_TRUE(ReadPng(path, &shot, &error)) << error;
     ASSERT_EQ(shot.width, 640u);
     ASSERT_EQ(shot.height, 350u);
     EXPECT_EQ(shot.pixels[0], 0xAA0000u);
     EXPECT_EQ(shot.pixels[1], 0x000000u);
     std::remove(path.c_str());
 }
-}  // namespace
+} // namespace

@@ -2,7 +2,6 @@
 // the golden pictures in tests/golden. Set ZL_UPDATE_GOLDEN=1 to write the
 // pictures afresh, then look at them before committing.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -28,21 +27,6 @@ constexpr ModeCase kModes[] = {
     {CGA, "CGA", VideoAdapter::kCga},        {PLAN, "PLAN", VideoAdapter::kPlantronics},
     {EGA, "EGA", VideoAdapter::kEga},
 };
-
-bool ReadPng(const std::string& path, VideoFrame* frame) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    frame->width  = image.width;
-    frame->height = image.height;
-    frame->pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (size_t i = 0; i < frame->pixels.size(); ++i)
-        frame->pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-    return true;
-}
 
 // The page drawn in the mode on its own adapter, as after start-up.
 VideoFrame Drawn(const ModeCase& m, void (*draw)()) {
@@ -77,7 +61,8 @@ void CompareWithGolden(const char* page, void (*draw)()) {
             continue;
         }
         VideoFrame expected;
-        ASSERT_TRUE(ReadPng(golden, &expected)) << "cannot read " << golden;
+        std::string error;
+        ASSERT_TRUE(ReadPng(golden, &expected, &error)) << error;
         ASSERT_EQ(expected.width, frame.width);
         ASSERT_EQ(expected.height, frame.height);
         size_t differing = 0, first = 0;

@@ -4,7 +4,6 @@
 #include "tools/pagerender/render.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,22 +24,6 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool ReadPng(const fs::path& path, VideoFrame* frame) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    frame->width  = image.width;
-    frame->height = image.height;
-    frame->pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (size_t i = 0; i < frame->pixels.size(); ++i)
-        frame->pixels[i] =
-            uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-    return true;
 }
 
 const fs::path kSource       = ZL_SOURCE_DIR;
@@ -72,7 +55,8 @@ TEST(Golden, AttributePageLooksAsItDidInEveryMode) {
             continue;
         }
         VideoFrame expected;
-        ASSERT_TRUE(ReadPng(golden, &expected)) << "cannot read " << golden;
+        std::string error;
+        ASSERT_TRUE(ReadPng(golden, &expected, &error)) << error;
         ASSERT_EQ(frame.width, expected.width);
         ASSERT_EQ(frame.height, expected.height);
         size_t differing = 0, first = 0;
@@ -292,7 +276,8 @@ TEST_F(CommandLine, WritesAPictureOfTheModesSize) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output, "") << "a picture run prints nothing";
         VideoFrame frame;
-        ASSERT_TRUE(ReadPng(out, &frame));
+        std::string error;
+        ASSERT_TRUE(ReadPng(out, &frame, &error)) << error;
         EXPECT_EQ(frame.width, c.width) << c.mode;
         EXPECT_EQ(frame.height, c.height) << c.mode;
     }
