@@ -12,35 +12,12 @@
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/draw.h"
 #include "terminal/display/graphics.h"
+#include "terminal/display/mode_machine.h"
 #include "terminal/display/video_mode.h"
 #include "terminal/shell/settings.h"
 
-inline VideoAdapter AdapterFor(VideoMode mode) {
-    switch (mode) {
-    case HERC: return VideoAdapter::kHercules;
-    case PLAN: return VideoAdapter::kPlantronics;
-    case EGA: return VideoAdapter::kEga;
-    default: return VideoAdapter::kCga;
-    }
-}
-
-inline const char* ModeName(VideoMode mode) {
-    static const char* const names[] = {"HERC", "CGAHR", "CGA", "PLAN", "EGA"};
-    return names[mode];
-}
-
 inline void PrintTo(VideoMode mode, std::ostream* out) {
     *out << ModeName(mode);
-}
-
-inline void StartMachineWith(VideoAdapter adapter, bool monochromeMonitor = false) {
-    MachineProfile profile;
-    profile.com[0]               = "";
-    profile.printer              = "";
-    profile.output               = DisplayOutput::kHeadless;
-    profile.video                = adapter;
-    profile.egaMonochromeMonitor = monochromeMonitor;
-    MachineStart(profile);
 }
 
 // Puts the decoder's drawing fields at a cell, as the decoder keeps them.

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
-#include "terminal/display/graphics.h"
+#include "terminal/display/mode_machine.h"
 #include "terminal/shell/settings.h"
 
 namespace {
@@ -44,42 +43,15 @@ const std::string& PageStream() {
     return stream;
 }
 
-VideoAdapter AdapterFor(VideoMode mode) {
-    switch (mode) {
-    case HERC: return VideoAdapter::kHercules;
-    case PLAN: return VideoAdapter::kPlantronics;
-    case EGA: return VideoAdapter::kEga;
-    default: return VideoAdapter::kCga;
-    }
-}
-
-void StartInMode(VideoMode mode) {
-    MachineProfile profile;
-    profile.video   = AdapterFor(mode);
-    profile.output  = DisplayOutput::kHeadless;
-    profile.printer = "";
-    for (std::string& port : profile.com)
-        port.clear();
-    MachineStart(profile);
-    settings.videoMode = mode;
-    SwitchToGraphicsMode();
-    SetUpDisplayTables();
-    ResetDecoder();
-}
-
 void DecodeAndDraw(benchmark::State& state) {
     const auto mode = static_cast<VideoMode>(state.range(0));
-    StartInMode(mode);
+    StartMachineInMode(mode);
     const std::string& stream = PageStream();
     for (auto _ : state)
         PutText(stream);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(stream.size()));
-    state.SetLabel(settings.videoMode == HERC    ? "HERC"
-                   : settings.videoMode == CGAHR ? "CGAHR"
-                   : settings.videoMode == CGA   ? "CGA"
-                   : settings.videoMode == PLAN  ? "PLAN"
-                                                 : "EGA");
+    state.SetLabel(ModeName(settings.videoMode));
     MachineStop();
 }
 
@@ -88,7 +60,7 @@ BENCHMARK(DecodeAndDraw)->DenseRange(HERC, EGA)->Unit(benchmark::kMillisecond);
 // One glyph cell drawn, cycling through text and mosaic glyphs over the page.
 void DrawOneGlyph(benchmark::State& state) {
     const auto mode = static_cast<VideoMode>(state.range(0));
-    StartInMode(mode);
+    StartMachineInMode(mode);
     int cell = 0;
     for (auto _ : state) {
         decoder.drawX = static_cast<int16_t>((cell % 40) * 2);

@@ -10,38 +10,17 @@
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "terminal/display/decoder.h"
-#include "terminal/display/graphics.h"
+#include "terminal/display/mode_machine.h"
 #include "terminal/shell/help_page.h"
-#include "terminal/shell/settings.h"
 #include "terminal/shell/title_page.h"
 
 namespace {
 
-struct ModeCase {
-    VideoMode mode;
-    const char* name;
-    VideoAdapter adapter;
-};
-constexpr ModeCase kModes[] = {
-    {HERC, "HERC", VideoAdapter::kHercules}, {CGAHR, "CGAHR", VideoAdapter::kCga},
-    {CGA, "CGA", VideoAdapter::kCga},        {PLAN, "PLAN", VideoAdapter::kPlantronics},
-    {EGA, "EGA", VideoAdapter::kEga},
-};
+constexpr VideoMode kModes[] = {HERC, CGAHR, CGA, PLAN, EGA};
 
 // The page drawn in the mode on its own adapter, as after start-up.
-VideoFrame Drawn(const ModeCase& m, void (*draw)()) {
-    MachineProfile profile;
-    profile.video   = m.adapter;
-    profile.output  = DisplayOutput::kHeadless;
-    profile.printer = "";
-    for (std::string& port : profile.com) port.clear();
-    MachineStart(profile);
-    ResetSettings();
-    settings.videoMode       = m.mode;
-    settings.autoDetectVideo = false;
-    SwitchToGraphicsMode();
-    SetUpDisplayTables();
-    ResetDecoder();
+VideoFrame Drawn(VideoMode mode, void (*draw)()) {
+    StartMachineInMode(mode);
     draw();
     VideoFrame frame;
     PresentVideoFrame(&frame);
@@ -51,10 +30,11 @@ VideoFrame Drawn(const ModeCase& m, void (*draw)()) {
 
 void CompareWithGolden(const char* page, void (*draw)()) {
     const bool update = std::getenv("ZL_UPDATE_GOLDEN") != nullptr;
-    for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(m.name);
-        const VideoFrame frame = Drawn(m, draw);
-        const std::string golden = std::string(ZL_SOURCE_DIR) + "/tests/golden/" + page + "_" + m.name + ".png";
+    for (VideoMode mode : kModes) {
+        SCOPED_TRACE(ModeName(mode));
+        const VideoFrame frame = Drawn(mode, draw);
+        const std::string golden =
+            std::string(ZL_SOURCE_DIR) + "/tests/golden/" + page + "_" + ModeName(mode) + ".png";
         if (update) {
             std::string error;
             ASSERT_TRUE(WritePng(golden, frame, &error)) << error;

@@ -6,21 +6,9 @@
 #include "platform/machine.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
-#include "terminal/display/graphics.h"
-#include "terminal/shell/settings.h"
+#include "terminal/display/mode_machine.h"
 
 namespace {
-
-constexpr const char* kModeNames[] = {"HERC", "CGAHR", "CGA", "PLAN", "EGA"};
-
-VideoAdapter AdapterFor(VideoMode mode) {
-    switch (mode) {
-    case HERC: return VideoAdapter::kHercules;
-    case PLAN: return VideoAdapter::kPlantronics;
-    case EGA: return VideoAdapter::kEga;
-    default: return VideoAdapter::kCga;
-    }
-}
 
 bool SameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -35,31 +23,15 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 bool ParseVideoModeName(std::string_view name, VideoMode* mode) {
     for (int m = HERC; m <= EGA; ++m)
-        if (SameLetters(name, kModeNames[m])) {
+        if (SameLetters(name, ModeName(static_cast<VideoMode>(m)))) {
             *mode = static_cast<VideoMode>(m);
             return true;
         }
     return false;
 }
 
-const char* VideoModeName(VideoMode mode) {
-    return mode <= EGA ? kModeNames[mode] : "?";
-}
-
 void StartRendering(VideoMode mode) {
-    MachineProfile profile;
-    profile.video   = AdapterFor(mode);
-    profile.output  = DisplayOutput::kHeadless;
-    profile.printer = "";
-    for (std::string& port : profile.com)
-        port.clear();
-    MachineStart(profile);
-    ResetSettings();
-    settings.videoMode       = mode;
-    settings.autoDetectVideo = false;
-    SwitchToGraphicsMode();
-    SetUpDisplayTables();
-    ResetDecoder();
+    StartMachineInMode(mode);
     PutChar(0x0C);
 }
 

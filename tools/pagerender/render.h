@@ -11,9 +11,8 @@
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/video_mode.h"
 
-// "HERC", "CGAHR", "CGA", "PLAN", "EGA" in any letter case.
+// "HERC", "CGAHR", "CGA", "PLAN", "EGA" (ModeName) in any letter case.
 bool ParseVideoModeName(std::string_view name, VideoMode* mode);
-const char* VideoModeName(VideoMode mode);
 
 // Starts the machine with the mode's adapter and brings it into the mode's
 // graphics with a cleared page. Stop it with FinishRendering.

@@ -16,6 +16,7 @@
 
 #include "platform/host/png.h"
 #include "terminal/display/decoder.h"
+#include "terminal/display/mode_machine.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ TEST(Golden, AttributePageLooksAsItDidInEveryMode) {
     ASSERT_FALSE(bytes.empty()) << kTestPage;
     const bool update = std::getenv("ZL_UPDATE_GOLDEN") != nullptr;
     for (VideoMode mode : kModes) {
-        SCOPED_TRACE(VideoModeName(mode));
+        SCOPED_TRACE(ModeName(mode));
         const VideoFrame frame = RenderStreamIn(mode, bytes);
         const fs::path golden =
-            kSource / "tests/golden" / (std::string("attributes_") + VideoModeName(mode) + ".png");
+            kSource / "tests/golden" / (std::string("attributes_") + ModeName(mode) + ".png");
         if (update) {
             std::string error;
             ASSERT_TRUE(WritePng(golden.string(), frame, &error)) << error;
@@ -71,7 +72,7 @@ TEST(Golden, AttributePageLooksAsItDidInEveryMode) {
 TEST(PageFiles, RedrawnPageMatchesTheStreamInEveryMode) {
     const std::string bytes = ReadFile(kTestPage);
     for (VideoMode mode : kModes) {
-        SCOPED_TRACE(VideoModeName(mode));
+        SCOPED_TRACE(ModeName(mode));
         PageImage page;
         const VideoFrame fromStream = RenderStreamIn(mode, bytes, &page);
         StartRendering(mode);

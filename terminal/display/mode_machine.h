@@ -1,0 +1,47 @@
+// A headless stand-in PC with nothing attached and the adapter that fits a
+// video mode, brought into that mode's graphics: for the tests, benchmarks
+// and tools that draw pages where no person looks.
+#pragma once
+#include "platform/machine.h"
+#include "terminal/display/decoder_state.h"
+#include "terminal/display/graphics.h"
+#include "terminal/display/video_mode.h"
+#include "terminal/shell/settings.h"
+
+inline VideoAdapter AdapterFor(VideoMode mode) {
+    switch (mode) {
+    case HERC: return VideoAdapter::kHercules;
+    case PLAN: return VideoAdapter::kPlantronics;
+    case EGA: return VideoAdapter::kEga;
+    default: return VideoAdapter::kCga;
+    }
+}
+
+// The mode's option word: "HERC", "CGAHR", "CGA", "PLAN", "EGA".
+inline const char* ModeName(VideoMode mode) {
+    static const char* const names[] = {"HERC", "CGAHR", "CGA", "PLAN", "EGA"};
+    return mode <= EGA ? names[mode] : "?";
+}
+
+// No serial ports, no printer, headless; stop it with MachineStop.
+inline void StartMachineWith(VideoAdapter adapter, bool monochromeMonitor = false) {
+    MachineProfile profile;
+    profile.com[0]               = "";
+    profile.printer              = "";
+    profile.output               = DisplayOutput::kHeadless;
+    profile.video                = adapter;
+    profile.egaMonochromeMonitor = monochromeMonitor;
+    MachineStart(profile);
+}
+
+// The machine for the mode, default settings in that mode, its graphics and
+// display tables set up, and the decoder as after start-up.
+inline void StartMachineInMode(VideoMode mode) {
+    StartMachineWith(AdapterFor(mode));
+    ResetSettings();
+    settings.videoMode       = mode;
+    settings.autoDetectVideo = false;
+    SwitchToGraphicsMode();
+    SetUpDisplayTables();
+    ResetDecoder();
+}
