@@ -2,13 +2,11 @@
 # BLADCONV as a user runs it: page files in a scratch directory, the real binary.
 set -u
 build=$1
-bin=$build/pageconv/BLADCONV
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${BASH_SOURCE%/*}/lib.sh"
+tool bin "$build/pageconv/BLADCONV"
+scratch
 cd "$work"
 export PC_PROFILE=/dev/null PC_SET="machine.runtime_dir=$work/run"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A page of 24 rows: row r holds "Regel r" after an alpha-yellow attribute.
 page() {
@@ -62,5 +60,4 @@ cp DRIE.ZLP SELF.ZLP
 cmp -s DRIE.ZLP SELF.ZLP || fail "converting a page file onto itself destroyed it"
 [ $rc -eq 0 ] || fail "refusing to overwrite the input must end with exit code 0"
 
-if [ $failures -eq 0 ]; then echo "bladconv: all passed"; exit 0; fi
-exit 1
+finish bladconv

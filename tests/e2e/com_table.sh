@@ -4,10 +4,9 @@
 # change of the machine profile's ports starts the table again from them.
 set -u
 build=$1
-lijnadr=$build/portaddr/LIJNADR
-[ -x "$lijnadr" ] || { echo "SKIP: no LIJNADR"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${BASH_SOURCE%/*}/lib.sh"
+tool lijnadr "$build/portaddr/LIJNADR"
+scratch
 cd "$work"
 unset PC_PROFILE
 

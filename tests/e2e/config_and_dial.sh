@@ -6,33 +6,17 @@
 set -u
 build=$1
 source_dir=$2
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-[ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${BASH_SOURCE%/*}/lib.sh"
+tool zandloop "$build/terminal/Zandloop"
+scratch
 unset PC_SET PC_PROFILE
-failures=0
-fail() {
-    echo "FAIL: $case: $*"
-    echo "--- stdout"; cat "$dir/out"; echo "--- stderr"; cat "$dir/err"; echo "---"
-    failures=$((failures + 1))
-}
 
 # A configuration with good and bad lines; COM1 has nothing behind it, so a
 # port opened after all would say so.
 case=bad_lines
 dir=$work/$case
 mkdir -p "$dir"
-cat >"$dir/machine.ini" <<INI
-[machine]
-runtime_dir = $dir/runtime
-[serial]
-com1 = none
-[display]
-output = headless
-[headless]
-report = $dir/report
-INI
+headless_profile "$dir" "[serial]" "com1 = none"
 printf '%s\r\n' "* comment" "NUMMER demo=1" "NUMMER =2" "MODEM INIT =ATZ" "SHIFT F11=x" \
     "kleur=rood" "PRINTER FF=x" >"$dir/Zandloop.CFG"
 (cd "$dir" && PC_PROFILE=machine.ini timeout 60 "$zandloop" </dev/null >out 2>err)
@@ -66,5 +50,4 @@ done
 cmp -s "$dir/shots/title.png" "$dir/shots/menu.png" && fail "the dial menu did not show"
 cmp -s "$dir/shots/menu.png" "$dir/shots/index.png" && fail "nothing came after the dial"
 
-[ "$failures" -eq 0 ] && echo "config_and_dial: all cases passed"
-[ "$failures" -eq 0 ]
+finish config_and_dial

@@ -3,9 +3,9 @@
 # connects, and the page a *number# request asks for.
 set -u
 build=$1
-demohost=$build/tools/demohost/demohost
-[ -x "$demohost" ] || { echo "SKIP: no demohost"; exit 77; }
-work=$(mktemp -d)
+source "${BASH_SOURCE%/*}/lib.sh"
+tool demohost "$build/tools/demohost/demohost"
+scratch
 trap 'kill $host 2>/dev/null; rm -rf "$work"' EXIT
 
 "$demohost" --port 0 >"$work/out" &

@@ -4,10 +4,9 @@
 # a key script ends by itself and writes its report.
 set -u
 build=$1
-zandloop=$build/terminal/Zandloop
-[ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${BASH_SOURCE%/*}/lib.sh"
+tool zandloop "$build/terminal/Zandloop"
+scratch
 cd "$work"
 unset PC_SET
 

@@ -3,11 +3,10 @@
 # start: hiding COM2 makes Zandloop refuse it, setting it again brings it back.
 set -u
 build=$1
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-lijnadr=$(realpath "$build/portaddr/LIJNADR" 2>/dev/null)
-[ -x "$zandloop" ] && [ -x "$lijnadr" ] || { echo "SKIP: programs not built"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${BASH_SOURCE%/*}/lib.sh"
+tool zandloop "$build/terminal/Zandloop"
+tool lijnadr "$build/portaddr/LIJNADR"
+scratch
 cd "$work"
 unset PC_SET
 cat > machine.ini <<INI
@@ -20,8 +19,6 @@ com2 = demo
 output = headless
 INI
 export PC_PROFILE=$work/machine.ini
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$lijnadr" 2 > hide.txt
 grep -q "Poort 2 ingesteld op adres 0000h interrupt 3" hide.txt || fail "LIJNADR 2: $(cat hide.txt)"
@@ -41,5 +38,4 @@ grep -q "Zandloop correct afgesloten." back.txt || fail "Zandloop COM2 did not e
 "$lijnadr" > table.txt
 grep -q "Adres 03F8h interrupt 4" table.txt || fail "COM1 changed"
 
-if [ $failures -eq 0 ]; then echo "port_address: all passed"; exit 0; fi
-exit 1
+finish port_address

@@ -5,45 +5,10 @@
 # profile of its own, so nothing of the developer's setup takes part.
 set -u
 build=$1
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-[ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${BASH_SOURCE%/*}/lib.sh"
+tool zandloop "$build/terminal/Zandloop"
+scratch
 unset PC_SET PC_PROFILE
-failures=0
-
-shown=""
-fail() {
-    echo "FAIL: $case: $*"
-    if [ "$shown" != "$case" ]; then
-        shown=$case
-        echo "--- stdout of $case"; cat "$dir/out" 2>/dev/null
-        echo "--- stderr of $case"; cat "$dir/err" 2>/dev/null
-        echo "---"
-    fi
-    failures=$((failures + 1))
-}
-
-# run NAME "PROFILE SETTINGS" "KEY SCRIPT" ARGUMENTS...
-# Leaves the run's stdout, stderr, report and screenshots in $dir.
-run() {
-    case=$1 settings=$2 keys=$3
-    shift 3
-    dir=$work/$case
-    mkdir -p "$dir"
-    cat >"$dir/machine.ini" <<INI
-[machine]
-runtime_dir = $dir/runtime
-[display]
-output = headless
-[headless]
-report = $dir/report
-screenshots = $dir
-INI
-    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$settings;headless.keys=$keys" \
-        timeout 120 "$zandloop" "$@" </dev/null >out 2>err)
-    status=$?
-}
 
 expect_exit() {
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
@@ -59,14 +24,14 @@ closing="Zandloop correct afgesloten."
 bel=$'\a'
 
 # No arguments: the defaults open COM1 (the emulated modem), ALT-X ends in order.
-run defaults "" "{ALT-X}"
+run_headless defaults "" "{ALT-X}"
 expect_exit 0
 expect_line "$closing"
 [ "$(wc -l <"$dir/out")" -eq 1 ] || fail "more than the closing line"
 
 # Unknown words: reported with a BEL, one key each (the script's x, y and z),
 # and the defaults stand: COM1 has no port here, so start-up ends when it opens it.
-run unknown "serial.com1=" "xyz" com1 1200 local1234567
+run_headless unknown "serial.com1=" "xyz" com1 1200 local1234567
 expect_exit 0
 expect_line "Onbekende optie: COM1$bel"
 expect_line "Onbekende optie: 1200$bel"
@@ -76,7 +41,7 @@ grep -q "^COM1: " "$dir/out" || fail "COM1 was not the port opened"
 expect_no_line "$closing"
 
 # Lower-case words work: COM2 is opened (COM1 has nothing behind it).
-run lower_case "serial.com1=;serial.com2=demo" "{SHOT local.png}abc{SHOT typed.png}{ALT-X}" com2 local
+run_headless lower_case "serial.com1=;serial.com2=demo" "{SHOT local.png}abc{SHOT typed.png}{ALT-X}" com2 local
 expect_exit 0
 expect_line "$closing"
 grep -q "Onbekende" "$dir/out" && fail "a lower-case option was not known"
@@ -85,24 +50,24 @@ grep -q "Onbekende" "$dir/out" && fail "a lower-case option was not known"
 cmp -s "$dir/local.png" "$dir/typed.png" && fail "typed keys did not reach the screen"
 
 # The last video word wins, and no detection overrides it: CGA on a VGA is 320 x 200.
-run ega_then_cga "" "{SHOT mode.png}{ALT-X}" EGA CGA LOCAL
+run_headless ega_then_cga "" "{SHOT mode.png}{ALT-X}" EGA CGA LOCAL
 expect_exit 0
 [ "$(png_size "$dir/mode.png")" = "320x200" ] || fail "mode picture $(png_size "$dir/mode.png")"
 # Without a video word the VGA is taken as EGA.
-run detected "" "{SHOT mode.png}{ALT-X}" LOCAL
+run_headless detected "" "{SHOT mode.png}{ALT-X}" LOCAL
 [ "$(png_size "$dir/mode.png")" = "640x350" ] || fail "detected mode picture $(png_size "$dir/mode.png")"
 # EGA on a Hercules card is refused before graphics mode.
-run unfitting "machine.video=hercules" "" EGA LOCAL
+run_headless unfitting "machine.video=hercules" "" EGA LOCAL
 expect_exit 0
 expect_no_line "$closing"
 [ -s "$dir/out" ] || fail "no message for an unfitting card"
 
 # CTRL-F3 leaves at once with exit code 3 and no closing text.
-run ctrl_f3 "" "{F1}abc{CTRL-F3}" LOCAL
+run_headless ctrl_f3 "" "{F1}abc{CTRL-F3}" LOCAL
 expect_exit 3
 expect_no_line "$closing"
 # CTRL-F4, with a key refused before it.
-run ctrl_f4 "" "{ALT-A}{CTRL-F4}" LOCAL
+run_headless ctrl_f4 "" "{ALT-A}{CTRL-F4}" LOCAL
 expect_exit 4
 [ "$(beeps)" = 1 ] || fail "beeps=$(beeps), expected 1 for ALT-A"
 
@@ -118,5 +83,4 @@ status=$?
 grep -q 'output = headless' "$dir/out" || fail "the headless setting is not named"
 grep -q 'PC_SET=display.output=headless' "$dir/out" || fail "PC_SET is not named"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok"
+finish zandloop_startup

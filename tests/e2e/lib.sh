@@ -1,0 +1,67 @@
+# What the end-to-end scripts share; each sources it (it is no case of its
+# own): the programs under test, a scratch directory, failures counted and
+# shown with what the failing run printed, and Zandloop run headless.
+
+# tool VAR PATH: sets VAR to the built program's absolute path, or ends the
+# script as skipped when it was not built.
+tool() {
+    local path
+    path=$(realpath "$2" 2>/dev/null)
+    [ -n "$path" ] && [ -x "$path" ] || { echo "SKIP: $2 not built"; exit 77; }
+    printf -v "$1" '%s' "$path"
+}
+
+# scratch: a fresh directory $work, removed when the script ends.
+scratch() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
+
+# fail MESSAGE: counts a failure of the current $case (if any) and, the first
+# time for that case, shows the stdout and stderr its run left in $dir.
+failures=0
+shown=
+fail() {
+    echo "FAIL: ${case:+$case: }$*"
+    if [ -n "${dir:-}" ] && [ "$shown" != "${case:-}" ]; then
+        shown=${case:-}
+        echo "--- stdout"; cat "$dir/out" 2>/dev/null
+        echo "--- stderr"; cat "$dir/err" 2>/dev/null
+        echo "---"
+    fi
+    failures=$((failures + 1))
+}
+
+# finish NAME: ends the script, failed when any check failed.
+finish() {
+    [ "$failures" -eq 0 ] || exit 1
+    echo "$1: all passed"
+    exit 0
+}
+
+# headless_profile DIR [LINE...]: DIR/machine.ini for a headless run that keeps
+# its runtime directory, report and screenshots in DIR; the lines go after it.
+headless_profile() {
+    local dir=$1
+    shift
+    {
+        printf '%s\n' "[machine]" "runtime_dir = $dir/runtime" "[display]" "output = headless" \
+            "[headless]" "report = $dir/report" "screenshots = $dir"
+        [ $# -eq 0 ] || printf '%s\n' "$@"
+    } >"$dir/machine.ini"
+}
+
+# run_headless NAME "PROFILE SETTINGS" "KEY SCRIPT" ARGUMENTS...: runs $zandloop
+# in $work/NAME with a headless profile of its own; sets case, dir and status
+# and leaves the run's stdout, stderr, report and screenshots in $dir.
+run_headless() {
+    case=$1
+    local settings=$2 keys=$3
+    shift 3
+    dir=$work/$case
+    mkdir -p "$dir"
+    headless_profile "$dir"
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$settings;headless.keys=$keys" \
+        timeout 120 "$zandloop" "$@" </dev/null >out 2>err)
+    status=$?
+}
