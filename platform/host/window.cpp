@@ -41,6 +41,7 @@ struct Window {
     VideoFrame frame;
     bool exposed = false;            // the window needs its picture again
     bool swallowText = false;        // the last key press was taken whole: drop its text
+    int altCode = -1;                // keypad digits typed with the left ALT held (-1: none)
     Clock::time_point lastPump{};
     Clock::time_point lastRedraw{};
 } host = {};
@@ -92,9 +93,23 @@ void OnKeyDown(const SDL_KeyboardEvent& event) {
         host.swallowText = true;
         return;
     }
+    int digit = 0;
+    if ((event.keysym.mod & KMOD_LALT) && !(event.keysym.mod & KMOD_CTRL) &&
+        AltKeypadDigit(event.keysym.scancode, &digit)) {
+        host.altCode = ((host.altCode < 0 ? 0 : host.altCode) * 10 + digit) % 256;  // a byte, as on the PC
+        host.swallowText = true;
+        return;
+    }
     std::string name;
     host.swallowText = PcKeyNameForSdlKey(event.keysym.sym, event.keysym.scancode, event.keysym.mod, &name);
     if (host.swallowText) PushNamedKey(name);
+}
+
+// ALT let go after keypad digits: the code typed, modulo 256, with scan code 0.
+void OnKeyUp(const SDL_KeyboardEvent& event) {
+    if (event.keysym.scancode != SDL_SCANCODE_LALT && event.keysym.sym != SDLK_LALT) return;
+    if (host.altCode >= 0) PushBiosKey(static_cast<uint8_t>(host.altCode), 0);
+    host.altCode = -1;
 }
 
 // The largest 4:3 rectangle in the window's drawable area, centred.
@@ -197,6 +212,7 @@ void HostDisplayGraphicsEntered() {
     HostSoundOpen();
     host.exposed = true;
     host.swallowText = false;
+    host.altCode = -1;
     Redraw();
 }
 
@@ -224,6 +240,7 @@ void HostDisplayPoll() {
                 }
                 break;
             case SDL_KEYDOWN: OnKeyDown(event.key); break;
+            case SDL_KEYUP: OnKeyUp(event.key); break;
             case SDL_TEXTINPUT:
                 if (host.swallowText)
                     host.swallowText = false;
@@ -240,23 +257,46 @@ void HostDisplayPoll() {
     if (host.exposed || (VideoFrameChanged() && now - host.lastRedraw >= kRedrawInterval)) Redraw();
 }
 
+namespace {
+bool PushKeyEvent(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.windowID = SDL_GetWindowID(host.window);
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    return SDL_PushEvent(&event) >= 0;
+}
+
+// ALT held, the code's digits on the keypad, ALT let go.
+bool PushAltKeypadCode(int code) {
+    const std::string digits = std::to_string(code);
+    const Uint16 held = KMOD_NUM | KMOD_LALT;
+    if (!PushKeyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, held)) return false;
+    for (const char digit : digits) {
+        const SDL_Scancode scancode =
+            digit == '0' ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (digit - '1'));
+        if (!PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TO_KEYCODE(scancode), scancode, held)) return false;
+    }
+    return PushKeyEvent(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NUM);
+}
+}  // namespace
+
 bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode) {
     WindowKeyPress press;
     if (host.window == nullptr || !WindowKeyPressForPcKey(PcKey{ascii, scanCode}, &press)) return false;
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.state = SDL_PRESSED;
-    down.key.windowID = SDL_GetWindowID(host.window);
-    down.key.keysym.sym = press.key;
-    down.key.keysym.scancode = press.scancode;
-    down.key.keysym.mod = press.modifiers;
-    if (SDL_PushEvent(&down) < 0) return false;
-    if (!press.text.empty()) {
-        SDL_Event text{};
-        text.type = SDL_TEXTINPUT;
-        text.text.windowID = down.key.windowID;
-        SDL_strlcpy(text.text.text, press.text.c_str(), sizeof text.text.text);
-        SDL_PushEvent(&text);
+    if (press.altKeypadCode >= 0) {
+        if (!PushAltKeypadCode(press.altKeypadCode)) return false;
+    } else {
+        if (!PushKeyEvent(SDL_KEYDOWN, press.key, press.scancode, press.modifiers)) return false;
+        if (!press.text.empty()) {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(host.window);
+            SDL_strlcpy(text.text.text, press.text.c_str(), sizeof text.text.text);
+            SDL_PushEvent(&text);
+        }
     }
     host.lastPump = {};  // pump now, so the key is in the BIOS buffer on return
     HostDisplayPoll();

@@ -115,6 +115,11 @@ bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press) {
         AppendCp437AsUtf8(std::string_view(&byte, 1), false, press->text);
         return true;
     }
+    // A code with no key of its own: typed as its digits with ALT held.
+    if (key.scanCode == 0) {
+        press->altKeypadCode = key.ascii;
+        return true;
+    }
     // Keys taken whole: the first press that gives the key, modifiers as the BIOS ranks them.
     constexpr Uint16 kModifiers[] = {KMOD_NUM, KMOD_NUM | KMOD_LSHIFT, KMOD_NUM | KMOD_LCTRL,
                                      KMOD_NUM | KMOD_LALT};
@@ -138,4 +143,14 @@ bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press) {
     }
     *press = WindowKeyPress{};
     return false;
+}
+
+bool AltKeypadDigit(SDL_Scancode scancode, int* digit) {
+    if (scancode == SDL_SCANCODE_KP_0) {
+        *digit = 0;
+        return true;
+    }
+    if (scancode < SDL_SCANCODE_KP_1 || scancode > SDL_SCANCODE_KP_9) return false;
+    *digit = 1 + (scancode - SDL_SCANCODE_KP_1);
+    return true;
 }

@@ -61,9 +61,14 @@ TEST(WindowKeys, SdlKeysAsPcKeys) {
 }  // namespace
 
 namespace {
-// What the window makes of a key press: the key taken whole, or else its text
-// as typed characters (the first one is enough here).
+// What the window makes of a key press: a code typed with ALT on the keypad,
+// the key taken whole, or else its text as typed characters (the first one is
+// enough here).
 bool WindowReading(const WindowKeyPress& press, PcKey* key) {
+    if (press.altKeypadCode >= 0) {
+        *key = PcKey{static_cast<uint8_t>(press.altKeypadCode), 0};
+        return true;
+    }
     std::string name;
     if (PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name)) return LookUpKeyName(name, key);
     if (press.text.empty()) return false;
@@ -82,7 +87,7 @@ const char* const kScriptKeys[] = {
     "SHIFT-TAB", "F1", "SHIFT-F3", "CTRL-F4", "ALT-F10", "ALT-X", "ALT-K", "ALT-1", "CTRL-C", "CTRL-PRTSC",
     "CTRL-LEFT", "CTRL-HOME", "HOME", "UP", "LEFT", "RIGHT", "DOWN", "PGUP", "PGDN", "END", "INS", "DEL",
     "KP0", "KP7", "KP.", "KP+", "KP-", "KP*", "KP/", "KPENTER", "SHIFT-KP7", "ALT-KP7", "ALT-KP130",
-    "ALT-KP225", "F11",
+    "ALT-KP225", "ALT-KP65", "ALT-KP13", "F11",
 };
 
 TEST(WindowKeys, ScriptKeysComeOutOfTheWindowAsThemselves) {
@@ -114,14 +119,35 @@ TEST(WindowKeys, CharactersComeAsTextAfterTheirKeyPress) {
     }
 }
 
-TEST(WindowKeys, KeysNoSinglePressGivesAreRefused) {
-    // ALT with keypad codes below 128 is composed over several presses; a control
-    // character with no scan code has no key of its own.
-    for (const char* name : {"ALT-KP65", "ALT-KP13", "ALT-KP55"}) {
+TEST(WindowKeys, CodesWithoutAKeyAreTypedWithAltOnTheKeypad) {
+    // Below 128 a code typed with ALT has no key of its own (above, its character is text).
+    struct CodeCase {
+        const char* name;
+        int code;
+    };
+    const CodeCase cases[] = {{"ALT-KP65", 65}, {"ALT-KP13", 13}, {"ALT-KP7", 7}, {"ALT-KP256", 0}};
+    for (const CodeCase& c : cases) {
         PcKey key{};
-        ASSERT_TRUE(LookUpKeyName(name, &key)) << name;
+        ASSERT_TRUE(LookUpKeyName(c.name, &key)) << c.name;
         WindowKeyPress press;
-        EXPECT_FALSE(WindowKeyPressForPcKey(key, &press)) << name;
+        ASSERT_TRUE(WindowKeyPressForPcKey(key, &press)) << c.name;
+        EXPECT_EQ(press.altKeypadCode, c.code) << c.name;
+    }
+}
+
+TEST(WindowKeys, KeypadDigitsForAltCodes) {
+    const struct {
+        SDL_Scancode scancode;
+        int digit;  // -1: not a digit key of the keypad
+    } cases[] = {{SDL_SCANCODE_KP_0, 0}, {SDL_SCANCODE_KP_1, 1}, {SDL_SCANCODE_KP_9, 9},
+                 {SDL_SCANCODE_KP_PERIOD, -1}, {SDL_SCANCODE_KP_PLUS, -1}, {SDL_SCANCODE_1, -1}};
+    for (const auto& c : cases) {
+        int digit = -1;
+        const bool isDigit = AltKeypadDigit(c.scancode, &digit);
+        EXPECT_EQ(isDigit, c.digit >= 0) << SDL_GetScancodeName(c.scancode);
+        if (isDigit) {
+            EXPECT_EQ(digit, c.digit);
+        }
     }
 }
 }  // namespace

@@ -73,6 +73,39 @@ TEST_F(Window, KeysAndTextReachTheBiosBuffer) {
     EXPECT_EQ(NextKey(), 0x3B00);
 }
 
+TEST_F(Window, AltWithKeypadDigitsGivesTheCodeWhenAltIsLetGo) {
+    SetMode(0x0010);
+    ASSERT_TRUE(HostWindowOpen());
+    ClearBiosKeyBuffer();
+    auto push = [](Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    };
+    // ALT 1 3 0: e-acute; ALT 3 2 1 is 321 modulo 256: 'A'.
+    const struct {
+        const char* digits;
+        uint16_t biosWord;
+    } codes[] = {{"130", 0x0082}, {"321", 0x0041}};
+    for (const auto& code : codes) {
+        const char* digits = code.digits;
+        push(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+        for (const char* at = digits; *at; ++at) {
+            const auto scancode = *at == '0' ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (*at - '1'));
+            push(SDL_KEYDOWN, SDL_SCANCODE_TO_KEYCODE(scancode), scancode, KMOD_LALT | KMOD_NUM);
+        }
+        Pump();
+        EXPECT_EQ(NextKey(), 0) << "a key before ALT was let go";
+        push(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE);
+        Pump();
+        EXPECT_EQ(NextKey(), code.biosWord) << digits;
+        EXPECT_EQ(NextKey(), 0) << digits;
+    }
+}
+
 TEST_F(Window, CloseButtonPressesAltXOnce) {
     SetMode(0x0010);
     ASSERT_TRUE(HostWindowOpen());
@@ -110,8 +143,8 @@ TEST_F(ScriptedWindow, ScriptTypesThroughTheWindowsKeyPresses) {
     };
     const Typed typed[] = {
         {0x1E61, 1}, {0x3042, 2}, {0x3B00, 3}, {0x4737, 4}, {0x0082, 5},
-        {0x0041, 5},  // ALT with a code below 128 takes several presses: put in directly
-        {0x2D00, 6},  // the script has ended: ALT-X, through the window as well
+        {0x0041, 8},  // ALT held, keypad 6 and 5
+        {0x2D00, 9},  // the script has ended: ALT-X, through the window as well
     };
     for (const Typed& t : typed) {
         EXPECT_EQ(BiosReadKey(), t.biosWord);

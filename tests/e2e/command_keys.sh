@@ -93,6 +93,7 @@ box_inside() {
 #   menu [N]       KEYS opens a window that ESC closes, leaving the page as it was, with N
 #                  beeps (default 0; a menu that takes no ESC beeps at it), or (while its
 #                  part of the program is still to come) beeps once and changes nothing
+#   as_headless    (in a window) the page is the page that KEYS leave headless
 #   beep_or_print  CTRL-PrtSc: the page goes to the printer, or a beep while printing is to come
 check() {
     name=$1
@@ -144,6 +145,13 @@ check() {
             [ "$(beeps "$dir")" = "${argument:-0}" ] || fail "beeps=$(beeps "$dir"), expected ${argument:-0}"
             cmp -s "$dir/before.png" "$dir/end.png" || fail "ESC did not bring the page back"
         fi
+        ;;
+    as_headless)
+        output=headless run "$keys"
+        other=$dir
+        run "$keys"
+        ended_in_order "$dir" || { fail "did not end in order"; return; }
+        cmp -s "$dir/end.png" "$other/end.png" || fail "not the page that the keys leave headless"
         ;;
     beep_or_print)
         run "$keys"
@@ -246,6 +254,8 @@ if command -v Xvfb >/dev/null; then
         check alt_k        '{ALT-K}'         menu
         check large_letter '{F10}A' region 64x70+0+0 ''
         check refused_F6   'a{F6}b'          beep 'ab'
+        # Codes typed with ALT on the keypad (held, digits, let go), and characters as text.
+        check alt_codes    'a{ALT-KP35}{ALT-KP65}{ALT-KP321}{ALT-KP130}b' as_headless
         check ctrl_f4      'ab{CTRL-F4}'     exit 4
         check alt_x        'ab{ALT-X}'       exit 0
     else
