@@ -6,8 +6,6 @@
 
 namespace {
 
-int16_t Colour(uint8_t v) { return settings.blackAndWhite ? 7 : static_cast<int16_t>(v & 7); }
-
 void CursorLeft() {  // BS
     int row = decoder.cursorRow, column = decoder.cursorColumn;
     if (column > 1) {
@@ -51,27 +49,17 @@ void ActOnControl(uint8_t v) {
     }
 }
 
-// Step 6 for an attribute cell 0xA0..0xFF. Codes not listed (flash, steady,
-// mosaic black, release, ...) take their cell and show as a space.
+// Step 6 for an attribute cell 0xA0..0xFF: the attribute as the row's stored
+// bytes give it, then what the height and background codes paint at once.
 void ActOnAttribute(uint8_t v) {
-    DecoderState& d = decoder;
+    ApplyStoredAttribute(v);
     switch (v) {
-    case 0xC0: case 0xC1: case 0xC2: case 0xC3:                       // ESC @ .. ESC G: alpha colour
-    case 0xC4: case 0xC5: case 0xC6: case 0xC7: d.mosaicMode = false; d.foreground = Colour(v); break;
-    case 0xD1: case 0xD2: case 0xD3: case 0xD4:                       // ESC Q .. ESC W: mosaic colour
-    case 0xD5: case 0xD6: case 0xD7:            d.mosaicMode = true;  d.foreground = Colour(v); break;
-    case kNormalHeightCode: d.doubleHeight = false; NormalHeightRepaint(); break;  // ESC L
-    case kDoubleHeightCode: DoubleHeightStart(); break;                            // ESC M
-    case 0xD8: if (d.concealActive) d.foreground = d.background; break;            // ESC X: conceal
-    case 0xD9: d.separatedMosaic = false; break;                                   // ESC Y: contiguous
-    case 0xDA: d.separatedMosaic = true; break;                                    // ESC Z: separated
-    case kBlackBackground:                                                         // ESC backslash
-        if (!settings.blackAndWhite) { d.background = 0; BackgroundExtension(); }
+    case kNormalHeightCode: NormalHeightRepaint(); break; // ESC L
+    case kDoubleHeightCode: DoubleHeightStart(); break;   // ESC M
+    case kBlackBackground:                                // ESC backslash
+    case kNewBackground:                                  // ESC ]
+        if (!settings.blackAndWhite) BackgroundExtension();
         break;
-    case kNewBackground:                                                           // ESC ]
-        if (!settings.blackAndWhite) { d.background = d.foreground; BackgroundExtension(); }
-        break;
-    case 0xDE: if (d.mosaicMode) d.holdCount = 2; break;                           // ESC ^: hold
     default: break;
     }
 }

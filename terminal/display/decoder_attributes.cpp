@@ -14,31 +14,28 @@ void ResetRowAttributes() {
     d.holdCount       = 0;
 }
 
-namespace {
-
-// As PutChar acts on an attribute, without the painting: height codes only
-// set doubleHeight, and black background applies even in black-and-white mode.
+// Black-and-white mode keeps every foreground white and the background black
+// (a black background code changes nothing there). Codes not listed (flash,
+// steady, mosaic black, release, ...) take their cell and show as a space.
 void ApplyStoredAttribute(uint8_t b) {
     DecoderState& d = decoder;
     const bool bw   = settings.blackAndWhite;
     switch (b) {
-    case 0xC0: case 0xC1: case 0xC2: case 0xC3:
+    case 0xC0: case 0xC1: case 0xC2: case 0xC3:                       // ESC @ .. ESC G: alpha colour
     case 0xC4: case 0xC5: case 0xC6: case 0xC7: d.mosaicMode = false; d.foreground = bw ? 7 : b & 7; break;
-    case 0xD1: case 0xD2: case 0xD3: case 0xD4:
+    case 0xD1: case 0xD2: case 0xD3: case 0xD4:                       // ESC Q .. ESC W: mosaic colour
     case 0xD5: case 0xD6: case 0xD7:            d.mosaicMode = true;  d.foreground = bw ? 7 : b & 7; break;
-    case kNormalHeightCode: d.doubleHeight = false; break;
-    case kDoubleHeightCode: d.doubleHeight = true; break;
-    case 0xD8: if (d.concealActive) d.foreground = d.background; break;
-    case 0xD9: d.separatedMosaic = false; break;
-    case 0xDA: d.separatedMosaic = true; break;
-    case kBlackBackground: d.background = 0; break;
-    case kNewBackground: if (!bw) d.background = d.foreground; break;
-    case 0xDE: if (d.mosaicMode) d.holdCount = 2; break;
+    case kNormalHeightCode: d.doubleHeight = false; break;                         // ESC L
+    case kDoubleHeightCode: d.doubleHeight = true; break;                          // ESC M
+    case 0xD8: if (d.concealActive) d.foreground = d.background; break;            // ESC X: conceal
+    case 0xD9: d.separatedMosaic = false; break;                                   // ESC Y: contiguous
+    case 0xDA: d.separatedMosaic = true; break;                                    // ESC Z: separated
+    case kBlackBackground: d.background = 0; break;                                // ESC backslash
+    case kNewBackground: if (!bw) d.background = d.foreground; break;              // ESC ]
+    case 0xDE: if (d.mosaicMode) d.holdCount = 2; break;                           // ESC ^: hold
     default: break;
     }
 }
-
-}  // namespace
 
 void RecomputeAttributes() {
     ResetRowAttributes();

@@ -50,6 +50,8 @@ void ShowRowAgain(int row) {
 
 }  // namespace
 
+// ESC M (doubleHeight is set with the other attributes): the first one in a
+// row marks it and paints the row below as its lower half.
 void DoubleHeightStart() {
     DecoderState& d = decoder;
     const int row   = d.cursorRow;
@@ -62,7 +64,6 @@ void DoubleHeightStart() {
         }
         d.doubleHeightRow[row] = true;
     }
-    d.doubleHeight = true;
 }
 
 // Only a double-height row has a lower half to repaint: below any other row

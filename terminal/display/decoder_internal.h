@@ -42,6 +42,9 @@ inline void CursorRight() {
 }
 
 void ResetRowAttributes();
+// What an attribute code sets in the decoder's fields, as PutChar and the
+// rebuild from a row's stored bytes both apply it; no painting.
+void ApplyStoredAttribute(uint8_t b);
 void ClearScreen();
 void ClearRow();
 void DeleteCharacter();
