@@ -1,5 +1,6 @@
 #include "terminal/display/display_tables.h"
 
+#include "platform/memory.h"
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/draw.h"
 #include "terminal/display/draw_modes.h"
@@ -47,4 +48,21 @@ LineSpan LowerCellLines() {
 bool CursorRowIsDoubleHeight() {
     const int row = decoder.cursorRow;
     return row >= 0 && row <= kPageRows && decoder.doubleHeightRow[row];
+}
+
+void BlankScanLines(uint16_t segment, LineSpan lines) {
+    for (int y = lines.first; y < lines.end; ++y)
+        FillBytes(segment, displayTables.lineOffset[y], 0, kPageRowBytes);
+}
+
+void CopyScanLines(uint16_t segment, int to, int from, int count) {
+    const bool rising = to < from;
+    for (int i = 0; i < count; ++i) {
+        const int k = rising ? i : count - 1 - i;
+        if (to + k < 0 || from + k < 0 || to + k >= displayTables.scanLines ||
+            from + k >= displayTables.scanLines)
+            continue;
+        CopyBytes(segment, displayTables.lineOffset[to + k], segment,
+                  displayTables.lineOffset[from + k], kPageRowBytes);
+    }
 }

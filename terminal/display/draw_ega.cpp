@@ -63,23 +63,14 @@ void PaintCell(int16_t x, int colour, LineSpan lines) {
 
 void BlankLines(LineSpan lines) {
     SetUpColourWrites(0, kReplace);
-    for (int y = lines.first; y < lines.end; ++y)
-        FillBytes(kEgaMemory, displayTables.lineOffset[y], 0, kPageRowBytes);
+    BlankScanLines(kEgaMemory, lines);
 }
 
 // All four planes copied through the latches: set/reset 15 ANDed with the
 // latches gives the latches back, whatever the data written.
 void CopyLines(int to, int from, int count) {
     SetUpColourWrites(0x0F, kAnd);
-    const bool rising = to < from;
-    for (int i = 0; i < count; ++i) {
-        const int k = rising ? i : count - 1 - i;
-        if (to + k < 0 || from + k < 0 || to + k >= displayTables.scanLines ||
-            from + k >= displayTables.scanLines)
-            continue;
-        CopyBytes(kEgaMemory, displayTables.lineOffset[to + k], kEgaMemory,
-                  displayTables.lineOffset[from + k], kPageRowBytes);
-    }
+    CopyScanLines(kEgaMemory, to, from, count);
     Gc(kFunctionSelect, kReplace);
 }
 

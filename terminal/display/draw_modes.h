@@ -45,6 +45,13 @@ LineSpan RowLines(int row);
 LineSpan LowerCellLines();
 // True when the cursor row is marked as a double-height row.
 bool CursorRowIsDoubleHeight();
+// The page bytes of scan lines set to 0, and of `count` scan lines copied from
+// line `from` on to line `to` on: in rising order when moving up, falling order
+// when moving down, so no line is overwritten before it is copied; lines
+// outside the table are skipped. In one segment; the EGA sets its graphics
+// controller up first.
+void BlankScanLines(uint16_t segment, LineSpan lines);
+void CopyScanLines(uint16_t segment, int to, int from, int count);
 
 // One plane in the CGA or Hercules layout at `segment`. `word` picks the pattern
 // word of each colour: 0 or 1 for a Plantronics plane, kWordByParity for the

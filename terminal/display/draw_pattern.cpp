@@ -24,26 +24,6 @@ uint16_t PatternWord(int colour, int word, int y) {
     return displayTables.colours[colour & 7][word == kWordByParity ? (y & 1) : word];
 }
 
-void BlankLines(uint16_t segment, LineSpan lines) {
-    for (int y = lines.first; y < lines.end; ++y)
-        FillBytes(segment, displayTables.lineOffset[y], 0, kPageRowBytes);
-}
-
-// Copies the page bytes of `count` scan lines from line `from` on to line `to` on:
-// in rising order when moving up, falling order when moving down, so no line is
-// overwritten before it is copied.
-void CopyLines(uint16_t segment, int to, int from, int count) {
-    const bool rising = to < from;
-    for (int i = 0; i < count; ++i) {
-        const int k = rising ? i : count - 1 - i;
-        if (to + k < 0 || from + k < 0 || to + k >= displayTables.scanLines ||
-            from + k >= displayTables.scanLines)
-            continue;
-        CopyBytes(segment, displayTables.lineOffset[to + k], segment,
-                  displayTables.lineOffset[from + k], kPageRowBytes);
-    }
-}
-
 }  // namespace
 
 void GlyphOnPlane(uint16_t segment, uint8_t glyph, int word) {
@@ -93,14 +73,14 @@ void ToggleCellOnPlane(uint16_t segment) {
 
 void MoveRowsUpOnPlane(uint16_t segment, int16_t limitRow) {
     const int n = (limitRow - decoder.cursorRow) * cellHeight;
-    CopyLines(segment, decoder.drawY, decoder.drawY + cellHeight, n);
-    BlankLines(segment, RowLines(limitRow));
+    CopyScanLines(segment, decoder.drawY, decoder.drawY + cellHeight, n);
+    BlankScanLines(segment, RowLines(limitRow));
 }
 
 void MoveRowsDownOnPlane(uint16_t segment, int16_t limitRow) {
     const int n = (limitRow - decoder.cursorRow) * cellHeight;
-    CopyLines(segment, decoder.drawY + cellHeight, decoder.drawY, n);
-    BlankLines(segment, RowLines(decoder.cursorRow));
+    CopyScanLines(segment, decoder.drawY + cellHeight, decoder.drawY, n);
+    BlankScanLines(segment, RowLines(decoder.cursorRow));
 }
 
 void PatternDrawGlyph(uint8_t glyph) {
