@@ -20,6 +20,11 @@ struct SerialPortState {
 
 extern SerialPortState serialPort;
 
+// The I/O port of a register of the port's UART (offsets in uart_registers.h).
+inline uint16_t UartRegister(uint16_t offset) {
+    return static_cast<uint16_t>(serialPort.baseAddress + offset);
+}
+
 // The interrupt line of a COM base address: 4 for 3F8h and 3E8h, else 3.
 constexpr int16_t PortIrq(uint16_t baseAddress) {
     return (baseAddress & 0x0700) == 0x0300 ? 4 : 3;

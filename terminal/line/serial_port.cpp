@@ -51,10 +51,6 @@ uint8_t SerialParameterByte(int speed, char parity, int dataBits, int stopBits) 
     return code;
 }
 
-uint16_t Register(uint16_t offset) {
-    return static_cast<uint16_t>(serialPort.baseAddress + offset);
-}
-
 uint8_t IrqBit() { return static_cast<uint8_t>(1u << serialPort.irqNumber); }
 
 [[noreturn]] void PortNotSupported(int port) {
@@ -80,9 +76,9 @@ bool OpenPort(int port, int speed, char parity, int dataBits, int stopBits) {
     serialPort.portNumber  = static_cast<int16_t>(port);
     serialPort.baseAddress = base;
     serialPort.irqNumber   = PortIrq(base);
-    serialPort.lineControlAddress = Register(kUartLineControl);
+    serialPort.lineControlAddress = UartRegister(kUartLineControl);
 
-    if (PortIn(Register(kUartInterruptId)) & kIirUnusedBits) return false;
+    if (PortIn(UartRegister(kUartInterruptId)) & kIirUnusedBits) return false;
 
     EmptyReceiveBuffer(ReceiveBuffer);
 
@@ -96,14 +92,14 @@ bool OpenPort(int port, int speed, char parity, int dataBits, int stopBits) {
     SetInterruptVector(vector, SerialInterruptHandler);
 
     DisableInterrupts();
-    PortOut(Register(kUartLineControl),
-            static_cast<uint8_t>(PortIn(Register(kUartLineControl)) & ~kLcrDivisorLatch));
-    PortIn(Register(kUartLineStatus));  // stale status
-    PortIn(Register(kUartData));        // stale data
+    PortOut(UartRegister(kUartLineControl),
+            static_cast<uint8_t>(PortIn(UartRegister(kUartLineControl)) & ~kLcrDivisorLatch));
+    PortIn(UartRegister(kUartLineStatus)); // stale status
+    PortIn(UartRegister(kUartData));       // stale data
     PortOut(kPicMask, static_cast<uint8_t>(PortIn(kPicMask) & ~IrqBit()));
-    PortOut(Register(kUartInterruptEnable), kIerReceivedData);
-    PortOut(Register(kUartModemControl),
-            static_cast<uint8_t>(PortIn(Register(kUartModemControl)) | kMcrOut2));
+    PortOut(UartRegister(kUartInterruptEnable), kIerReceivedData);
+    PortOut(UartRegister(kUartModemControl),
+            static_cast<uint8_t>(PortIn(UartRegister(kUartModemControl)) | kMcrOut2));
     EnableInterrupts();
 
     serialPort.open = true;
@@ -114,7 +110,7 @@ void ClosePort() {
     if (!serialPort.open) return;
     DisableInterrupts();
     PortOut(kPicMask, static_cast<uint8_t>(PortIn(kPicMask) | IrqBit()));
-    PortOut(Register(kUartInterruptEnable), 0);
+    PortOut(UartRegister(kUartInterruptEnable), 0);
     EnableInterrupts();
     if (vectorKeeper.installed) {
         SetInterruptVector(vectorKeeper.vector, vectorKeeper.previous);
@@ -125,12 +121,12 @@ void ClosePort() {
 
 void DropDtr() {
     if (serialPort.baseAddress == 0) return;  // no port was ever found
-    PortOut(Register(kUartModemControl), 0);
+    PortOut(UartRegister(kUartModemControl), 0);
 }
 
 void SerialInterruptHandler() {
     EnableInterrupts();  // the clock and other higher-priority interrupts may nest
-    StoreReceivedByte(ReceiveBuffer, PortIn(Register(kUartData)));
+    StoreReceivedByte(ReceiveBuffer, PortIn(UartRegister(kUartData)));
     DisableInterrupts();
     PortOut(kPicCommand, kPicEndOfInterrupt);
 }

@@ -15,20 +15,17 @@ constexpr int kSendPollBudget = 32767;
 constexpr uint32_t kExtPauseMs       = 150;  // an external speed converter's buffer time
 constexpr uint32_t kModemPauseMs     = 500;  // each "-" of a modem string
 
-uint16_t Register(uint16_t offset) {
-    return static_cast<uint16_t>(serialPort.baseAddress + offset);
-}
-
 // Polls a status register until mask is set or the budget runs out.
 void PollUntilSet(uint16_t offset, uint8_t mask, int& budget) {
-    while (budget > 0 && !(PortIn(Register(offset)) & mask)) --budget;
+    while (budget > 0 && !(PortIn(UartRegister(offset)) & mask))
+        --budget;
 }
 
 }  // namespace
 
 void SendChar(uint8_t ch) {
     if (serialPort.baseAddress == 0) return;  // no port was ever found
-    PortOut(Register(kUartModemControl), kMcrDtr | kMcrRts | kMcrOut2);
+    PortOut(UartRegister(kUartModemControl), kMcrDtr | kMcrRts | kMcrOut2);
 
     int budget = kSendPollBudget;
     if (settings.waitForCts) {
@@ -47,7 +44,7 @@ void SendChar(uint8_t ch) {
     }
     if (settings.extPause) WaitMilliseconds(kExtPauseMs);
     DisableInterrupts();
-    PortOut(Register(kUartData), ch);
+    PortOut(UartRegister(kUartData), ch);
     EnableInterrupts();
 }
 
