@@ -435,8 +435,7 @@ void UartDeliverByte(int comIndex, uint8_t byte) {
     const uint64_t serial = ++u.bytesDelivered;
     UpdateInterruptOutput(u, effects);
     hold.unlock();
-    NoteSerialReceive();
-    NoteMachineActivity();
+    NoteSerialReceive();  // also wakes an idle program
     const bool handled = effects.interruptEdge > 0 && RaiseIrq(u.irq);
     hold.lock();
     // While this thread waited for its turn, the program may have switched the
