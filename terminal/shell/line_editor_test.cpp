@@ -4,8 +4,6 @@
 
 namespace {
 
-using LineEditorTest = ShellTest;
-
 // The keyboard sign a glyph shows: the echo draws "#", brackets, braces and
 // the like with glyphs of their own.
 char SignOf(int glyph) {
@@ -48,14 +46,22 @@ const EditCase kEditCases[] = {
     {"no translations", {"\"#_`"}, "#_`", 3},
 };
 
-TEST_F(LineEditorTest, KeysEditTheLineAndItsEcho) {
-    for (const EditCase& c : kEditCases) {
+class LineEditorTest : public ShellTest {
+  protected:
+    // A cleared page, the cursor at row 3 column 5, and the case's keys.
+    static void StartAndEdit(const EditCase& c) {
         StartDecoder();
         SetCursor(5, 3);
         for (const std::string& key : c.keys) {
             if (key.front() == '"') Type(key.substr(1));
             else Press(key);
         }
+    }
+};
+
+TEST_F(LineEditorTest, KeysEditTheLineAndItsEcho) {
+    for (const EditCase& c : kEditCases) {
+        StartAndEdit(c);
         Press("ENTER");
         const std::string line = EditLine();
         EXPECT_EQ(c.line, line) << c.what;
@@ -69,12 +75,7 @@ TEST_F(LineEditorTest, KeysEditTheLineAndItsEcho) {
 
 TEST_F(LineEditorTest, CursorStandsAfterTheInsertedCharacter) {
     for (const EditCase& c : kEditCases) {
-        StartDecoder();
-        SetCursor(5, 3);
-        for (const std::string& key : c.keys) {
-            if (key.front() == '"') Type(key.substr(1));
-            else Press(key);
-        }
+        StartAndEdit(c);
         // A marker typed last shows where the cursor stood.
         Type("|");
         Press("ENTER");
