@@ -3,10 +3,9 @@
 // pictures afresh, then look at them before committing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "platform/host/png.h"
+#include "platform/host/golden_test_support.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "terminal/display/decoder.h"
@@ -29,27 +28,10 @@ VideoFrame Drawn(VideoMode mode, void (*draw)()) {
 }
 
 void CompareWithGolden(const char* page, void (*draw)()) {
-    const bool update = std::getenv("ZL_UPDATE_GOLDEN") != nullptr;
     for (VideoMode mode : kModes) {
         SCOPED_TRACE(ModeName(mode));
-        const VideoFrame frame = Drawn(mode, draw);
-        const std::string golden =
-            std::string(ZL_SOURCE_DIR) + "/tests/golden/" + page + "_" + ModeName(mode) + ".png";
-        if (update) {
-            std::string error;
-            ASSERT_TRUE(WritePng(golden, frame, &error)) << error;
-            continue;
-        }
-        VideoFrame expected;
-        std::string error;
-        ASSERT_TRUE(ReadPng(golden, &expected, &error)) << error;
-        ASSERT_EQ(expected.width, frame.width);
-        ASSERT_EQ(expected.height, frame.height);
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < frame.pixels.size(); ++i) {
-            if (frame.pixels[i] != expected.pixels[i] && differing++ == 0) first = i;
-        }
-        EXPECT_EQ(0u, differing) << "first at x " << first % frame.width << ", y " << first / frame.width;
+        ExpectGoldenPicture(Drawn(mode, draw), std::string(ZL_SOURCE_DIR) + "/tests/golden/" +
+                                                   page + "_" + ModeName(mode) + ".png");
     }
 }
 

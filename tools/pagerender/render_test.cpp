@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/host/golden_test_support.h"
 #include "platform/host/png.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/mode_machine.h"
@@ -44,27 +45,11 @@ VideoFrame RenderStreamIn(VideoMode mode, const std::string& bytes, PageImage* p
 TEST(Golden, AttributePageLooksAsItDidInEveryMode) {
     const std::string bytes = ReadFile(kTestPage);
     ASSERT_FALSE(bytes.empty()) << kTestPage;
-    const bool update = std::getenv("ZL_UPDATE_GOLDEN") != nullptr;
     for (VideoMode mode : kModes) {
         SCOPED_TRACE(ModeName(mode));
-        const VideoFrame frame = RenderStreamIn(mode, bytes);
-        const fs::path golden =
-            kSource / "tests/golden" / (std::string("attributes_") + ModeName(mode) + ".png");
-        if (update) {
-            std::string error;
-            ASSERT_TRUE(WritePng(golden.string(), frame, &error)) << error;
-            continue;
-        }
-        VideoFrame expected;
-        std::string error;
-        ASSERT_TRUE(ReadPng(golden, &expected, &error)) << error;
-        ASSERT_EQ(frame.width, expected.width);
-        ASSERT_EQ(frame.height, expected.height);
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < frame.pixels.size(); ++i)
-            if (frame.pixels[i] != expected.pixels[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << "first at x " << first % frame.width << ", y "
-                                 << first / frame.width;
+        ExpectGoldenPicture(RenderStreamIn(mode, bytes),
+                            kSource / "tests/golden" /
+                                (std::string("attributes_") + ModeName(mode) + ".png"));
     }
 }
 
