@@ -19,7 +19,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr uint32_t kEmptyPollsBeforeSleep = 64;
 constexpr auto kQuietBeforeSleep          = std::chrono::milliseconds(10);
-constexpr auto kLongestSleep              = std::chrono::milliseconds(5);
+constexpr auto kLongestSleep              = std::chrono::milliseconds(10);
 
 struct Idle {
     std::mutex lock;
