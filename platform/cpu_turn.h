@@ -11,7 +11,6 @@ void ProgramThreadStart();
 // MachineStop: the program's thread gives the CPU up for good (device threads still
 // waiting to raise an interrupt may run, so they can be stopped and joined).
 void ProgramThreadStop();
-bool OnProgramThread();
 
 // Around a host wait on the program's thread (no-ops elsewhere, and while interrupts
 // are disabled, so a CLI section stays uninterrupted even across a wait).

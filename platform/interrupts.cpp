@@ -200,8 +200,6 @@ void ProgramThreadStop() {
     turn.changed.notify_all();
 }
 
-bool OnProgramThread() { return isProgramThread; }
-
 void ReleaseCpuForWait() {
     if (!isProgramThread || inHandler) return;
     std::lock_guard<std::mutex> hold(turn.lock);

@@ -402,12 +402,6 @@ void UartDetach(int comIndex) {
     DetachPorts(u.base, static_cast<uint16_t>(u.base + 7));
 }
 
-bool UartAttached(int comIndex) {
-    if (!ValidIndex(comIndex)) return false;
-    std::lock_guard<std::mutex> hold(uarts[comIndex].lock);
-    return uarts[comIndex].attached;
-}
-
 void UartUseClock(uint64_t (*microseconds)()) {
     stampClock = microseconds ? microseconds : MachineMicroseconds;
 }

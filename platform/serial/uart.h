@@ -22,7 +22,6 @@ void UartConnect(int comIndex, const SerialEndpoint& endpoint);
 void UartBeginStop(int comIndex);
 // Removes the UART (its line thread ends); its ports read FFh again.
 void UartDetach(int comIndex);
-bool UartAttached(int comIndex);
 
 // The clock that stamps break-bit changes: the stand-in's clock unless a test
 // substitutes its own (null restores it).

@@ -107,7 +107,6 @@ uint8_t HerculesStatus();
 void WriteHerculesModeControl(uint8_t value);
 void WriteHerculesConfig(uint8_t value);
 void MapEgaMemory();                       // after a graphics controller misc write
-void ResetEgaRegistersForMode(uint8_t mode);
 
 // The BIOS mode set of each family (programs registers, clears memory).
 bool SetMonochromeMode(uint8_t mode, bool clear);
