@@ -48,6 +48,23 @@ protected:
         for (int i = 0; i < 500 && handlerRuns < runs; ++i) WaitMilliseconds(2);
         return handlerRuns >= runs;
     }
+    // The UART of comIndex on the far end, Handler on vector, its record cleared.
+    static void StartWithHandler(int comIndex, uint8_t vector, FakeFarEnd& far) {
+        UartAttach(comIndex, false);
+        UartConnect(comIndex, far.Endpoint());
+        handlerBase = kComPortBase[comIndex];
+        handled.clear();
+        handlerRuns = 0;
+        SetInterruptVector(vector, Handler);
+    }
+    // Divisor FFFFh, 7 data bits, even parity: a byte not taken waits in the
+    // register for seconds.
+    static void ProgramSlowLine(uint16_t base) {
+        PortOut(static_cast<uint16_t>(base + 3), 0x80);
+        PortOut(base, 0xFF);
+        PortOut(static_cast<uint16_t>(base + 1), 0xFF);
+        PortOut(static_cast<uint16_t>(base + 3), 0x1A);
+    }
     std::string scratch;
 };
 
@@ -74,17 +91,8 @@ TEST_F(UartInterruptTest, ReceiveInterruptNeedsEveryGateOpen) {
         const uint16_t base = kComPortBase[c.comIndex];
         const int irq       = ComPortIrq(base);
         FakeFarEnd far;
-        UartAttach(c.comIndex, false);
-        UartConnect(c.comIndex, far.Endpoint());
-        handlerBase = base;
-        handled.clear();
-        handlerRuns = 0;
-        SetInterruptVector(c.vector, Handler);
-        // A slow line: the byte waits in the register for seconds if not taken.
-        PortOut(static_cast<uint16_t>(base + 3), 0x80);
-        PortOut(base, 0xFF);
-        PortOut(static_cast<uint16_t>(base + 1), 0xFF);
-        PortOut(static_cast<uint16_t>(base + 3), 0x1A);
+        StartWithHandler(c.comIndex, c.vector, far);
+        ProgramSlowLine(base);
 
         const uint8_t unmasked = static_cast<uint8_t>(PortIn(0x21) & ~(1 << irq));
         PortOut(0x21, c.closed == kMask ? static_cast<uint8_t>(unmasked | 1 << irq) : unmasked);
@@ -119,12 +127,7 @@ TEST_F(UartInterruptTest, ReceiveInterruptNeedsEveryGateOpen) {
 
 TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
     FakeFarEnd far;
-    UartAttach(0, false);
-    UartConnect(0, far.Endpoint());
-    handlerBase = 0x3F8;
-    handled.clear();
-    handlerRuns = 0;
-    SetInterruptVector(0x0C, Handler);
+    StartWithHandler(0, 0x0C, far);
     PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
     PortOut(0x3F9, 0x01);
     PortOut(0x3FC, 0x0B);
@@ -146,16 +149,8 @@ TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
 
 TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsForItsTurnLeavesNoPhantomInterrupt) {
     FakeFarEnd far;
-    UartAttach(0, false);
-    UartConnect(0, far.Endpoint());
-    handlerBase = 0x3F8;
-    handled.clear();
-    handlerRuns = 0;
-    SetInterruptVector(0x0C, Handler);
-    PortOut(0x3FB, 0x80);  // a slow line: the byte would wait seconds
-    PortOut(0x3F8, 0xFF);
-    PortOut(0x3F9, 0xFF);
-    PortOut(0x3FB, 0x1A);
+    StartWithHandler(0, 0x0C, far);
+    ProgramSlowLine(0x3F8);
     const uint8_t unmasked = static_cast<uint8_t>(PortIn(0x21) & ~0x10);
     PortOut(0x21, unmasked);
     PortOut(0x3F9, 0x01);
