@@ -1,26 +1,37 @@
 // The PC speaker as SDL audio: a square wave at the frequency of timer
 // channel 2 while the speaker is on, silence otherwise. The program's thread
 // sets the frequency; SDL's audio thread reads it for each buffer.
+//
+// The audio device is open only while the speaker is in use: it opens at the
+// first tone and closes after a stretch of silence, so an idle terminal has
+// no audio thread waking it up.
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "platform/host/sound.h"
 #include "platform/speaker.h"
 
 namespace {
-constexpr int kSampleRate = 44100;
-constexpr int16_t kAmplitude = 2500;  // a speaker, not an alarm
+constexpr int kSampleRate        = 44100;
+constexpr int16_t kAmplitude     = 2500;  // a speaker, not an alarm
+constexpr auto kCloseAfterSilence = std::chrono::seconds(3);
+
+using Clock = std::chrono::steady_clock;
 
 struct Sound {
-    SDL_AudioDeviceID device = 0;
+    bool enabled              = false;  // between HostSoundOpen and HostSoundClose
+    bool noDevice             = false;  // opening failed once: stay silent
+    SDL_AudioDeviceID device  = 0;
     std::atomic<uint32_t> frequencyHz{0};
+    Clock::time_point silentSince{};
     double phase = 0.0;  // 0..1 through one period; audio thread only
 } sound;
 
 void FillAudio(void*, Uint8* stream, int length) {
-    auto* samples = reinterpret_cast<int16_t*>(stream);
-    const int count = length / static_cast<int>(sizeof(int16_t));
+    auto* samples            = reinterpret_cast<int16_t*>(stream);
+    const int count          = length / static_cast<int>(sizeof(int16_t));
     const uint32_t frequency = sound.frequencyHz.load(std::memory_order_relaxed);
     if (frequency == 0 || frequency >= kSampleRate / 2) {
         SDL_memset(stream, 0, static_cast<size_t>(length));
@@ -35,36 +46,65 @@ void FillAudio(void*, Uint8* stream, int length) {
     }
 }
 
-void Tone(uint32_t frequencyHz) { sound.frequencyHz.store(frequencyHz, std::memory_order_relaxed); }
-}  // namespace
-
-void HostSoundOpen() {
-    if (sound.device != 0) return;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+void OpenDevice() {
+    if (sound.device != 0 || sound.noDevice) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sound.noDevice = true;
+        return;
+    }
     SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
+    want.freq     = kSampleRate;
+    want.format   = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;  // about 12 ms: a beep starts and stops without lag
+    want.samples  = 512;  // about 12 ms: a beep starts and stops without lag
     want.callback = FillAudio;
     SDL_AudioSpec have{};
     sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (sound.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sound.noDevice = true;
         return;
     }
-    sound.frequencyHz.store(SpeakerFrequency());
-    SpeakerSink sink;
-    sink.tone = Tone;
-    SetSpeakerSink(sink);
     SDL_PauseAudioDevice(sound.device, 0);
 }
 
-void HostSoundClose() {
+void CloseDevice() {
     if (sound.device == 0) return;
-    SetSpeakerSink(SpeakerSink{});
     SDL_CloseAudioDevice(sound.device);
     sound.device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Tone(uint32_t frequencyHz) {
+    sound.frequencyHz.store(frequencyHz, std::memory_order_relaxed);
+    if (frequencyHz != 0)
+        OpenDevice();
+    else
+        sound.silentSince = Clock::now();
+}
+}  // namespace
+
+void HostSoundOpen() {
+    if (sound.enabled) return;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sound.enabled  = true;
+    sound.noDevice = false;
+    SpeakerSink sink;
+    sink.tone = Tone;
+    SetSpeakerSink(sink);
+    if (SpeakerFrequency() != 0) Tone(SpeakerFrequency());
+}
+
+void HostSoundIdle() {
+    if (sound.device != 0 && sound.frequencyHz.load(std::memory_order_relaxed) == 0 &&
+        Clock::now() - sound.silentSince > kCloseAfterSilence)
+        CloseDevice();
+}
+
+void HostSoundClose() {
+    if (!sound.enabled) return;
+    SetSpeakerSink(SpeakerSink{});
+    sound.frequencyHz.store(0, std::memory_order_relaxed);
+    CloseDevice();
+    sound.enabled = false;
 }

@@ -1,7 +1,10 @@
-// The speaker through SDL audio, open while the window is.
+// The speaker through SDL audio, in use while the window is open.
 #pragma once
 
-// Opens the default audio device and makes it the speaker's sink; without
-// an audio device the speaker stays silent (tones are still counted).
+// Makes SDL audio the speaker's sink; the audio device itself opens at the
+// first tone. Without an audio device the speaker stays silent (tones are
+// still counted).
 void HostSoundOpen();
+// Closes the audio device after a stretch of silence; called from the window's poll.
+void HostSoundIdle();
 void HostSoundClose();

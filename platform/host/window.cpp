@@ -225,6 +225,7 @@ void HostDisplayPoll() {
     const Clock::time_point now = Clock::now();
     if (now - host.lastPump < kPumpInterval) return;
     host.lastPump = now;
+    HostSoundIdle();
     SDL_Event event;
     bool activity = false, closeAsked = false;
     while (SDL_PollEvent(&event)) {
