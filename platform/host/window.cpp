@@ -167,6 +167,10 @@ bool HostDisplayUsable() {
         host.probed = true;
         // The terminal's signals stay the machine's: SDL must not turn them into quit events.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Without a runtime directory no Wayland compositor can be reached, and its
+        // client library says so on the terminal: leave that driver out.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
         // A display server that is busy (or just started) can refuse a connection for a
         // moment, and SDL then falls back to its offscreen driver: try a few times.
         for (int attempt = 0; attempt < 10 && !host.usable; ++attempt) {
