@@ -24,6 +24,12 @@ void PutNewLine();                     // CR LF
 // rebuilds the attributes of the new cell.
 void SetCursor(int column, int row);
 
+// Redraws page (a copy is taken first, so pageImage itself may be passed) on the
+// screen and into the decoder's page, as the terminal shows a stored page: a
+// cleared screen, then each row's bytes, trailing spaces trimmed, a link row as
+// an empty row. Cursor place and cursor-on stay as they were.
+void ShowPageImage(const PageImage& page);
+
 // Shows one ASCII character of a local text at the cursor without storing it;
 // the signs that viewdata lacks get glyphs of their own.
 void PutAsciiChar(uint8_t c);

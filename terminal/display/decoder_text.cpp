@@ -1,5 +1,5 @@
 // Local text through the decoder: strings, lines, cursor placing and the
-// ASCII signs that the viewdata character set lacks.
+// ASCII signs that the viewdata character set lacks, and stored pages redrawn.
 #include <algorithm>
 
 #include "terminal/display/decoder.h"
@@ -28,6 +28,8 @@ void SetCursor(int column, int row) {
 
 namespace {
 
+constexpr uint8_t kLinkRowMark = 0x01; // first byte of a link row, which is not text
+
 // Glyphs 0x01..0x0A hold the ASCII shapes of these signs; '#' shows the
 // viewdata number sign 0x5F. 0 means an ordinary character.
 uint8_t AsciiGlyph(uint8_t c) {
@@ -38,6 +40,33 @@ uint8_t AsciiGlyph(uint8_t c) {
 }
 
 }  // namespace
+
+void ShowPageImage(const PageImage& page) {
+    const PageImage copy  = page;
+    const bool visible    = decoder.cursorVisible;
+    const int column      = decoder.cursorColumn;
+    const int row         = decoder.cursorRow;
+    decoder.cursorVisible = false; // not drawn at every cell of the redraw; no DC4 sent
+
+    PutChar(0x0C); // FF
+    for (int r = 1; r <= kPageRows; ++r) {
+        const char* cells = reinterpret_cast<const char*>(&copy.cells[PageIndex(r, 1)]);
+        if (static_cast<uint8_t>(cells[0]) == kLinkRowMark) {
+            PutNewLine(); // a link row is shown empty
+            continue;
+        }
+        int length = kPageColumns;
+        while (length > 0 && cells[length - 1] == ' ')
+            --length;
+        // A full row moves the cursor on to the next row by itself.
+        if (length == kPageColumns)
+            PutText(std::string_view(cells, kPageColumns));
+        else
+            PutTextLine(std::string_view(cells, static_cast<size_t>(length)));
+    }
+    SetCursor(column, row);
+    if (visible) PutChar(0x11); // DC1
+}
 
 // Used while the cursor is shown: it comes off, the sign is drawn, and it
 // goes back on at the next cell.

@@ -9,35 +9,10 @@ SavedScreen savedScreen = {};
 
 namespace {
 
-constexpr uint8_t kLinkRowMark = 0x01;
-constexpr uint8_t kMosaicBar   = 0x2C;  // the two middle sixels: a bar through the cell
-constexpr int kTitleCentre     = 18;
+constexpr uint8_t kMosaicBar = 0x2C; // the two middle sixels: a bar through the cell
+constexpr int kTitleCentre   = 18;
 
 }  // namespace
-
-void ShowPageImage(const PageImage& page) {
-    const PageImage copy = page;
-    const bool visible   = decoder.cursorVisible;
-    const int column     = decoder.cursorColumn;
-    const int row        = decoder.cursorRow;
-    decoder.cursorVisible = false;  // not drawn at every cell of the redraw; no DC4 sent
-
-    PutChar(kFormFeed);
-    for (int r = 1; r <= kPageRows; ++r) {
-        const char* cells = reinterpret_cast<const char*>(&copy.cells[PageIndex(r, 1)]);
-        if (static_cast<uint8_t>(cells[0]) == kLinkRowMark) {
-            PutNewLine();  // a link row is shown empty
-            continue;
-        }
-        int length = kPageColumns;
-        while (length > 0 && cells[length - 1] == ' ') --length;
-        // A full row moves the cursor on to the next row by itself.
-        if (length == kPageColumns) PutText(std::string_view(cells, kPageColumns));
-        else PutTextLine(std::string_view(cells, static_cast<size_t>(length)));
-    }
-    SetCursor(column, row);
-    if (visible) PutChar(kCursorOn);
-}
 
 void SaveScreen() {
     savedScreen.page          = pageImage;

@@ -22,9 +22,6 @@ struct SavedScreen {
 
 extern SavedScreen savedScreen;
 
-// Redraws page (a copy is taken first, so pageImage itself may be passed) on the
-// screen and into the decoder's page; cursor place and cursor-on stay as they were.
-void ShowPageImage(const PageImage& page);
 // Keeps the page and cursor in the slot and switches the cursor off.
 void SaveScreen();
 // Redraws the slot's page, puts the cursor back, and on again when it was on.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/png.h"
+#include "terminal/display/decoder.h"
 #include "terminal/display/decoder_state.h"
 #include "tools/pagerender/render.h"
 
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
 
     StartRendering(options.mode);
     if (pageFile)
-        RenderPage(pages[static_cast<size_t>(options.page - 1)]);
+        ShowPageImage(pages[static_cast<size_t>(options.page - 1)]);
     else
         RenderStream({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (options.noCursor) HideCursor();

@@ -44,29 +44,6 @@ void RenderStream(std::string_view bytes) {
         PutChar(static_cast<uint8_t>(c));
 }
 
-void RenderPage(const PageImage& page) {
-    const PageImage copy        = page;  // the decoder's own page may be passed
-    const bool cursorWasVisible = decoder.cursorVisible;
-    decoder.cursorVisible       = false;
-    PutChar(0x0C);
-    for (int row = 1; row <= kPageRows; ++row) {
-        const char* cells = reinterpret_cast<const char*>(&copy.cells[PageIndex(row, 1)]);
-        if (cells[0] == 0x01) {  // a link row is not text
-            PutNewLine();
-            continue;
-        }
-        int length = kPageColumns;
-        while (length > 0 && cells[length - 1] == ' ')
-            --length;
-        if (length == kPageColumns)
-            PutText({cells, static_cast<size_t>(length)});
-        else
-            PutTextLine({cells, static_cast<size_t>(length)});
-    }
-    SetCursor(1, 1);
-    if (cursorWasVisible) PutChar(0x11);
-}
-
 void HideCursor() {
     if (decoder.cursorVisible) PutChar(0x14);
 }

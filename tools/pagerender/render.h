@@ -21,9 +21,7 @@ void FinishRendering();
 
 // Feeds a captured byte stream to the decoder from the cleared state, as after FF.
 void RenderStream(std::string_view bytes);
-// Redraws a stored page as the terminal does when it shows one: a cleared
-// screen, then each row's bytes, trailing spaces trimmed, a link row as an empty row.
-void RenderPage(const PageImage& page);
+// A stored page is drawn with the decoder's own ShowPageImage.
 // Takes the cursor off the picture when the stream left it on.
 void HideCursor();
 

@@ -61,7 +61,7 @@ TEST(PageFiles, RedrawnPageMatchesTheStreamInEveryMode) {
         PageImage page;
         const VideoFrame fromStream = RenderStreamIn(mode, bytes, &page);
         StartRendering(mode);
-        RenderPage(page);
+        ShowPageImage(page);
         const VideoFrame redrawn = RenderedFrame();
         EXPECT_EQ(std::memcmp(pageImage.cells, page.cells, kPageBytes), 0);
         FinishRendering();
@@ -75,7 +75,7 @@ TEST(PageFiles, LinkRowShowsAsAnEmptyRow) {
     page.cells[PageIndex(24, 1)] = 0x01;
     StartRendering(EGA);
     const VideoFrame blank = RenderedFrame();
-    RenderPage(page);
+    ShowPageImage(page);
     const VideoFrame shown = RenderedFrame();
     FinishRendering();
     EXPECT_EQ(shown.pixels, blank.pixels);
