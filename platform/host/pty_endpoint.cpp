@@ -4,12 +4,15 @@
 // close and reopen it without the line ending.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/host/pty_endpoint.h"
 
@@ -32,8 +35,30 @@ void Transmit(void* context, uint8_t byte) {
     if (write(pty->master, &byte, 1) < 0) { /* dropped */ }
 }
 
+// Closing the master hangs the far end up, and a hang-up throws away what the
+// far program has not read yet: such as the reset string that a terminal sends
+// as it ends. So the far program gets a moment to read it first. A byte just
+// written may still be on its way into the queue, hence the settling time.
+void LetFarEndRead(const PtyEndpoint& pty) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kLongest = std::chrono::seconds(1);  // a far program that does not read
+    constexpr auto kSettle  = std::chrono::milliseconds(20);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point emptySince  = start;
+    for (;;) {
+        int unread = 0;
+        if (ioctl(pty.slave, TIOCINQ, &unread) != 0) return;
+        const Clock::time_point now = Clock::now();
+        if (unread > 0) emptySince = now;
+        else if (now - emptySince >= kSettle) return;
+        if (now - start >= kLongest) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void Stop(void* context) {
     auto* pty = static_cast<PtyEndpoint*>(context);
+    LetFarEndRead(*pty);
     StopFdReader(pty->reader);
     close(pty->master);
     close(pty->slave);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/host/device_frame.h"
 #include "platform/host/endpoints.h"
@@ -97,6 +98,29 @@ TEST_F(SerialEndpointTest, APseudoTerminalCarriesBytesBothWaysAndMayBeReopened) 
         EXPECT_EQ(ReadFar(far, 4), "*0#\r");  // raw: no echo, no line ending changes
         close(far);  // the far program goes away; the line stays
     }
+}
+
+// The last bytes before the end (a reset string) reach a far program that reads
+// them a moment later: closing the pseudo-terminal would throw them away.
+TEST_F(SerialEndpointTest, APseudoTerminalEndsOnlyOnceTheFarProgramHasReadItsLastBytes) {
+    SerialEndpoint e;
+    std::string error;
+    ASSERT_TRUE(CreatePtyEndpoint(0, &e, &error)) << error;
+    Connect(e);
+    const int far = open(PtyEndpointPath(endpoint).c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(far, 0);
+    std::string read;
+    std::thread farProgram([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        read = ReadFar(far, 4);
+    });
+    Transmit("ATZ\r");
+    UartBeginStop(0);
+    endpoint.stop(endpoint.context);
+    endpoint = SerialEndpoint{};
+    farProgram.join();
+    close(far);
+    EXPECT_EQ(read, "ATZ\r");
 }
 
 TEST_F(SerialEndpointTest, ASerialDeviceFollowsTheUartAndSurvivesItsDisappearance) {

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Faults on the line, with the real Zandloop headless and a peer of ours on
+# 127.0.0.1: a host that closes mid-page (over tcp: and through the emulated
+# modem, which then answers NO CARRIER), a refused connection (the modem
+# answers BUSY; a tcp: line simply stays unconnected) and a serial device
+# that disappears mid-run. Each time the page so far stays on the screen, the
+# keyboard goes on working, and ALT-X ends the program in order and in time.
+source "$(dirname "$0")/line_peer.bash"
+
+half=400   # bytes of the index page that a closing host sends
+head -c "$half" "$index" >"$work/half.vdt"
+
+# tcp: the host sends half a page and closes. A key typed afterwards reaches
+# nobody and draws nothing; LOCAL mode still draws what is typed.
+new_case tcp_closes
+start_peer host listen "send:$work/half.vdt" close
+run_zandloop "serial.com1=tcp:$peer_at" \
+    "{WAIT-QUIET 1500}{SHOT half.png}x{WAIT-QUIET 500}{SHOT after.png}$local_keys"
+ended_in_order
+peer_done
+received host.log ""
+want half <"$work/half.vdt"
+same half half
+same after half
+local_screen
+same local local
+
+# The modem: the dialled host sends half a page and closes; NO CARRIER comes
+# after the half page, and the modem is back in command mode (AT answers OK).
+new_case modem_closes
+start_peer host listen "send:$work/half.vdt" close
+run_zandloop "serial.com1=modem" \
+    "{WAIT-QUIET 500}ATDT$peer_at{ENTER}{WAIT-QUIET 1500}{SHOT half.png}AT{CTRL-LEFT}{WAIT-QUIET 500}{SHOT ok.png}$local_keys"
+ended_in_order
+peer_done
+{ cat "$work/half.vdt"; printf '\r\nNO CARRIER\r\n'; } | want half
+{ cat "$dir/half.vdt"; printf 'AT\r\r\nOK\r\n'; } | want ok
+same half half
+same ok ok
+local_screen
+same local local
+
+# The modem dials a port where nothing listens: BUSY. The screen is cleared
+# first with an FF that the modem echoes, so that it holds only the dialogue.
+new_case modem_busy
+start_peer host closed
+run_zandloop "serial.com1=modem" \
+    "{WAIT-QUIET 500}{CTRL-HOME}ATDT$peer_at{CTRL-LEFT}{WAIT-QUIET 1500}{SHOT busy.png}$local_keys"
+ended_in_order
+printf '\x0cATDT%s\r\r\nBUSY\r\n' "$peer_at" | want busy
+same busy busy
+local_screen
+same local local
+kill "$peer"
+
+# tcp: to a port where nothing listens: the line stays unconnected, typed keys
+# (each one raises DTR, a new attempt) are refused quietly.
+new_case tcp_refused
+start_peer host closed
+run_zandloop "serial.com1=tcp:$peer_at" "{WAIT-QUIET 1000}abc{WAIT-QUIET 500}$local_keys"
+ended_in_order
+local_screen
+same local local
+kill "$peer"
+
+# serial: a device (the slave of a pseudo-terminal of ours) that goes away
+# mid-run: the peer answers the first key with half a page, and closes its end
+# when the second key comes. The reader says so on stderr, and the program goes on.
+new_case device_disappears
+start_peer device pty expect:x "send:$work/half.vdt" expect:y close
+run_zandloop "serial.com1=serial:$peer_at" \
+    "{WAIT-QUIET 500}x{WAIT-QUIET 1500}{SHOT half.png}y{SLEEP 1000}z{WAIT-QUIET 500}{SHOT after.png}$local_keys"
+ended_in_order
+peer_done
+want half <"$work/half.vdt"
+same half half
+same after half
+received device.log "xy"
+grep -q "^COM1: $peer_at: " "$dir/err" || fail "no word that the device went away"
+local_screen
+same local local
+
+[ "$failures" -eq 0 ] && echo "ok"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,129 @@
+# Shared by the end-to-end cases that put a peer of ours (tests/tools/linepeer)
+# at the far end of Zandloop's line. Sourced with the build and source
+# directories as $1 and $2; each case runs in a directory of its own with a
+# machine profile of its own, and every program runs under a time limit, so a
+# hang fails the case instead of the whole run.
+set -u
+build=$1 source=$2
+zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
+pagerender=$build/tools/pagerender/pagerender
+linepeer=$build/tests/tools/linepeer
+for tool in "$zandloop" "$pagerender" "$linepeer"; do
+    [ -n "$tool" ] && [ -x "$tool" ] || { echo "SKIP: $tool not built"; exit 77; }
+done
+work=$(mktemp -d)
+peers=()
+trap 'for p in "${peers[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+unset PC_SET PC_PROFILE
+failures=0
+closing="Zandloop correct afgesloten."
+# The longest a run of Zandloop may take, and a peer (which outlives it).
+run_limit=120
+peer_limit=150
+index=$source/data/demo/index.vdt
+
+shown=""
+fail() {
+    echo "FAIL: $case: $*"
+    if [ "$shown" != "$case" ]; then
+        shown=$case
+        for f in "$dir"/out "$dir"/err "$dir"/*.out "$dir"/*.err; do
+            [ -s "$f" ] && { echo "--- $(basename "$f") of $case"; cat "$f"; }
+        done
+        for f in "$dir"/*.log "$dir"/*.log.*; do
+            [ -s "$f" ] && { echo "--- received in $(basename "$f")"; od -c "$f" | head -20; }
+        done
+        echo "---"
+    fi
+    failures=$((failures + 1))
+}
+
+# new_case NAME: a fresh directory with its machine profile.
+new_case() {
+    case=$1
+    dir=$work/$case
+    mkdir -p "$dir"
+    cat >"$dir/machine.ini" <<INI
+[machine]
+runtime_dir = $dir/runtime
+[display]
+output = headless
+[headless]
+report = $dir/report
+screenshots = $dir
+INI
+}
+
+# config LINE...: a Zandloop.CFG of these lines for the case.
+config() { printf '%s\r\n' "$@" >"$dir/Zandloop.CFG"; }
+
+# start_peer NAME WHERE STEP...: linepeer in the background, its received bytes
+# in NAME.log; sets $peer (its process) and $peer_at (its address or device).
+start_peer() {
+    peer_name=$1
+    shift
+    "$linepeer" --log "$dir/$peer_name.log" --timeout "$peer_limit" "$@" \
+        >"$dir/$peer_name.out" 2>"$dir/$peer_name.err" &
+    peer=$!
+    peers+=("$peer")
+    peer_at=
+    for _ in $(seq 400); do
+        peer_at=$(sed -n 's/^linepeer: //p' "$dir/$peer_name.out")
+        [ -n "$peer_at" ] && return
+        kill -0 "$peer" 2>/dev/null || break
+        sleep 0.05
+    done
+    fail "$peer_name did not say where it is"
+}
+
+# peer_done: waits for the last peer started, which must have done every step.
+peer_done() {
+    wait "$peer"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "$peer_name ended with $status: $(cat "$dir/$peer_name.err")"
+}
+
+# received LOG BYTES: the peer's log file LOG (NAME.log, NAME.log.2 for its
+# second session) holds exactly these bytes (printf format).
+received() {
+    printf "$2" | cmp -s - "$dir/$1" || fail "$1 holds other bytes than '$2'"
+}
+
+# run_zandloop SETTINGS KEYS: runs Zandloop in the case's directory.
+run_zandloop() {
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$1;headless.keys=$2" \
+        timeout "$run_limit" "$zandloop" </dev/null >out 2>err)
+    status=$?
+}
+
+# Zandloop ended in order: ALT-X, the closing line, exit code 0, in time.
+ended_in_order() {
+    [ "$status" -ne 124 ] || fail "Zandloop did not end within $run_limit s"
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+    grep -qxF "$closing" "$dir/out" || fail "no closing line"
+}
+
+# want NAME: the picture pagerender draws from the bytes on standard input.
+want() {
+    cat >"$dir/$1.vdt"
+    "$pagerender" --stream -o "$dir/$1.want.png" "$dir/$1.vdt" || fail "pagerender $1"
+}
+
+# same SHOT NAME: the screenshot SHOT.png is exactly the picture want NAME made.
+same() {
+    [ -f "$dir/$1.png" ] || { fail "no screenshot $1.png"; return; }
+    cmp -s "$dir/$1.png" "$dir/$2.want.png" || fail "$1.png does not show $2.vdt"
+}
+
+# known_fault NAME REASON: false (the case is skipped, and says why) unless
+# ZL_E2E_KNOWN_FAULTS is set, which runs the cases of faults not yet mended.
+known_fault() {
+    [ -n "${ZL_E2E_KNOWN_FAULTS:-}" ] && return 0
+    echo "SKIP: $1: $2 (ZL_E2E_KNOWN_FAULTS=1 runs it)"
+    return 1
+}
+
+# After a fault the keyboard still works: LOCAL mode, a cleared screen, a word.
+local_keys="{F1}{CTRL-HOME}Hallo{SHOT local.png}"
+local_screen() { printf '\x11\x0cHallo' | want local; }
