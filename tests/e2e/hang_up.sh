@@ -8,7 +8,7 @@
 source "$(dirname "$0")/line_peer.bash"
 
 second=$source/data/demo/dubbelhoog.vdt
-dial="{WAIT-QUIET 500}ATDT%s{ENTER}{WAIT-QUIET 1500}"
+dial="${calm}ATDT%s{ENTER}$reply"
 # The LF of an ENTER reaches the host when the call is made before it comes.
 typed() { tr -d '\n' <"$dir/$1"; }
 
@@ -20,7 +20,7 @@ config "MODEM HANGOP=---+++---ATH0^M"
 start_peer host listen "send:$index" expect:+++ eof accept "send:$second" eof
 call=$(printf "$dial" "$peer_at")
 run_zandloop "serial.com1=modem" \
-    "$call{SHOT page.png}{ALT-H}{WAIT-QUIET 1500}{SHOT hungup.png}$call{SHOT again.png}{ALT-X}"
+    "$call{SHOT page.png}{ALT-H}$reply{SHOT hungup.png}$call{SHOT again.png}{ALT-X}"
 ended_in_order
 peer_done
 [ "$(typed host.log)" = "+++" ] || fail "the first call carried more than +++"
@@ -38,7 +38,7 @@ new_case modem_dtr
 start_peer host listen "send:$index" eof accept "send:$second" eof
 call=$(printf "$dial" "$peer_at")
 run_zandloop "serial.com1=modem" \
-    "$call{SHOT page.png}{ALT-H}{WAIT-QUIET 1000}{CTRL-HOME}AT{CTRL-LEFT}{WAIT-QUIET 500}{SHOT command.png}$call{SHOT again.png}{ALT-X}"
+    "$call{SHOT page.png}{ALT-H}$calm{CTRL-HOME}AT{CTRL-LEFT}$reply{SHOT command.png}$call{SHOT again.png}{ALT-X}"
 ended_in_order
 peer_done
 [ -z "$(typed host.log)$(typed host.log.2)" ] || fail "a call carried bytes"
@@ -57,7 +57,7 @@ new_case tcp_dtr
 config "MODEM RESET=ATZ^M"
 start_peer host listen "send:$index" expect:x eof accept "send:$second" expect:y "expect:ATZ\r" eof
 run_zandloop "serial.com1=tcp:$peer_at" \
-    "{WAIT-QUIET 1500}{SHOT page.png}x{SLEEP 500}{ALT-H}{WAIT-QUIET 500}z{WAIT-QUIET 1500}{SHOT again.png}y{ALT-X}"
+    "$reply{SHOT page.png}x{SLEEP 500}{ALT-H}${calm}z$reply{SHOT again.png}y{ALT-X}"
 ended_in_order
 peer_done
 received host.log 'x'
@@ -77,7 +77,7 @@ if known_fault tcp_first_key_alt_h "a tcp: line connected at set-up does not han
     new_case tcp_first_key_alt_h
     start_peer host listen "send:$index" eof accept "send:$second" eof
     run_zandloop "serial.com1=tcp:$peer_at" \
-        "{WAIT-QUIET 1500}{ALT-H}{WAIT-QUIET 500}z{WAIT-QUIET 1500}{SHOT again.png}"
+        "$reply{ALT-H}${calm}z$reply{SHOT again.png}"
     ended_in_order
     peer_done
     want again <"$second"

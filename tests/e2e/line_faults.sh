@@ -15,7 +15,7 @@ head -c "$half" "$index" >"$work/half.vdt"
 new_case tcp_closes
 start_peer host listen "send:$work/half.vdt" close
 run_zandloop "serial.com1=tcp:$peer_at" \
-    "{WAIT-QUIET 1500}{SHOT half.png}x{WAIT-QUIET 500}{SHOT after.png}$local_keys"
+    "$reply{SHOT half.png}x$calm{SHOT after.png}$local_keys"
 ended_in_order
 peer_done
 received host.log ""
@@ -30,7 +30,7 @@ same local local
 new_case modem_closes
 start_peer host listen "send:$work/half.vdt" close
 run_zandloop "serial.com1=modem" \
-    "{WAIT-QUIET 500}ATDT$peer_at{ENTER}{WAIT-QUIET 1500}{SHOT half.png}AT{CTRL-LEFT}{WAIT-QUIET 500}{SHOT ok.png}$local_keys"
+    "${calm}ATDT$peer_at{ENTER}$reply{SHOT half.png}AT{CTRL-LEFT}$reply{SHOT ok.png}$local_keys"
 ended_in_order
 peer_done
 { cat "$work/half.vdt"; printf '\r\nNO CARRIER\r\n'; } | want half
@@ -45,7 +45,7 @@ same local local
 new_case modem_busy
 start_peer host closed
 run_zandloop "serial.com1=modem" \
-    "{WAIT-QUIET 500}{CTRL-HOME}ATDT$peer_at{CTRL-LEFT}{WAIT-QUIET 1500}{SHOT busy.png}$local_keys"
+    "$calm{CTRL-HOME}ATDT$peer_at{CTRL-LEFT}$reply{SHOT busy.png}$local_keys"
 ended_in_order
 printf '\x0cATDT%s\r\r\nBUSY\r\n' "$peer_at" | want busy
 same busy busy
@@ -57,7 +57,7 @@ kill "$peer"
 # (each one raises DTR, a new attempt) are refused quietly.
 new_case tcp_refused
 start_peer host closed
-run_zandloop "serial.com1=tcp:$peer_at" "{WAIT-QUIET 1000}abc{WAIT-QUIET 500}$local_keys"
+run_zandloop "serial.com1=tcp:$peer_at" "${calm}abc$calm$local_keys"
 ended_in_order
 local_screen
 same local local
@@ -69,7 +69,7 @@ kill "$peer"
 new_case device_disappears
 start_peer device pty expect:x "send:$work/half.vdt" expect:y close
 run_zandloop "serial.com1=serial:$peer_at" \
-    "{WAIT-QUIET 500}x{WAIT-QUIET 1500}{SHOT half.png}y{SLEEP 1000}z{WAIT-QUIET 500}{SHOT after.png}$local_keys"
+    "${calm}x$reply{SHOT half.png}y{SLEEP 1000}z$calm{SHOT after.png}$local_keys"
 ended_in_order
 peer_done
 want half <"$work/half.vdt"

@@ -2,7 +2,8 @@
 # at the far end of Zandloop's line. Sourced with the build and source
 # directories as $1 and $2; each case runs in a directory of its own with a
 # machine profile of its own, and every program runs under a time limit, so a
-# hang fails the case instead of the whole run.
+# hang fails the case instead of the whole run. E2E_KEEP=1 keeps the scratch
+# directory (screenshots, logs) for a look afterwards.
 set -u
 build=$1 source=$2
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
@@ -13,7 +14,7 @@ for tool in "$zandloop" "$pagerender" "$linepeer"; do
 done
 work=$(mktemp -d)
 peers=()
-trap 'for p in "${peers[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for p in "${peers[@]}"; do kill "$p" 2>/dev/null; done; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
 unset PC_SET PC_PROFILE
 failures=0
 closing="Zandloop correct afgesloten."
@@ -123,6 +124,11 @@ known_fault() {
     echo "SKIP: $1: $2 (ZL_E2E_KNOWN_FAULTS=1 runs it)"
     return 1
 }
+
+# Waits of the key scripts: until a page or a reply has come in whole, with
+# room for a loaded machine; and a moment in which nothing is to come.
+reply="{WAIT-QUIET 3000}"
+calm="{WAIT-QUIET 500}"
 
 # After a fault the keyboard still works: LOCAL mode, a cleared screen, a word.
 local_keys="{F1}{CTRL-HOME}Hallo{SHOT local.png}"
