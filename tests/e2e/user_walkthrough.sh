@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Zandloop used as a person at the keyboard uses it, in LOCAL mode on the
-# headless stand-in PC, in the EGA, Hercules and CGA modes. Every screen the
+# headless stand-in PC, in all five video modes. Every screen the
 # keys leave must be exactly what pagerender draws from the byte stream those
 # keys stand for: the keyboard translations, the keypad mosaic editor, the
 # editing keys, concealed text revealed by F3, and the help page, menus and
 # clock that must leave the page as it was.
 set -u
-build=$1
+build=$1 source=$2
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 pagerender=$build/tools/pagerender/pagerender
 for tool in "$zandloop" "$pagerender"; do
@@ -25,18 +25,21 @@ fail() {
     failures=$((failures + 1))
 }
 
-# run NAME CARD OPTION KEYS: Zandloop with that video card and option. The keys
-# start with F1 (LOCAL mode, cursor on) and CTRL-HOME (a cleared page), and a
-# screenshot is taken of what they leave.
-run() {
+# zandloop NAME CARD OPTION KEYS [CONFIGURATION]: Zandloop with that video card
+# and option, the emulated modem (and the demo service) on COM1.
+zandloop() {
     case=$1 card=$2 option=$3
     dir=$work/$case
     mkdir -p "$dir"
-    printf '%s' "{F1}{CTRL-HOME}$4{SHOT shown.png}" >"$dir/keys"
+    [ -n "${5:-}" ] && cp "$5" "$dir/"
+    printf '%s' "$4" >"$dir/keys"
     cat >"$dir/machine.ini" <<INI
 [machine]
 video = $card
 runtime_dir = $dir/runtime
+[serial]
+com1 = modem
+pace = off
 [display]
 output = headless
 [headless]
@@ -47,6 +50,23 @@ INI
     (cd "$dir" && PC_PROFILE=machine.ini timeout 120 "$zandloop" "$option" </dev/null >out 2>err)
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# run NAME CARD OPTION KEYS: in LOCAL mode (F1, which turns the cursor on) on a
+# cleared page (CTRL-HOME), the keys, then a screenshot of what they leave.
+run() {
+    zandloop "$1" "$2" "$3" "{F1}{CTRL-HOME}$4{SHOT shown.png}"
+}
+
+# page MODE FILE PICTURE: pagerender's picture of a demo page without cursor.
+page() {
+    "$pagerender" -m "$1" --no-cursor -o "$3" "$2" || fail "pagerender $2"
+}
+
+# same SHOT PICTURE
+same() {
+    [ -f "$dir/$1" ] || { fail "no screenshot $1"; return; }
+    cmp -s "$dir/$1" "$2" || fail "$1 is not $(basename "$2")"
 }
 
 # shows MODE STREAM: the screenshot is the stream (after cursor on and a
@@ -63,7 +83,7 @@ beeps() {
 }
 
 esc='\033'
-for mode in "ega EGA" "hercules HERC" "cga CGA"; do
+for mode in "ega EGA" "hercules HERC" "cga CGA" "cga CGAHR" "plantronics PLAN"; do
     set -- $mode
     card=$1 m=$2
 
@@ -114,6 +134,32 @@ for mode in "ega EGA" "hercules HERC" "cga CGA"; do
     # The clock leaves its corner black and the rest of the page as it was.
     run "$m-clock" "$card" "$m" "{ESC}D{ESC}]{DOWN}{DOWN}{F4}{ESC}"
     shows "$m" "${esc}D${esc}]"'                                 '"${esc}"'\\    \036\n\n\t\t'
+done
+
+# The demo service dialed from the phone book: a digit link of the index, # for
+# the next page, *number#; F3 reveals the concealed answers as if they had
+# never been concealed; after the help page they are concealed again, as on
+# every page drawn afresh, and F3 reveals them once more.
+demo=$source/data/demo
+quiet='{WAIT-QUIET 1500}'
+for mode in "ega EGA" "hercules HERC" "cga CGA"; do
+    set -- $mode
+    card=$1 m=$2
+    pics=$work/$m-pictures
+    mkdir -p "$pics"
+    for name in kleuren mozaiek verborgen; do page "$m" "$demo/$name.vdt" "$pics/$name.png"; done
+    LC_ALL=C sed 's/\x1bX/\x1bI/g' "$demo/verborgen.vdt" >"$pics/revealed.vdt"
+    page "$m" "$pics/revealed.vdt" "$pics/revealed.png"
+
+    zandloop "$m-demo" "$card" "$m" "$quiet{ALT-K}1{WAIT-QUIET 2500}1$quiet{SHOT 1.png}#$quiet{SHOT 2.png}\
+*6#$quiet{SHOT 6.png}{F3}{SHOT 6-revealed.png}{ALT-F10}{ESC}{SHOT 6-help.png}{F3}{SHOT 6-again.png}" \
+        "$source/data/Zandloop.CFG"
+    same 1.png "$pics/kleuren.png"
+    same 2.png "$pics/mozaiek.png"
+    same 6.png "$pics/verborgen.png"
+    same 6-revealed.png "$pics/revealed.png"
+    same 6-help.png "$pics/verborgen.png"
+    same 6-again.png "$pics/revealed.png"
 done
 
 [ "$failures" -eq 0 ] || exit 1
