@@ -85,16 +85,14 @@ if known_fault tcp_first_key_alt_h "a tcp: line connected at set-up does not han
 fi
 
 # The modem online at ALT-X: RESET goes to the host before DTR drops.
-if known_fault modem_reset "the modem throws away what the program sent just before DTR dropped, so RESET does not reach the host"; then
-    new_case modem_reset
-    config "MODEM RESET=ATZ^M"
-    start_peer host listen "send:$index" "expect:ATZ\r" eof
-    call=$(printf "$dial" "$peer_at")
-    run_zandloop "serial.com1=modem" "$call{ALT-X}"
-    ended_in_order
-    peer_done
-    [ "$(typed host.log)" = $'ATZ\r' ] || fail "the host got $(od -c "$dir/host.log")"
-fi
+new_case modem_reset
+config "MODEM RESET=ATZ^M"
+start_peer host listen "send:$index" "expect:ATZ\r" eof
+call=$(printf "$dial" "$peer_at")
+run_zandloop "serial.com1=modem" "$call{ALT-X}"
+ended_in_order
+peer_done
+[ "$(typed host.log)" = $'ATZ\r' ] || fail "the host got $(od -c "$dir/host.log")"
 
 [ "$failures" -eq 0 ] && echo "ok"
 [ "$failures" -eq 0 ]

@@ -85,12 +85,10 @@ ModemAction Apply(Modem* m, ModemEvent event, uint8_t byte = 0) {
         Say(m, ModemResult::kNoCarrier);
         break;
     case ModemAction::kHangUp:
-        m->hangUpWanted = true;
-        m->toRemote.clear();
+        m->hangUpWanted = true;  // what the program sent before still goes out first
         break;
     case ModemAction::kHangUpNoCarrier:
         m->hangUpWanted = true;
-        m->toRemote.clear();
         Say(m, ModemResult::kNoCarrier);
         break;
     case ModemAction::kDiscardConnection: break;  // the worker closes what it was handed
@@ -263,6 +261,13 @@ void Run(Modem* m) {
             std::lock_guard<std::mutex> guard(m->lock);
             if (m->stopping) return;
             if (m->hangUpWanted) {
+                // Bytes the program sent before it hung up (a reset string at the end,
+                // say) reach the host before the connection closes, as far as the
+                // socket takes them at once.
+                if (m->connection.fd >= 0 && !m->toRemote.empty())
+                    send(m->connection.fd, m->toRemote.data(), m->toRemote.size(),
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                m->toRemote.clear();
                 ConnectionClose(&m->connection);
                 m->hangUpWanted = false;
             }
