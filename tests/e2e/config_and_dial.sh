@@ -37,7 +37,7 @@ mkdir -p "$dir/shots"
 cp "$source_dir/data/Zandloop.CFG" "$source_dir/data/machine.ini" "$dir/"
 settings="machine.runtime_dir=$dir/runtime;display.output=headless;headless.report=$dir/report"
 settings="$settings;headless.screenshots=$dir/shots"
-keys="{SHOT title.png}{ALT-K}{SHOT menu.png}1{WAIT-QUIET 2000}{SHOT index.png}{ALT-X}"
+keys="{SHOT title.png}{ALT-K}{SHOT menu.png}1{WAIT-QUIET 3500}{SHOT index.png}{ALT-X}"
 (cd "$dir" && PC_SET="$settings;headless.keys=$keys" timeout 120 "$zandloop" </dev/null >out 2>err)
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"

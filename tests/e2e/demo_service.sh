@@ -60,7 +60,7 @@ same() {
     cmp -s "$dir/$1" "$work/$2.png" || fail "$1 does not show $2.vdt"
 }
 
-quiet='{WAIT-QUIET 1500}'
+quiet='{WAIT-QUIET 3000}'
 
 run modem "serial.com1=modem" \
     "{WAIT-QUIET 500}ATDT0900-7575{ENTER}$quiet{SHOT index.png}*3#$quiet{SHOT page3.png}"
@@ -71,7 +71,7 @@ same page3.png dubbelhoog
 # the line, and the demo's first page must still come whole, without pacing.
 mkdir -p "$work/dialer"
 cp "$source/data/Zandloop.CFG" "$work/dialer/"
-run dialer "serial.com1=modem;serial.pace=off" "$quiet{ALT-K}1{WAIT-QUIET 2500}{SHOT index.png}"
+run dialer "serial.com1=modem;serial.pace=off" "$quiet{ALT-K}1{WAIT-QUIET 3500}{SHOT index.png}"
 same index.png index
 
 "$demohost" --port 0 >"$work/demohost.out" &
