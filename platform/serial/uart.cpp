@@ -291,7 +291,9 @@ void WriteRegister(void* context, uint16_t port, uint8_t value) {
         case kRegModemCtrl: {
             const uint8_t before = r.modemControl;
             r.modemControl = static_cast<uint8_t>(value & 0x1F);
-            if ((before ^ r.modemControl) & (kMcrDtr | kMcrRts)) {
+            // OUT2 counts too: a program that hangs up by clearing the whole register
+            // tells the far end so even when DTR was never raised.
+            if ((before ^ r.modemControl) & (kMcrDtr | kMcrRts | kMcrOut2)) {
                 effects.controlLines = true;
                 effects.dtr          = r.modemControl & kMcrDtr;
                 effects.rts          = r.modemControl & kMcrRts;

@@ -71,18 +71,16 @@ same page page
 same again again
 
 # tcp: ALT-H before any key. The line was connected when the port was set up,
-# with DTR still low, so dropping DTR changes no line and the call stays up.
-if known_fault tcp_first_key_alt_h "a tcp: line connected at set-up does not hang up on ALT-H before DTR was ever raised"; then
-    peer_limit=30  # the case fails by waiting for a call that never comes
-    new_case tcp_first_key_alt_h
-    start_peer host listen "send:$index" eof accept "send:$second" eof
-    run_zandloop "serial.com1=tcp:$peer_at" \
-        "$reply{ALT-H}${calm}z$reply{SHOT again.png}"
-    ended_in_order
-    peer_done
-    want again <"$second"
-    same again again
-fi
+# with DTR still low: clearing the control register still ends the call.
+peer_limit=30  # the case fails by waiting for a call that never comes
+new_case tcp_first_key_alt_h
+start_peer host listen "send:$index" eof accept "send:$second" eof
+run_zandloop "serial.com1=tcp:$peer_at" \
+    "$reply{ALT-H}${calm}z$reply{SHOT again.png}"
+ended_in_order
+peer_done
+want again <"$second"
+same again again
 
 # The modem online at ALT-X: RESET goes to the host before DTR drops.
 new_case modem_reset

@@ -117,14 +117,6 @@ same() {
     cmp -s "$dir/$1.png" "$dir/$2.want.png" || fail "$1.png does not show $2.vdt"
 }
 
-# known_fault NAME REASON: false (the case is skipped, and says why) unless
-# ZL_E2E_KNOWN_FAULTS is set, which runs the cases of faults not yet mended.
-known_fault() {
-    [ -n "${ZL_E2E_KNOWN_FAULTS:-}" ] && return 0
-    echo "SKIP: $1: $2 (ZL_E2E_KNOWN_FAULTS=1 runs it)"
-    return 1
-}
-
 # Waits of the key scripts: until a page or a reply has come in whole, with
 # room for a loaded machine; and a moment in which nothing is to come.
 reply="{WAIT-QUIET 3000}"

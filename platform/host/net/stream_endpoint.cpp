@@ -110,6 +110,9 @@ void Run(Stream* s) {
             if (ok && s->wanted && !s->stopping) {
                 s->connection = std::move(fresh);
                 s->connected  = true;
+                // Connected by the line's set-up: the cable is in, as if DTR were up,
+                // so the program's hang-up (the control register cleared) ends it.
+                s->dtr = true;
                 s->session    = TelnetSession{};
                 s->toRemote.clear();
                 if (s->target.telnet) TelnetStart(&s->session, &s->toRemote);
@@ -164,13 +167,18 @@ void SetControlLines(void* context, bool dtr, bool) {
     Stream* s = static_cast<Stream*>(context);
     {
         std::lock_guard<std::mutex> guard(s->lock);
+        // Only edges of DTR count: the register is also reported when other bits
+        // change, and a line connected at set-up must stay up until DTR falls.
         if (dtr && !s->dtr) {
             s->triedSinceDtr = false;
             s->connectAfter  = {};  // at once
+            s->wanted        = true;
         }
-        if (!dtr && s->dtr) DeliveryDiscard(&s->delivery);  // what was still on the line is lost
-        s->dtr    = dtr;
-        s->wanted = dtr;
+        if (!dtr && s->dtr) {
+            DeliveryDiscard(&s->delivery);  // what was still on the line is lost
+            s->wanted = false;
+        }
+        s->dtr = dtr;
     }
     WakePipeSignal(s->wake);
 }
