@@ -221,14 +221,7 @@ bool ReadHost(Modem* m) {
 
 bool WriteHost(Modem* m) {
     std::lock_guard<std::mutex> guard(m->lock);
-    while (!m->toRemote.empty()) {
-        const ssize_t sent =
-            send(m->connection.fd, m->toRemote.data(), m->toRemote.size(), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-        if (sent <= 0) return false;
-        m->toRemote.erase(0, static_cast<size_t>(sent));
-    }
-    return true;
+    return SendPending(m->connection, &m->toRemote);
 }
 
 int MillisecondsUntil(uint64_t deadlineUs) {
@@ -264,9 +257,7 @@ void Run(Modem* m) {
                 // Bytes the program sent before it hung up (a reset string at the end,
                 // say) reach the host before the connection closes, as far as the
                 // socket takes them at once.
-                if (m->connection.fd >= 0 && !m->toRemote.empty())
-                    send(m->connection.fd, m->toRemote.data(), m->toRemote.size(),
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (m->connection.fd >= 0) SendPending(m->connection, &m->toRemote);
                 m->toRemote.clear();
                 ConnectionClose(&m->connection);
                 m->hangUpWanted = false;

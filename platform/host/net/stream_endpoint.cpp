@@ -82,14 +82,7 @@ bool ReadFarEnd(Stream* s) {
 
 bool WritePending(Stream* s) {
     std::lock_guard<std::mutex> guard(s->lock);
-    while (!s->toRemote.empty()) {
-        const ssize_t sent =
-            send(s->connection.fd, s->toRemote.data(), s->toRemote.size(), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-        if (sent <= 0) return false;
-        s->toRemote.erase(0, static_cast<size_t>(sent));
-    }
-    return true;
+    return SendPending(s->connection, &s->toRemote);
 }
 
 void Run(Stream* s) {

@@ -182,3 +182,13 @@ bool WriteAll(int fd, const void* data, size_t size) {
     }
     return true;
 }
+
+bool SendPending(const HostConnection& connection, std::string* pending) {
+    while (!pending->empty()) {
+        const ssize_t sent = send(connection.fd, pending->data(), pending->size(), MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        if (sent <= 0) return false;
+        pending->erase(0, static_cast<size_t>(sent));
+    }
+    return true;
+}

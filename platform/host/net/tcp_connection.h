@@ -49,5 +49,9 @@ void ConnectionClose(HostConnection* connection);
 // own; serve returns when its peer closes. The near end is non-blocking.
 bool ConnectionToService(HostConnection* connection, void (*serve)(int fd));
 
+// Sends as much of *pending to a non-blocking connection as it takes now and
+// removes what went; false when the peer is gone.
+bool SendPending(const HostConnection& connection, std::string* pending);
+
 // Writes all of data to a blocking descriptor; false when the peer is gone.
 bool WriteAll(int fd, const void* data, size_t size);
