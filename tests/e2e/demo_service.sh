@@ -6,6 +6,7 @@
 # exactly what pagerender draws from the page's file: the index when the line
 # opens, then the page a typed *number# asks for.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1 source=$2
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 pagerender=$build/tools/pagerender/pagerender
@@ -38,15 +39,7 @@ run() {
     case=$1
     dir=$work/$case
     mkdir -p "$dir"
-    cat >"$dir/machine.ini" <<INI
-[machine]
-runtime_dir = $dir/runtime
-[display]
-output = headless
-[headless]
-report = $dir/report
-screenshots = $dir
-INI
+    headless_profile "$dir"
     (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$2;headless.keys=$3" \
         timeout 120 "$zandloop" </dev/null >out 2>err)
     status=$?

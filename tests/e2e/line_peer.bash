@@ -5,6 +5,7 @@
 # hang fails the case instead of the whole run. E2E_KEEP=1 keeps the scratch
 # directory (screenshots, logs) for a look afterwards.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1 source=$2
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 pagerender=$build/tools/pagerender/pagerender
@@ -44,15 +45,7 @@ new_case() {
     case=$1
     dir=$work/$case
     mkdir -p "$dir"
-    cat >"$dir/machine.ini" <<INI
-[machine]
-runtime_dir = $dir/runtime
-[display]
-output = headless
-[headless]
-report = $dir/report
-screenshots = $dir
-INI
+    headless_profile "$dir"
 }
 
 # config LINE...: a Zandloop.CFG of these lines for the case.
