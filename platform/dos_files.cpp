@@ -2,15 +2,13 @@
 // standard handles, and the devices CON (the console), NUL and PRN (appended
 // to the profile's printer file). Host errors become DOS error numbers.
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host/host.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
 
@@ -38,20 +36,13 @@ std::array<OpenFile, kHandles> handles = [] {
     return table;
 }();
 
-int DosErrorFromErrno(int error, int otherwise) {
+int DosErrorFrom(HostFileError error, int otherwise) {
     switch (error) {
-    case ENOENT: return kDosFileNotFound;
-    case ENOTDIR: return kDosPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY: return kDosAccessDenied;
-    case EMFILE:
-    case ENFILE: return kDosTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDosDiskFull;
+    case HostFileError::kNotFound: return kDosFileNotFound;
+    case HostFileError::kNotDirectory: return kDosPathNotFound;
+    case HostFileError::kAccessDenied: return kDosAccessDenied;
+    case HostFileError::kTooManyOpen: return kDosTooManyOpenFiles;
+    case HostFileError::kDiskFull: return kDosDiskFull;
     default: return otherwise;
     }
 }
@@ -76,31 +67,28 @@ int FreeHandle(DosHandle* handle) {
 int MissingFileError(const std::string& hostPath) {
     const size_t slash = hostPath.rfind('/');
     if (slash == std::string::npos || slash == 0) return kDosFileNotFound;
-    struct stat info{};
     const std::string directory = hostPath.substr(0, slash);
-    return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kDosFileNotFound : kDosPathNotFound;
+    return HostStatPath(directory).kind == HostEntryKind::kDirectory ? kDosFileNotFound : kDosPathNotFound;
 }
-
-bool IsTerminalStream(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 // Writes to the host's stdout or stderr: code page 437 shown as UTF-8 on a
 // terminal, the bytes unchanged into a file or a pipe.
 int WriteStandardStream(std::FILE* stream, const void* buffer, size_t count) {
     const std::string_view bytes(static_cast<const char*>(buffer), count);
     std::string utf8;
-    if (IsTerminalStream(stream)) {
+    if (HostStreamIsTerminal(stream)) {
         AppendCp437AsUtf8(bytes, false, utf8);
     } else {
         utf8.assign(bytes);
     }
     if (std::fwrite(utf8.data(), 1, utf8.size(), stream) != utf8.size() || std::fflush(stream) != 0)
-        return DosErrorFromErrno(errno, kDosWriteFault);
+        return DosErrorFrom(HostLastFileError(), kDosWriteFault);
     return kDosOk;
 }
 
 // Console input: stdin, as the line the user types when it is a terminal.
 int ReadConsole(void* buffer, size_t count, size_t* bytesRead) {
-    const bool terminal = isatty(STDIN_FILENO) != 0;
+    const bool terminal = HostStreamIsTerminal(stdin);
     if (terminal) TerminalCookedForLineRead(true);
     size_t got  = 0;
     auto* bytes = static_cast<uint8_t*>(buffer);
@@ -118,7 +106,7 @@ int ReadConsole(void* buffer, size_t count, size_t* bytesRead) {
 // A line from console input: on a terminal the user types it with the
 // terminal's own editing (cooked mode for the whole line).
 int ReadConsoleLine(std::string* line) {
-    const bool terminal = isatty(STDIN_FILENO) != 0;
+    const bool terminal = HostStreamIsTerminal(stdin);
     if (terminal) TerminalCookedForLineRead(true);
     bool any = false;
     for (;;) {
@@ -166,21 +154,22 @@ int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
         open.canRead = false;
         if (!Profile().printer.empty()) {
             open.file = std::fopen(DosHostPath(Profile().printer).c_str(), "ab");
-            if (!open.file) return DosErrorFromErrno(errno, kDosWriteFault);
+            if (!open.file) return DosErrorFrom(HostLastFileError(), kDosWriteFault);
         }
         break;
     case DosDevice::kNone: {
         const std::string path = DosHostPath(dosName);
-        struct stat info{};
-        const bool exists = stat(path.c_str(), &info) == 0;
-        if (exists && S_ISDIR(info.st_mode)) return kDosAccessDenied;
+        const HostEntry entry = HostStatPath(path);
+        const bool exists     = entry.kind != HostEntryKind::kMissing;
+        if (entry.kind == HostEntryKind::kDirectory) return kDosAccessDenied;
         if (!exists && mode != DosOpenMode::kCreate) return MissingFileError(path);
         static constexpr const char* kModes[] = {"rb", "r+b", "w+b", "ab"};
         open.kind = HandleKind::kFile;
         open.file = std::fopen(path.c_str(), kModes[static_cast<int>(mode)]);
         if (!open.file) {
-            const int error = errno;
-            return error == ENOENT ? MissingFileError(path) : DosErrorFromErrno(error, kDosAccessDenied);
+            const HostFileError error = HostLastFileError();
+            return error == HostFileError::kNotFound ? MissingFileError(path)
+                                                      : DosErrorFrom(error, kDosAccessDenied);
         }
         break;
     }
@@ -194,7 +183,7 @@ int DosClose(DosHandle handle) {
     OpenFile* open = Lookup(handle);
     if (!open) return kDosInvalidHandle;
     int result = kDosOk;
-    if (open->file && std::fclose(open->file) != 0) result = DosErrorFromErrno(errno, kDosWriteFault);
+    if (open->file && std::fclose(open->file) != 0) result = DosErrorFrom(HostLastFileError(), kDosWriteFault);
     *open = OpenFile{};
     return result;
 }
@@ -234,9 +223,9 @@ int DosWrite(DosHandle handle, const void* buffer, size_t count) {
         if (!open->lastWrote && open->kind == HandleKind::kFile) std::fseek(open->file, 0, SEEK_CUR);
         open->lastWrote = true;
         if (std::fwrite(buffer, 1, count, open->file) != count || std::fflush(open->file) != 0) {
-            const int error = errno;
+            const HostFileError error = HostLastFileError();
             std::clearerr(open->file);
-            return DosErrorFromErrno(error, kDosWriteFault);
+            return DosErrorFrom(error, kDosWriteFault);
         }
         return kDosOk;
     default: return kDosAccessDenied;
@@ -268,10 +257,9 @@ int DosFileSize(DosHandle handle, uint32_t* size) {
     OpenFile* open = Lookup(handle);
     if (!open) return kDosInvalidHandle;
     if (open->kind != HandleKind::kFile) return kDosOk;
-    std::fflush(open->file);
-    struct stat info{};
-    if (fstat(fileno(open->file), &info) != 0) return kDosReadFault;
-    *size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+    uint64_t bytes = 0;
+    if (!HostOpenFileSize(open->file, &bytes)) return kDosReadFault;
+    *size = bytes > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
     return kDosOk;
 }
 
@@ -328,16 +316,16 @@ int DosReadLine(DosHandle handle, std::string* line) {
 int DosDelete(std::string_view dosName) {
     if (DosDeviceNamed(dosName) != DosDevice::kNone) return kDosAccessDenied;
     const std::string path = DosHostPath(dosName);
-    struct stat info{};
-    if (stat(path.c_str(), &info) != 0) return MissingFileError(path);
-    if (S_ISDIR(info.st_mode)) return kDosAccessDenied;
-    return unlink(path.c_str()) == 0 ? kDosOk : DosErrorFromErrno(errno, kDosAccessDenied);
+    const HostEntryKind kind = HostStatPath(path).kind;
+    if (kind == HostEntryKind::kMissing) return MissingFileError(path);
+    if (kind == HostEntryKind::kDirectory) return kDosAccessDenied;
+    const HostFileError error = HostDeleteFile(path);
+    return error == HostFileError::kNone ? kDosOk : DosErrorFrom(error, kDosAccessDenied);
 }
 
 bool DosFileExists(std::string_view dosName) {
     if (DosDeviceNamed(dosName) != DosDevice::kNone) return false;
-    struct stat info{};
-    return stat(DosHostPath(dosName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return HostStatPath(DosHostPath(dosName)).kind == HostEntryKind::kRegular;
 }
 
 int DosDeviceInformation(DosHandle handle, uint16_t* information) {
@@ -347,13 +335,13 @@ int DosDeviceInformation(DosHandle handle, uint16_t* information) {
     constexpr uint16_t kDevice = 0x80, kConsoleIn = 0x01, kConsoleOut = 0x02, kNulDevice = 0x04;
     switch (open->kind) {
     case HandleKind::kStandardInput:
-        *information = isatty(STDIN_FILENO) ? kDevice | kConsoleIn : 0;
+        *information = HostStreamIsTerminal(stdin) ? kDevice | kConsoleIn : 0;
         break;
     case HandleKind::kStandardOutput:
-        *information = isatty(STDOUT_FILENO) ? kDevice | kConsoleOut : 0;
+        *information = HostStreamIsTerminal(stdout) ? kDevice | kConsoleOut : 0;
         break;
     case HandleKind::kStandardError:
-        *information = isatty(STDERR_FILENO) ? kDevice | kConsoleOut : 0;
+        *information = HostStreamIsTerminal(stderr) ? kDevice | kConsoleOut : 0;
         break;
     case HandleKind::kCon: *information = kDevice | kConsoleIn | kConsoleOut; break;
     case HandleKind::kNul: *information = kDevice | kNulDevice; break;

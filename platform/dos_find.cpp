@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -72,41 +70,37 @@ uint16_t PackedDate(const std::tm& t) {
 // The entries of a host directory that the search shows, in name order.
 bool ListDirectory(const std::string& directory, std::string_view mask, uint8_t attributes,
                    std::vector<Entry>* entries) {
-    DIR* listing = opendir(directory.c_str());
-    if (!listing) return false;
-    char resolved[4096];
-    const bool isRoot = realpath(directory.c_str(), resolved) && std::string_view(resolved) == "/";
+    std::vector<std::string> names;
+    if (!HostListDirectory(directory, &names)) return false;
+    const bool isRoot = HostIsRootDirectory(directory);
     std::string_view maskBase, maskExtension;
     SplitExtension(mask, &maskBase, &maskExtension);
-    while (const dirent* found = readdir(listing)) {
-        const std::string_view name = found->d_name;
+    for (const std::string& found : names) {
+        const std::string_view name = found;
         if (!FitsEightThree(name)) continue;
         if ((name == "." || name == "..") && isRoot) continue;
         std::string_view base, extension;
         SplitExtension(name, &base, &extension);
         if (!PartMatches(base, maskBase) || !PartMatches(extension, maskExtension)) continue;
         const std::string path = directory + "/" + std::string(name);
-        struct stat info{};
-        if (stat(path.c_str(), &info) != 0) continue;
+        const HostEntry host = HostStatPath(path);
         Entry entry;
         entry.name = Upper(name);
-        if (S_ISDIR(info.st_mode)) {
+        if (host.kind == HostEntryKind::kDirectory) {
             if (!(attributes & kDosAttrDirectory)) continue;
             entry.attribute = kDosAttrDirectory;
-        } else if (S_ISREG(info.st_mode)) {
+        } else if (host.kind == HostEntryKind::kRegular) {
             entry.attribute = kDosAttrArchive;
-            entry.size      = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+            entry.size      = host.size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(host.size);
         } else {
-            continue;  // devices, sockets, pipes: nothing a FAT disk holds
+            continue;  // missing, devices, sockets, pipes: nothing a FAT disk holds
         }
-        if (access(path.c_str(), W_OK) != 0) entry.attribute |= kDosAttrReadOnly;
-        std::tm local{};
-        localtime_r(&info.st_mtime, &local);
-        entry.time = PackedTime(local);
+        if (!HostWritable(path)) entry.attribute |= kDosAttrReadOnly;
+        const std::tm local = HostLocalTime(host.modifiedSeconds);
+        entry.time          = PackedTime(local);
         entry.date = PackedDate(local);
         entries->push_back(entry);
     }
-    closedir(listing);
     std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return true;
 }

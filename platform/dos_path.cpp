@@ -5,12 +5,11 @@
 #include "platform/dos_path.h"
 
 #include <cctype>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -22,25 +21,17 @@ bool SameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool Exists(const std::string& path) {
-    struct stat info{};
-    return lstat(path.c_str(), &info) == 0;
-}
-
 // The entry of directory whose name is part in another letter case, if there is one.
 bool FindAnyCase(const std::string& directory, std::string_view part, std::string* found) {
-    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
-    if (!listing) return false;
-    bool matched = false;
-    while (const dirent* entry = readdir(listing)) {
-        if (SameLetters(entry->d_name, part)) {
-            *found  = entry->d_name;
-            matched = true;
-            break;
+    std::vector<std::string> names;
+    if (!HostListDirectory(directory, &names)) return false;
+    for (const std::string& name : names) {
+        if (SameLetters(name, part)) {
+            *found = name;
+            return true;
         }
     }
-    closedir(listing);
-    return matched;
+    return false;
 }
 
 std::string_view WithoutDrive(std::string_view name) {
@@ -81,7 +72,7 @@ std::string DosHostPath(std::string_view dosName) {
         at                          = end + 1;
         if (part.empty() || part == ".") continue;
         std::string chosen(part);
-        if (matching && !Exists(path + chosen)) {
+        if (matching && !HostEntryExists(path + chosen)) {
             std::string found;
             if (FindAnyCase(path, part, &found)) chosen = found;
             else matching = false;
@@ -89,6 +80,5 @@ std::string DosHostPath(std::string_view dosName) {
         path += chosen;
         if (end < dosName.size()) path += '/';
     }
-    if (path.empty()) path = ".";
-    return path;
+    return path.empty() ? std::string(".") : path;
 }

@@ -1,10 +1,6 @@
-#include <filesystem>
-#include <system_error>
-
 #include "platform/dos.h"
+#include "platform/host/host.h"
 
 bool DosSameFile(std::string_view dosName, std::string_view otherDosName) {
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(DosHostPath(dosName), DosHostPath(otherDosName), error);
-    return same && !error;
+    return HostSameFile(DosHostPath(dosName), DosHostPath(otherDosName));
 }

@@ -1,8 +1,8 @@
 // PutChar: one byte of the viewdata stream, or of a local screen, in ten steps.
 #include "terminal/display/decoder.h"
 
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder_internal.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

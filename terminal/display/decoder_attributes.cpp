@@ -1,8 +1,8 @@
 // The serial attributes of a row: rebuilt from its stored bytes, and the
 // redraws that follow a change of attribute.
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/decoder_internal.h"
-#include "terminal/shell/settings.h"
 
 void ResetRowAttributes() {
     DecoderState& d   = decoder;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

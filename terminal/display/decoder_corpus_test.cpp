@@ -9,8 +9,8 @@
 #include <iterator>
 #include <random>
 
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder_invariants.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

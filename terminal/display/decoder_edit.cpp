@@ -2,9 +2,9 @@
 // characters and rows.
 #include <cstring>
 
+#include "terminal/common/beep.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/decoder_internal.h"
-#include "terminal/shell/beep.h"
 
 void ClearScreen() {  // FF; escPending and cursorVisible stay as they were
     DecoderState& d = decoder;

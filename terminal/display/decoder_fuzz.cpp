@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder_invariants.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Double height: a row with ESC M makes the row below its lower half. The
 // lower half shows the bottom of the double-height characters, and only
 // background under normal-height ones.
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/decoder_internal.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

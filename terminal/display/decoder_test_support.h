@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
-#include "terminal/shell/settings.h"
 
 enum class Op { Glyph, Held, Fill, Lower, Cursor, Clear, Up, Down };
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
 #include "terminal/display/mode_machine.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

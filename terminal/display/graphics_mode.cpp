@@ -7,13 +7,13 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/timer.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/colour_tables.h"
 #include "terminal/display/display_tables.h"
 #include "terminal/display/draw.h"
 #include "terminal/display/draw_modes.h"
 #include "terminal/display/fonts.h"
 #include "terminal/display/graphics.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // and tools that draw pages where no person looks.
 #pragma once
 #include "platform/machine.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/graphics.h"
 #include "terminal/display/video_mode.h"
-#include "terminal/shell/settings.h"
 
 inline VideoAdapter AdapterFor(VideoMode mode) {
     switch (mode) {

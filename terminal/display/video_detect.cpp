@@ -5,8 +5,8 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/graphics.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include "platform/keyboard.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/beep.h"
+#include "terminal/common/menu_window.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/speed_menu.h"
-#include "terminal/shell/beep.h"
 #include "terminal/shell/key_dispatch.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "platform/machine.h"
 #include "platform/speaker.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
 #include "terminal/line/fake_uart.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/main_block.h"
-#include "terminal/shell/settings.h"
 
 class LineMenuTest : public ::testing::Test {
   protected:

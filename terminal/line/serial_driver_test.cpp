@@ -16,10 +16,10 @@
 #include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/settings.h"
 #include "terminal/line/fake_uart.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

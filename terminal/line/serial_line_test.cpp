@@ -9,14 +9,14 @@
 
 #include "platform/machine.h"
 #include "platform/ports.h"
-#include "terminal/display/decoder_test_support.h"
-#include "terminal/shell/key_dispatch.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/settings.h"
+#include "terminal/display/decoder_test_support.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
-#include "terminal/shell/settings.h"
+#include "terminal/shell/key_dispatch.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "platform/ports.h"
 #include "platform/timer.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/settings.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "platform/machine.h"
 #include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
+#include "terminal/common/settings.h"
 #include "terminal/line/serial_driver.h"
-#include "terminal/shell/settings.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include "platform/keyboard.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/beep.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/speed_menu.h"
-#include "terminal/shell/beep.h"
 #include "terminal/shell/clock.h"
 #include "terminal/shell/edit_keys.h"
 #include "terminal/shell/entry_points.h"
 #include "terminal/shell/help_page.h"
 #include "terminal/shell/large_letter.h"
 #include "terminal/shell/main_block.h"
-#include "terminal/shell/settings.h"
 
 KeyDispatchState keyDispatch = {};
 

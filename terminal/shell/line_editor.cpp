@@ -4,8 +4,8 @@
 #include "terminal/shell/line_editor.h"
 
 #include "platform/keyboard.h"
+#include "terminal/common/beep.h"
 #include "terminal/display/decoder.h"
-#include "terminal/shell/beep.h"
 #include "terminal/shell/key_dispatch.h"
 
 namespace {

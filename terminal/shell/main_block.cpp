@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/video.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/graphics.h"
 #include "terminal/line/dialer.h"
@@ -14,7 +15,6 @@
 #include "terminal/shell/entry_points.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/options.h"
-#include "terminal/shell/settings.h"
 #include "terminal/shell/title_page.h"
 
 MainBlockState mainBlock = {};

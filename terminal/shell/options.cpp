@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "terminal/shell/settings.h"
+#include "terminal/common/settings.h"
 
 namespace {
 

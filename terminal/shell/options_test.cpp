@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/settings.h"
+#include "terminal/common/settings.h"
 
 namespace {
 

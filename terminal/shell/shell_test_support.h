@@ -15,13 +15,13 @@
 #include "platform/ports.h"
 #include "platform/speaker.h"
 #include "terminal/automation/config.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
 #include "terminal/shell/clock.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/main_block.h"
-#include "terminal/shell/settings.h"
 
 // An 8250 reduced to what the driver touches: always ready to send.
 struct TestUart {

@@ -2,7 +2,7 @@
 // (see entry_points.h). They let Zandloop start and run in LOCAL mode: no
 // page is ever stored, no logfile is ever open, and each menu key here is
 // refused with a beep. Each one goes when its subsystem brings the real one.
-#include "terminal/shell/beep.h"
+#include "terminal/common/beep.h"
 #include "terminal/shell/entry_points.h"
 
 uint8_t LogState = 0;

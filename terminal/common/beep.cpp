@@ -1,4 +1,4 @@
-#include "terminal/shell/beep.h"
+#include "terminal/common/beep.h"
 
 #include "platform/speaker.h"
 #include "platform/timer.h"

@@ -1,4 +1,4 @@
-#include "terminal/shell/settings.h"
+#include "terminal/common/settings.h"
 
 Settings settings = {};
 

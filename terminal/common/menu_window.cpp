@@ -1,9 +1,9 @@
-#include "terminal/shell/menu_window.h"
+#include "terminal/common/menu_window.h"
 
 #include <string>
 
+#include "terminal/common/control_codes.h"
 #include "terminal/display/decoder.h"
-#include "terminal/shell/key_dispatch.h"
 
 SavedScreen savedScreen = {};
 

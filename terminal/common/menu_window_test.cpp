@@ -1,4 +1,4 @@
-#include "terminal/shell/menu_window.h"
+#include "terminal/common/menu_window.h"
 
 #include <cstring>
 

@@ -1,0 +1,98 @@
+// The host's files and directories for the DOS services, through POSIX.
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/host/host.h"
+
+HostFileError HostLastFileError() {
+    switch (errno) {
+    case 0: return HostFileError::kNone;
+    case ENOENT: return HostFileError::kNotFound;
+    case ENOTDIR: return HostFileError::kNotDirectory;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY: return HostFileError::kAccessDenied;
+    case EMFILE:
+    case ENFILE: return HostFileError::kTooManyOpen;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return HostFileError::kDiskFull;
+    default: return HostFileError::kOther;
+    }
+}
+
+namespace {
+
+HostEntry EntryFrom(const struct stat& info) {
+    HostEntry entry;
+    entry.kind = S_ISDIR(info.st_mode)   ? HostEntryKind::kDirectory
+                 : S_ISREG(info.st_mode) ? HostEntryKind::kRegular
+                                         : HostEntryKind::kOther;
+    entry.size            = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    entry.modifiedSeconds = static_cast<int64_t>(info.st_mtime);
+    return entry;
+}
+
+}  // namespace
+
+HostEntry HostStatPath(const std::string& path) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return HostEntry{};
+    return EntryFrom(info);
+}
+
+bool HostEntryExists(const std::string& path) {
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool HostListDirectory(const std::string& directory, std::vector<std::string>* names) {
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (!listing) return false;
+    while (const dirent* entry = readdir(listing)) names->emplace_back(entry->d_name);
+    closedir(listing);
+    return true;
+}
+
+bool HostIsRootDirectory(const std::string& directory) {
+    char* resolved = realpath(directory.c_str(), nullptr);
+    const bool root = resolved && std::string_view(resolved) == "/";
+    std::free(resolved);
+    return root;
+}
+
+bool HostWritable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+
+HostFileError HostDeleteFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? HostFileError::kNone : HostLastFileError();
+}
+
+bool HostSameFile(const std::string& path, const std::string& otherPath) {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(path, otherPath, error);
+    return same && !error;
+}
+
+bool HostOpenFileSize(std::FILE* file, uint64_t* size) {
+    std::fflush(file);
+    struct stat info{};
+    if (fstat(fileno(file), &info) != 0) return false;
+    *size = EntryFrom(info).size;
+    return true;
+}
+
+bool HostStreamIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+std::tm HostLocalTime(int64_t seconds) {
+    const time_t at = static_cast<time_t>(seconds);
+    std::tm local{};
+    localtime_r(&at, &local);
+    return local;
+}
