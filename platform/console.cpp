@@ -35,9 +35,9 @@ void Track(std::string_view cp437) {
     }
 }
 
-void WriteRaw(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), Stream());
-    std::fflush(Stream());
+bool WriteRaw(std::string_view bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), Stream()) == bytes.size();
+    return std::fflush(Stream()) == 0 && written;
 }
 
 // PC colour numbers (blue = 1, red = 4) to ANSI ones (red = 1, blue = 4).
@@ -56,12 +56,12 @@ void ConsoleUseStandardError(bool useStderr) {
     console.isTerminal = -1;
 }
 
-void ConsoleWrite(std::string_view cp437) {
+bool ConsoleWrite(std::string_view cp437) {
     std::string utf8;
     utf8.reserve(cp437.size() + cp437.size() / 2);
     AppendCp437AsUtf8(cp437, false, utf8);
     Track(cp437);
-    WriteRaw(utf8);
+    return WriteRaw(utf8);
 }
 
 void ConsoleWriteLine(std::string_view cp437) {

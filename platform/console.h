@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-void ConsoleWrite(std::string_view cp437);      // no line end added
+bool ConsoleWrite(std::string_view cp437);      // no line end added; false when the stream failed
 void ConsoleWriteLine(std::string_view cp437);  // followed by a line end
 void ConsoleSetColours(uint8_t foreground, uint8_t background);  // 0..15, PC text attribute colours
 void ConsoleResetColours();

@@ -215,7 +215,8 @@ int DosWrite(DosHandle handle, const void* buffer, size_t count) {
     switch (open->kind) {
     case HandleKind::kStandardOutput: return WriteStandardStream(stdout, buffer, count);
     case HandleKind::kStandardError: return WriteStandardStream(stderr, buffer, count);
-    case HandleKind::kCon: ConsoleWrite(std::string_view(static_cast<const char*>(buffer), count)); return kDosOk;
+    case HandleKind::kCon:
+        return ConsoleWrite(std::string_view(static_cast<const char*>(buffer), count)) ? kDosOk : kDosWriteFault;
     case HandleKind::kNul: return kDosOk;
     case HandleKind::kPrn:
     case HandleKind::kFile:

@@ -36,6 +36,7 @@ struct Machine {
     std::atomic<bool> stopRegisteredAtExit{false};
     std::atomic<int> exitsInProgress{0};
     bool ctrlBreakChecking = true;
+    std::string runtimeDirectoryProblem;
 };
 Machine machine;
 
@@ -45,20 +46,21 @@ Machine machine;
 void PrepareRuntimeDirectory() {
     MachineProfile& profile = MutableProfile();
     const std::string& path = profile.runtimeDirectory;
+    machine.runtimeDirectoryProblem.clear();
     if (path.empty()) return;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "runtime directory %s cannot be made; shared state is not kept\n", path.c_str());
-        profile.runtimeDirectory.clear();
-        return;
+        machine.runtimeDirectoryProblem = "runtime directory " + path + " cannot be made";
+    } else {
+        struct stat info{};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
+            machine.runtimeDirectoryProblem = "runtime directory " + path + " is not a directory of this user";
+        } else {
+            if ((info.st_mode & 0077) != 0) chmod(path.c_str(), 0700);
+            return;
+        }
     }
-    struct stat info{};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-        std::fprintf(stderr, "runtime directory %s is not a directory of this user; shared state is not kept\n",
-                     path.c_str());
-        profile.runtimeDirectory.clear();
-        return;
-    }
-    if ((info.st_mode & 0077) != 0) chmod(path.c_str(), 0700);
+    std::fprintf(stderr, "%s; shared state is not kept\n", machine.runtimeDirectoryProblem.c_str());
+    profile.runtimeDirectory.clear();
 }
 
 void StopAtExit() { MachineStop(); }
@@ -110,11 +112,13 @@ void ExitProgram(int exitCode) {
         std::fflush(nullptr);
         _exit(exitCode);
     }
-    HeadlessWriteReport(exitCode);
+    exitCode = HeadlessWriteReport(exitCode);
     MachineStop();
     std::fflush(nullptr);
     std::exit(exitCode);
 }
+
+const std::string& RuntimeDirectoryProblem() { return machine.runtimeDirectoryProblem; }
 
 void SetCtrlBreakChecking(bool on) {
     machine.ctrlBreakChecking = on;

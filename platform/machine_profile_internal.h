@@ -9,3 +9,5 @@ void SetCurrentProfile(const MachineProfile& profile);
 MachineProfile& MutableProfile();
 // $XDG_RUNTIME_DIR/zandloop-pc, or /tmp/zandloop-pc-UID.
 std::string DefaultRuntimeDirectory();
+// Why the profile's runtime directory was refused at MachineStart (empty when it was not).
+const std::string& RuntimeDirectoryProblem();

@@ -48,3 +48,8 @@ bool CreateSerialEndpoint(int comIndex, const std::string& backing, SerialEndpoi
 // installs INT 14h. Stops all endpoint threads in SerialPortsStop.
 void SerialPortsStart();
 void SerialPortsStop();
+// Keeps the BIOS COM address table as the data area holds it now for the
+// programs that start after this one. False with a reason when it cannot be
+// kept; the data area's table is then put back as it was at start, so what
+// the next program finds and what this one shows agree.
+bool KeepComTableNow(std::string* error);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,7 +99,8 @@ bool ReadComTableFile(const std::string& path, const ComPorts& ports, ComTable* 
     return true;
 }
 
-bool WriteComTableFile(const std::string& path, const ComPorts& ports, const ComTable& table) {
+bool WriteComTableFile(const std::string& path, const ComPorts& ports, const ComTable& table,
+                       std::string* error) {
     std::ostringstream text;
     text << "# BIOS COM port address table of the stand-in PC (0040:0000), kept between runs.\n"
             "# portN: what backs COMn in the machine profile; comN: its table entry (hex).\n";
@@ -109,13 +111,22 @@ bool WriteComTableFile(const std::string& path, const ComPorts& ports, const Com
         text << entry;
     }
     const std::string body = text.str();
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
-    const bool closed  = close(fd) == 0;
-    if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+    // A name of its own for the new file (never one planted beside it), in this
+    // directory, which only we may write.
+    std::string temporary = path + ".XXXXXX";
+    const int fd          = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    int failure = 0;
+    if (write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
+        failure = errno ? errno : EIO;
+    if (close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
         unlink(temporary.c_str());
+        *error = path + ": " + std::strerror(failure);
         return false;
     }
     return true;

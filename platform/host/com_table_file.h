@@ -14,5 +14,7 @@
 std::string ComTableFilePath(const std::string& runtimeDirectory, std::string* error);
 // True when the file exists, is well formed and was made from exactly these ports.
 bool ReadComTableFile(const std::string& path, const ComPorts& ports, ComTable* table);
-// Replaces the file as a whole (a half-written file is never seen).
-bool WriteComTableFile(const std::string& path, const ComPorts& ports, const ComTable& table);
+// Replaces the file as a whole (a half-written file is never seen); false with
+// a reason when it cannot, and the file is then as it was.
+bool WriteComTableFile(const std::string& path, const ComPorts& ports, const ComTable& table,
+                       std::string* error);

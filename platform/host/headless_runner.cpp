@@ -8,7 +8,6 @@
 // an unattended run always ends.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "platform/host/headless.h"
 #include "platform/host/headless_feed.h"
 #include "platform/host/key_sources.h"
+#include "platform/host/safe_file.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
@@ -27,9 +27,14 @@ namespace {
 
 constexpr auto kLongestWaitSlice = std::chrono::milliseconds(5);
 
+// A run whose pictures or report could not be written ends with this code
+// (that of "cannot create output file"), whatever the program's own.
+constexpr int kExitOutputFailed = 73;
+
 struct Runner {
     bool active = false;
     HeadlessFeed feed;
+    int shotsFailed = 0;
 };
 Runner runner;
 
@@ -42,6 +47,7 @@ void TakeScreenshot(const std::string& name) {
         std::fprintf(stderr, "screenshot: %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "screenshot %s not written: %s\n", path.c_str(), error.c_str());
+        ++runner.shotsFailed;
     }
 }
 
@@ -104,11 +110,21 @@ void HeadlessKeyWanted(bool wait) {
     }
 }
 
-void HeadlessWriteReport(int exitCode) {
+int HeadlessWriteReport(int exitCode) {
+    if (runner.shotsFailed > 0) {
+        std::fprintf(stderr, "headless: %d screenshot%s not written; the run ends with exit code %d\n",
+                     runner.shotsFailed, runner.shotsFailed == 1 ? "" : "s", kExitOutputFailed);
+        exitCode = kExitOutputFailed;
+    }
     const std::string& path = Profile().reportFile;
-    if (path.empty()) return;
-    std::ofstream report(path, std::ios::trunc);
-    report << "beeps=" << SpeakerToneCount() << "\n"
-           << "exit=" << exitCode << "\n";
-    if (!report) std::fprintf(stderr, "headless: cannot write the report %s\n", path.c_str());
+    if (path.empty()) return exitCode;
+    std::string report = "beeps=" + std::to_string(SpeakerToneCount()) + "\n";
+    if (runner.shotsFailed > 0) report += "screenshots_failed=" + std::to_string(runner.shotsFailed) + "\n";
+    report += "exit=" + std::to_string(exitCode) + "\n";
+    std::string error;
+    if (!WriteWholeFile(path, report, &error)) {
+        std::fprintf(stderr, "headless: the report is not written: %s\n", error.c_str());
+        return exitCode == 0 ? kExitOutputFailed : exitCode;
+    }
+    return exitCode;
 }

@@ -2,14 +2,13 @@
 // of what the adapter shows now (with or without a window).
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/host/display.h"
 #include "platform/host/png.h"
+#include "platform/host/safe_file.h"
 #include "platform/video/video_state.h"
 
 namespace {
@@ -25,8 +24,15 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// The part of writing that may long-jump back: no objects with destructors in here.
-bool WriteRows(FILE* file, const VideoFrame& frame, png_bytep* rows, PngErrorState* state) {
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+// The part of encoding that may long-jump back: no objects with destructors in here.
+bool EncodeRows(std::string* out, const VideoFrame& frame, png_bytep* rows, PngErrorState* state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
     if (png == nullptr) {
         state->message = "out of memory";
@@ -38,7 +44,7 @@ bool WriteRows(FILE* file, const VideoFrame& frame, png_bytep* rows, PngErrorSta
         if (state->message.empty()) state->message = "out of memory";
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -47,9 +53,9 @@ bool WriteRows(FILE* file, const VideoFrame& frame, png_bytep* rows, PngErrorSta
     png_destroy_write_struct(&png, &info);
     return true;
 }
-}  // namespace
 
-bool WritePng(const std::string& path, const VideoFrame& frame, std::string* error) {
+// The frame as the bytes of an 8-bit RGB PNG file.
+bool EncodePng(const VideoFrame& frame, std::string* out, std::string* error) {
     if (frame.width == 0 || frame.height == 0 || frame.pixels.size() != size_t{frame.width} * frame.height) {
         *error = "no picture to write";
         return false;
@@ -62,27 +68,40 @@ bool WritePng(const std::string& path, const VideoFrame& frame, std::string* err
     }
     std::vector<png_bytep> rows(frame.height);
     for (uint32_t y = 0; y < frame.height; ++y) rows[y] = &bytes[size_t{y} * frame.width * 3];
+    PngErrorState state;
+    if (EncodeRows(out, frame, rows.data(), &state)) return true;
+    *error = state.message;
+    return false;
+}
+}  // namespace
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = path + ": " + std::strerror(errno);
+bool WritePng(const std::string& path, const VideoFrame& frame, std::string* error) {
+    std::string bytes;
+    if (!EncodePng(frame, &bytes, error)) {
+        *error = path + ": " + *error;
         return false;
     }
-    PngErrorState state;
-    bool written = WriteRows(file, frame, rows.data(), &state);
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        state.message = std::strerror(errno);
+    return WriteWholeFile(path, bytes, error);
+}
+
+bool WriteNewPng(const std::string& path, const VideoFrame& frame, std::string* written,
+                 std::string* error) {
+    std::string bytes;
+    if (!EncodePng(frame, &bytes, error)) {
+        *error = path + ": " + *error;
+        return false;
     }
-    if (!written) {
-        std::remove(path.c_str());
-        *error = path + ": " + state.message;
-    }
-    return written;
+    return WriteNewFile(path, bytes, written, error);
 }
 
 bool WriteScreenshotPng(const std::string& path, std::string* error) {
     VideoFrame frame;
     DrawVideoFrame(&frame);
     return WritePng(path, frame, error);
+}
+
+bool WriteNewScreenshotPng(const std::string& path, std::string* written, std::string* error) {
+    VideoFrame frame;
+    DrawVideoFrame(&frame);
+    return WriteNewPng(path, frame, written, error);
 }

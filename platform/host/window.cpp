@@ -80,9 +80,10 @@ std::string ScreenshotName() {
 void TakeScreenshot() {
     std::error_code ignored;
     const std::string path = (std::filesystem::current_path(ignored) / ScreenshotName()).string();
-    std::string error;
-    if (WriteScreenshotPng(path, &error))
-        std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+    // Several in one second each get a file of their own ("-2", "-3", ...).
+    std::string error, written;
+    if (WriteNewScreenshotPng(path, &written, &error))
+        std::fprintf(stderr, "screenshot: %s\n", written.c_str());
     else
         std::fprintf(stderr, "screenshot not written: %s\n", error.c_str());
 }

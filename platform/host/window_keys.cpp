@@ -7,6 +7,8 @@
 #include "platform/console.h"
 
 namespace {
+constexpr uint8_t kF12ScanCode = 0x86;
+
 struct NamedKey {
     SDL_Keycode key;
     const char* name;
@@ -113,6 +115,11 @@ bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press) {
         if (upper) press->modifiers |= KMOD_LSHIFT;
         const char byte = static_cast<char>(key.ascii);
         AppendCp437AsUtf8(std::string_view(&byte, 1), false, press->text);
+        return true;
+    }
+    // F12 is the window's own screenshot key: a script's {F12} presses it, as a person does.
+    if (key.ascii == 0 && key.scanCode == kF12ScanCode) {
+        press->key = SDLK_F12;
         return true;
     }
     // A code with no key of its own: typed as its digits with ALT held.

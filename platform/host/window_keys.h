@@ -27,5 +27,5 @@ struct WindowKeyPress {
 bool AltKeypadDigit(SDL_Scancode scancode, int* digit);
 // The key press that gives a PC key in the window (NumLock on, a US layout for
 // the characters), so that a key script types into the window as a person
-// does. False when no key press gives it.
+// does (F12 gives the window's own screenshot key). False when no key press gives it.
 bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press);

@@ -68,7 +68,7 @@ TEST_F(ComTableTest, TheFileHoldsTheTableForTheSamePortsOnly) {
     const std::string path = ComTableFilePath(runtime, &error);
     ASSERT_FALSE(path.empty()) << error;
     const ComPorts ports{"modem", "", "serial:/dev/ttyS0", ""};
-    ASSERT_TRUE(WriteComTableFile(path, ports, {0x2F8, 0, 0x3E8, 0xFFFF}));
+    ASSERT_TRUE(WriteComTableFile(path, ports, {0x2F8, 0, 0x3E8, 0xFFFF}, &error)) << error;
     ComTable table{};
     ASSERT_TRUE(ReadComTableFile(path, ports, &table));
     EXPECT_EQ(table, (ComTable{0x2F8, 0, 0x3E8, 0xFFFF}));

@@ -11,10 +11,32 @@ tool() {
     printf -v "$1" '%s' "$path"
 }
 
-# scratch: a fresh directory $work, removed when the script ends.
+# scratch: a fresh directory $work, removed when the script ends (after the
+# file systems mounted in it by the helpers below are let go).
+mounts=()
 scratch() {
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    trap 'for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# small_tmpfs DIR KB: a tmpfs of KB kilobytes at DIR (made); false where the
+# machine does not let us mount.
+small_tmpfs() {
+    mkdir -p "$1"
+    mount -t tmpfs -o "size=${2}k,mode=0700" tmpfs "$1" 2>/dev/null || return 1
+    mounts+=("$1")
+}
+
+# read_only DIR: DIR can no longer be written, also by root (a read-only bind
+# mount of it then); false where that cannot be done.
+read_only() {
+    if [ "$(id -u)" -ne 0 ]; then
+        chmod a-w "$1"
+        return 0
+    fi
+    mount --bind "$1" "$1" 2>/dev/null || return 1
+    mounts+=("$1")
+    mount -o remount,ro,bind "$1" 2>/dev/null || return 1
 }
 
 # fail MESSAGE: counts a failure of the current $case (if any) and, the first

@@ -1,5 +1,6 @@
 // pagerender: turns captured viewdata streams and page files into pictures,
 // drawn by the terminal's own decoder and video modes on a headless stand-in PC.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -166,17 +167,24 @@ int main(int argc, char** argv) {
     else
         RenderStream({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (options.noCursor) HideCursor();
-    if (options.dump) std::fputs(DumpPage(pageImage).c_str(), stdout);
     int exitCode = 0;
+    if (options.dump) {
+        // A full disk or a closed pipe must not pass for a dump written.
+        const std::string dump = DumpPage(pageImage);
+        errno = 0;
+        if (std::fwrite(dump.data(), 1, dump.size(), stdout) != dump.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "pagerender: cannot write the dump: %s\n",
+                         errno ? std::strerror(errno) : "write error");
+            exitCode = kExitFailure;
+        }
+    }
     if (!options.output.empty()) {
         const VideoFrame frame = options.aspect ? FourByThree(RenderedFrame()) : RenderedFrame();
         if (!WritePng(options.output, frame, &error)) {
-            std::fprintf(stderr, "pagerender: cannot write '%s': %s\n", options.output.c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "pagerender: cannot write %s\n", error.c_str());
             exitCode = kExitFailure;
         }
     }
     FinishRendering();
-    std::fflush(stdout);
     return exitCode;
 }

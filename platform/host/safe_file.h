@@ -1,0 +1,17 @@
+// Writing whole files so that what stood at the name is never lost: the
+// bytes go to a new file beside the target, which takes the target's place
+// only when it is complete; on failure only that new file is removed. A
+// target that is not a plain file (a device, a pipe) is written in place and
+// never removed.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Writes bytes as the whole content of path (a link is followed to its file).
+// False with a message (naming path) when anything fails; path is then as it was.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+
+// As WriteWholeFile, but never over an existing file: when path is taken, the
+// name gets "-2", "-3", ... before its extension. *written says which name.
+bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* written,
+                  std::string* error);
