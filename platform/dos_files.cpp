@@ -1,6 +1,6 @@
 // DOS file handles on the stand-in PC: host files through stdio, the
-// standard handles, and the devices CON (the console), NUL and PRN (appended
-// to the profile's printer file). Host errors become DOS error numbers.
+// standard handles, and the devices CON (the console), NUL and PRN (the
+// printer the profile names). Host errors become DOS error numbers.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/host/host.h"
+#include "platform/host/printer/prn_device.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
 
@@ -152,10 +153,7 @@ int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
     case DosDevice::kPrn:
         open.kind    = HandleKind::kPrn;
         open.canRead = false;
-        if (!Profile().printer.empty()) {
-            open.file = std::fopen(DosHostPath(Profile().printer).c_str(), "ab");
-            if (!open.file) return DosErrorFrom(HostLastFileError(), kDosWriteFault);
-        }
+        if (const int error = PrinterOpen(); error != kDosOk) return error;
         break;
     case DosDevice::kNone: {
         const std::string path = DosHostPath(dosName);
@@ -183,6 +181,7 @@ int DosClose(DosHandle handle) {
     OpenFile* open = Lookup(handle);
     if (!open) return kDosInvalidHandle;
     int result = kDosOk;
+    if (open->kind == HandleKind::kPrn) result = PrinterClose();
     if (open->file && std::fclose(open->file) != 0) result = DosErrorFrom(HostLastFileError(), kDosWriteFault);
     *open = OpenFile{};
     return result;
@@ -218,10 +217,9 @@ int DosWrite(DosHandle handle, const void* buffer, size_t count) {
     case HandleKind::kCon:
         return ConsoleWrite(std::string_view(static_cast<const char*>(buffer), count)) ? kDosOk : kDosWriteFault;
     case HandleKind::kNul: return kDosOk;
-    case HandleKind::kPrn:
+    case HandleKind::kPrn: return PrinterWrite(buffer, count);
     case HandleKind::kFile:
-        if (!open->file) return kDosOk;  // no printer file configured: the output goes nowhere
-        if (!open->lastWrote && open->kind == HandleKind::kFile) std::fseek(open->file, 0, SEEK_CUR);
+        if (!open->lastWrote) std::fseek(open->file, 0, SEEK_CUR);
         open->lastWrote = true;
         if (std::fwrite(buffer, 1, count, open->file) != count || std::fflush(open->file) != 0) {
             const HostFileError error = HostLastFileError();

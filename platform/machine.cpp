@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/host/display.h"
 #include "platform/host/headless.h"
+#include "platform/host/printer/prn_device.h"
 #include "platform/host/terminal.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
@@ -79,6 +80,7 @@ void MachineStart(const MachineProfile& profile) {
     ResetInterruptController();
     ClearBiosKeyBuffer();
     ResetSpeaker();
+    ResetPrinter();
     ResetIdleState();
     ResetTerminalInput();
     machine.ctrlBreakChecking = true;

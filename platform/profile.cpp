@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "platform/host/key_script.h"
+#include "platform/host/printer/prn_device.h"
 #include "platform/machine.h"
 #include "platform/machine_profile_internal.h"
 
@@ -147,8 +148,9 @@ bool SetPace(MachineProfile& p, std::string_view value, std::string* problem) {
 }
 
 bool SetPrinter(MachineProfile& p, std::string_view value, std::string* problem) {
-    if (value.empty()) {
-        *problem = "needs a file name";
+    const PrinterTarget target = ParsePrinterSetting(value);
+    if (target.kind != PrinterKind::kNone && target.argument.empty()) {
+        *problem = "is not one of picture:DIRECTORY, file:PATH, command:COMMAND, none";
         return false;
     }
     p.printer = std::string(value);

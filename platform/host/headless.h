@@ -6,7 +6,7 @@
 // profile holds a key script (reads and parses the script).
 void HeadlessRunnerStart();
 void HeadlessRunnerStop();
-// Writes the [headless] report file ("beeps=N", "exit=N"); returns the code the
+// Writes the [headless] report file ("beeps=N", "printer_failures=N", "exit=N"); returns the code the
 // run ends with: the program's, unless a screenshot or the report itself could not
 // be written (then 73, and "screenshots_failed=N" in the report).
 int HeadlessWriteReport(int exitCode);

@@ -17,6 +17,7 @@
 #include "platform/host/headless.h"
 #include "platform/host/headless_feed.h"
 #include "platform/host/key_sources.h"
+#include "platform/host/printer/prn_device.h"
 #include "platform/host/safe_file.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
@@ -119,6 +120,7 @@ int HeadlessWriteReport(int exitCode) {
     const std::string& path = Profile().reportFile;
     if (path.empty()) return exitCode;
     std::string report = "beeps=" + std::to_string(SpeakerToneCount()) + "\n";
+    report += "printer_failures=" + std::to_string(PrinterFailureCount()) + "\n";
     if (runner.shotsFailed > 0) report += "screenshots_failed=" + std::to_string(runner.shotsFailed) + "\n";
     report += "exit=" + std::to_string(exitCode) + "\n";
     std::string error;

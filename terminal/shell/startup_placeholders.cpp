@@ -21,4 +21,3 @@ void LogfileMenu() { Beep(); }
 
 void ScriptPrompt() { Beep(); }
 void DirectoryBrowser() { Beep(); }
-void PrintScreen() { Beep(); }

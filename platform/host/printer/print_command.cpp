@@ -1,0 +1,157 @@
+// The command printer: /bin/sh -c with the profile's command line, its
+// standard input a pipe that takes the printout, its standard output sent to
+// standard error (the program's own output stays clean), and none of the
+// program's other descriptors (serial devices, sockets) handed down.
+#include "platform/host/printer/print_command.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// How long a command may refuse input, and how long the end of a printout
+// waits for its exit status, before it is given up on.
+constexpr int kStallLimitMs  = 5000;
+constexpr auto kFinishLimit  = std::chrono::seconds(5);
+constexpr auto kFinishPoll   = std::chrono::milliseconds(5);
+
+std::vector<pid_t> leftRunning;
+
+std::string Describe(int status) {
+    if (WIFEXITED(status)) return "ended with exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "was ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended abnormally";
+}
+
+// A write to a pipe whose reader is gone raises SIGPIPE; here it only gives EPIPE.
+ssize_t WriteWithoutSigpipe(int fd, const void* bytes, size_t count) {
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    const ssize_t written = write(fd, bytes, count);
+    const int error       = errno;
+    if (written < 0 && error == EPIPE) {
+        const timespec none{0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &none);  // the one raised by this write
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return written;
+}
+
+}  // namespace
+
+bool StartPrintCommand(const std::string& commandLine, PrintCommand* command, std::string* error) {
+    ReapLeftPrintCommands();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = std::string("no pipe for the printer command: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    char shell[] = "/bin/sh", dashC[] = "-c";
+    std::string line = commandLine;
+    char* arguments[] = {shell, dashC, line.data(), nullptr};
+    pid_t pid         = -1;
+    const int spawned = posix_spawn(&pid, shell, &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[0]);
+    if (spawned != 0) {
+        close(fds[1]);
+        *error = std::string("the printer command cannot be started: ") + std::strerror(spawned);
+        return false;
+    }
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    command->pid   = pid;
+    command->input = fds[1];
+    return true;
+}
+
+bool WriteToPrintCommand(PrintCommand* command, const void* bytes, size_t count, std::string* error) {
+    const auto* at = static_cast<const uint8_t*>(bytes);
+    while (count > 0) {
+        const ssize_t written = WriteWithoutSigpipe(command->input, at, count);
+        if (written > 0) {
+            at += written;
+            count -= static_cast<size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd ready{command->input, POLLOUT, 0};
+            const int woke = poll(&ready, 1, kStallLimitMs);
+            if (woke == 0) {
+                *error = "the printer command takes no more input";
+                return false;
+            }
+            if (woke > 0 && !(ready.revents & POLLERR)) continue;
+        }
+        *error = std::string("the printer command does not read the printout: ") +
+                 std::strerror(written < 0 && errno != EAGAIN ? errno : EPIPE);
+        return false;
+    }
+    return true;
+}
+
+bool FinishPrintCommand(PrintCommand* command, std::string* error) {
+    if (command->pid < 0) return true;
+    if (command->input >= 0) close(command->input);
+    command->input  = -1;
+    const pid_t pid = command->pid;
+    command->pid    = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + kFinishLimit;
+    for (;;) {
+        int status        = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+            *error = "the printer command " + Describe(status);
+            return false;
+        }
+        if (ended < 0 && errno != EINTR) {
+            *error = std::string("the printer command's status is lost: ") + std::strerror(errno);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            leftRunning.push_back(pid);  // a slow spooler: not a failure, collected later
+            return true;
+        }
+        std::this_thread::sleep_for(kFinishPoll);
+    }
+}
+
+void ReapLeftPrintCommands() {
+    std::erase_if(leftRunning, [](pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
+}

@@ -1,0 +1,141 @@
+// PRN on the host: one printout at a time, sent where the profile says.
+// Every failure is told on standard error once and counted once per
+// printout; after the first, the rest of that printout is dropped.
+#include "platform/host/printer/prn_device.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host/printer/print_command.h"
+#include "platform/machine.h"
+
+namespace {
+
+struct Printout {
+    int opens     = 0;      // PRN handles open on this printout
+    bool failed   = false;  // told and counted; the rest is dropped
+    PrinterTarget target;
+    std::string setting;    // what target points into
+    std::FILE* file = nullptr;
+    PrintCommand command;
+};
+Printout printout;
+uint32_t failures = 0;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+int ErrorFromErrno(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? kDosDiskFull : kDosWriteFault;
+}
+
+int Fail(const std::string& message, int dosError) {
+    if (!printout.failed) {
+        std::fprintf(stderr, "printer: %s\n", message.c_str());
+        ++failures;
+    }
+    printout.failed = true;
+    return dosError;
+}
+
+int OpenPrintout() {
+    printout.setting = Profile().printer;
+    printout.target  = ParsePrinterSetting(printout.setting);
+    const std::string argument(printout.target.argument);
+    switch (printout.target.kind) {
+    case PrinterKind::kNone: return Fail("there is no printer ([printer] prn = none)", kDosWriteFault);
+    case PrinterKind::kFile:
+        printout.file = std::fopen(argument.c_str(), "ab");
+        if (!printout.file) return Fail(argument + ": " + std::strerror(errno), ErrorFromErrno(errno));
+        return kDosOk;
+    default: return kDosOk;  // a command starts at the first byte printed
+    }
+}
+
+int WritePrintout(const void* bytes, size_t count) {
+    std::string error;
+    switch (printout.target.kind) {
+    case PrinterKind::kFile:
+        if (std::fwrite(bytes, 1, count, printout.file) != count || std::fflush(printout.file) != 0) {
+            const int cause = errno;
+            return Fail(std::string(printout.target.argument) + ": " + std::strerror(cause), ErrorFromErrno(cause));
+        }
+        return kDosOk;
+    case PrinterKind::kCommand:
+        if (printout.command.pid < 0 &&
+            !StartPrintCommand(std::string(printout.target.argument), &printout.command, &error))
+            return Fail(error, kDosWriteFault);
+        if (!WriteToPrintCommand(&printout.command, bytes, count, &error)) return Fail(error, kDosWriteFault);
+        return kDosOk;
+    default: return kDosOk;
+    }
+}
+
+int ClosePrintout() {
+    std::string error;
+    int result = printout.failed ? kDosWriteFault : kDosOk;
+    if (printout.file && std::fclose(printout.file) != 0 && result == kDosOk)
+        result = Fail(std::string(printout.target.argument) + ": " + std::strerror(errno), ErrorFromErrno(errno));
+    printout.file = nullptr;
+    if (!FinishPrintCommand(&printout.command, &error) && result == kDosOk) result = Fail(error, kDosWriteFault);
+    return result;
+}
+
+}  // namespace
+
+PrinterTarget ParsePrinterSetting(std::string_view setting) {
+    struct Prefix {
+        std::string_view word;
+        PrinterKind kind;
+    };
+    static constexpr Prefix kPrefixes[] = {
+        {"picture:", PrinterKind::kPicture},
+        {"file:", PrinterKind::kFile},
+        {"command:", PrinterKind::kCommand},
+    };
+    if (setting.empty()) return {PrinterKind::kDiscard, {}};
+    if (setting == "none") return {PrinterKind::kNone, {}};
+    for (const Prefix& prefix : kPrefixes)
+        if (StartsWith(setting, prefix.word)) return {prefix.kind, setting.substr(prefix.word.size())};
+    return {PrinterKind::kFile, setting};  // a bare file name, as profiles have always said
+}
+
+int PrinterOpen() {
+    if (printout.opens > 0) {
+        ++printout.opens;
+        return printout.failed ? kDosWriteFault : kDosOk;
+    }
+    printout = Printout{};
+    const int result = OpenPrintout();
+    if (result != kDosOk) {
+        ClosePrintout();
+        return result;
+    }
+    printout.opens = 1;
+    return kDosOk;
+}
+
+int PrinterWrite(const void* bytes, size_t count) {
+    if (printout.opens == 0) return kDosInvalidHandle;
+    if (printout.failed) return kDosWriteFault;
+    if (count == 0) return kDosOk;
+    return WritePrintout(bytes, count);
+}
+
+int PrinterClose() {
+    if (printout.opens == 0) return kDosInvalidHandle;
+    if (--printout.opens > 0) return kDosOk;
+    return ClosePrintout();
+}
+
+uint32_t PrinterFailureCount() { return failures; }
+
+void ResetPrinter() {
+    if (printout.opens > 0) ClosePrintout();
+    printout = Printout{};
+    failures = 0;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# CTRL-PrtSc in the real Zandloop, headless, LOCAL mode, to each kind of
+# printer the machine profile can name: a file gets exactly the bytes of the
+# page; a command gets them on its input; a printer that fails (a failing
+# command, no printer at all) beeps once, is counted in the report, and the
+# program goes on to an orderly end.
+set -u
+build=$1
+source "${BASH_SOURCE%/*}/lib.sh"
+tool zandloop "$build/terminal/Zandloop"
+scratch
+unset PC_SET PC_PROFILE
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# A cleared page, then "AB" on row 1 and a mosaic full block after mosaic red
+# (ESC Q, typed as codes) on row 2, then CTRL-PrtSc, then one more key.
+keys='{CTRL-HOME}AB{ENTER}{ALT-KP27}Q{ALT-KP127}{CTRL-PRTSC}x{SHOT end.png}'
+lf=$'\n\r'
+page_bytes() {
+    printf 'AB\n\r \033K\006\000\377\377\377\377\377\377\033J\014\r \033K\006\000\017\017\017\017\017\017\033J\030\r'
+    for _ in $(seq 22); do printf '%s' "$lf"; done
+}
+page_bytes >"$work/expected.prn"
+
+# run NAME "PRN SETTING": Zandloop LOCAL with the keys above and that printer.
+run() {
+    case=$1
+    dir=$work/$case
+    mkdir -p "$dir"
+    headless_profile "$dir" "[printer]" "prn = $2"
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="headless.keys=$keys" \
+        timeout 120 "$zandloop" LOCAL </dev/null >out 2>err)
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qxF "Zandloop correct afgesloten." "$dir/out" || fail "no orderly end"
+    [ -s "$dir/end.png" ] || fail "no screenshot after printing: the program did not go on"
+}
+# report KEY VALUE: the report's line KEY=VALUE.
+report() { grep -qx "$1=$2" "$dir/report" 2>/dev/null || fail "report: $(tr '\n' ' ' <"$dir/report" 2>/dev/null), expected $1=$2"; }
+
+run file "file:$work/file/out.prn"
+cmp -s "$dir/out.prn" "$work/expected.prn" || fail "the file does not hold the page's bytes: $(od -c "$dir/out.prn" | head -5)"
+report beeps 0
+report printer_failures 0
+
+run bare_name "printer.prn"
+cmp -s "$dir/printer.prn" "$work/expected.prn" || fail "a bare file name is not a file: printer"
+
+run command "command:cat > got.prn; echo done > ran"
+cmp -s "$dir/got.prn" "$work/expected.prn" || fail "the command did not get the page's bytes"
+[ "$(cat "$dir/ran" 2>/dev/null)" = done ] || fail "the command did not run to its end"
+report beeps 0
+
+run failing_command "command:cat >/dev/null; exit 2"
+report beeps 1
+report printer_failures 1
+grep -q "^printer: the printer command ended with exit status 2" "$dir/err" || fail "no message on stderr"
+
+run missing_command "command:$work/no-such-printer-program"
+report beeps 1
+report printer_failures 1
+
+run none "none"
+report beeps 1
+report printer_failures 1
+
+finish printing
