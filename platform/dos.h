@@ -53,6 +53,10 @@ bool DosEof(DosHandle handle);
 // Returns kDosReadFault at end of file with nothing read.
 int DosReadLine(DosHandle handle, std::string* line);
 int DosDelete(std::string_view dosName);
+// Gives a file another name (INT 21h function 56h). Unlike DOS, an existing file
+// of the new name is replaced in the same step, so that a file written afresh
+// beside an old one can take its place without a moment in which neither exists.
+int DosRename(std::string_view fromDosName, std::string_view toDosName);
 bool DosFileExists(std::string_view dosName);
 // True when both names resolve to one existing file (a link or another spelling counts).
 bool DosSameFile(std::string_view dosName, std::string_view otherDosName);

@@ -9,7 +9,10 @@
 // The page store (page files and the page menu).
 int StoredPageCount();       // pages held, 0..100
 bool StoredPagesChanged();   // some stored page is not in a file yet
-void SavePages();            // the "Save pagina's" dialogue
+bool SavePages();            // the "Save pagina's" dialogue; true when the file was written
+// Writes every stored page to that page file without a dialogue (for an end
+// forced from outside); true only when every page was written and the file closed.
+bool WriteStoredPagesTo(const char* dosName);
 void FreeStoredPages();      // releases every stored page
 void ResetPageStore();       // no pages, current page 1, not changed
 void StoreCurrentPage();     // ALT-B

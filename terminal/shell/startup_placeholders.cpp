@@ -1,18 +1,12 @@
 // Stand-ins for what the shell calls in subsystems that are not built yet
 // (see entry_points.h). They let Zandloop start and run in LOCAL mode: no
-// page is ever stored, no logfile is ever open, and each menu key here is
+// logfile is ever open, and each menu key here is
 // refused with a beep. Each one goes when its subsystem brings the real one.
 #include "terminal/common/beep.h"
 #include "terminal/shell/entry_points.h"
 
 uint8_t LogState = 0;
 
-int StoredPageCount() { return 0; }
-bool StoredPagesChanged() { return false; }
-void SavePages() {}
-void FreeStoredPages() {}
-void ResetPageStore() {}
-void StoreCurrentPage() { Beep(); }
 void PageMenu() { Beep(); }
 
 void LogReceivedChar(uint8_t) {}

@@ -27,6 +27,8 @@ const char kUsage[] =
     "  -m, --mode MODE     HERC, CGAHR, CGA, PLAN or EGA (default EGA)\n"
     "  -o, --output FILE   write the picture to FILE (PNG)\n"
     "  -p, --page N        render page N (1 is the first) of a page file\n"
+    "      --all           every page of a page file: FILE-001.png, FILE-002.png, ...\n"
+    "                      (with --dump, the pages one after another)\n"
     "      --pages         INPUT is a page file of 960-byte pages (also: a .ZLP name or -p)\n"
     "      --stream        INPUT is a byte stream, whatever its name\n"
     "      --aspect        stretch the picture to 4:3, as a monitor shows it\n"
@@ -40,7 +42,7 @@ struct Options {
     std::string output;
     int page       = 0;  // 0: not given
     bool pagesFlag = false, streamFlag = false;
-    bool aspect = false, noCursor = false, dump = false, help = false;
+    bool aspect = false, noCursor = false, dump = false, help = false, all = false;
 };
 
 int UsageError(const std::string& message) {
@@ -82,6 +84,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
             if (text.empty() || *end || page < 1 || page > 1000000)
                 return UsageError("page number '" + text + "' is not a number from 1");
             options->page = static_cast<int>(page);
+        } else if (arg == "--all") {
+            options->all = true;
         } else if (arg == "--pages") {
             options->pagesFlag = true;
         } else if (arg == "--stream") {
@@ -106,6 +110,10 @@ int ParseArguments(int argc, char** argv, Options* options) {
         return UsageError("--pages and --stream exclude each other");
     if (options->page && options->streamFlag)
         return UsageError("-p picks a page of a page file, not of a stream");
+    if (options->all && options->page)
+        return UsageError("--all draws every page, -p one of them: give one of the two");
+    if (options->all && options->streamFlag)
+        return UsageError("--all draws every page of a page file, not of a stream");
     if (options->output.empty() && !options->dump)
         return UsageError("nothing to do: give -o FILE.png, --dump or both");
     return -1;
@@ -129,6 +137,45 @@ bool ReadInput(const std::string& name, std::vector<uint8_t>* bytes, std::string
     return true;
 }
 
+// Writes (or dumps) what the screen shows.
+bool OutputShown(const Options& options, const std::string& picture) {
+    if (options.noCursor) HideCursor();
+    bool written = true;
+    if (options.dump) {
+        // A full disk or a closed pipe must not pass for a dump written.
+        const std::string dump = DumpPage(pageImage);
+        errno = 0;
+        if (std::fwrite(dump.data(), 1, dump.size(), stdout) != dump.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "pagerender: cannot write the dump: %s\n",
+                         errno ? std::strerror(errno) : "write error");
+            written = false;
+        }
+    }
+    if (!picture.empty()) {
+        const VideoFrame frame = options.aspect ? FourByThree(RenderedFrame()) : RenderedFrame();
+        std::string error;
+        if (!WritePng(picture, frame, &error)) {
+            std::fprintf(stderr, "pagerender: cannot write %s\n", error.c_str());
+            written = false;
+        }
+    }
+    return written;
+}
+
+// --all: one numbered picture (or one dump) per page, page 1 first.
+int RenderEveryPage(const Options& options, const std::vector<PageImage>& pages) {
+    StartRendering(options.mode);
+    int exitCode = 0;
+    for (size_t i = 0; i < pages.size() && exitCode == 0; ++i) {
+        const std::string picture =
+            options.output.empty() ? "" : NumberedPictureName(options.output, static_cast<int>(i + 1));
+        ShowPageImage(pages[i]);
+        if (!OutputShown(options, picture)) exitCode = kExitFailure;
+    }
+    FinishRendering();
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,8 +191,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pagerender: %s\n", error.c_str());
         return kExitFailure;
     }
-    const bool pageFile = !options.streamFlag &&
-                          (options.pagesFlag || options.page > 0 || EndsWithZlp(options.input));
+    const bool pageFile = !options.streamFlag && (options.pagesFlag || options.page > 0 || options.all ||
+                                                  EndsWithZlp(options.input));
     std::vector<PageImage> pages;
     if (pageFile) {
         if (!SplitPageFile(bytes, &pages, &error)) {
@@ -161,30 +208,14 @@ int main(int argc, char** argv) {
         options.page = wanted;
     }
 
+    if (options.all) return RenderEveryPage(options, pages);
+
     StartRendering(options.mode);
     if (pageFile)
         ShowPageImage(pages[static_cast<size_t>(options.page - 1)]);
     else
         RenderStream({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (options.noCursor) HideCursor();
-    int exitCode = 0;
-    if (options.dump) {
-        // A full disk or a closed pipe must not pass for a dump written.
-        const std::string dump = DumpPage(pageImage);
-        errno = 0;
-        if (std::fwrite(dump.data(), 1, dump.size(), stdout) != dump.size() || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "pagerender: cannot write the dump: %s\n",
-                         errno ? std::strerror(errno) : "write error");
-            exitCode = kExitFailure;
-        }
-    }
-    if (!options.output.empty()) {
-        const VideoFrame frame = options.aspect ? FourByThree(RenderedFrame()) : RenderedFrame();
-        if (!WritePng(options.output, frame, &error)) {
-            std::fprintf(stderr, "pagerender: cannot write %s\n", error.c_str());
-            exitCode = kExitFailure;
-        }
-    }
+    const int exitCode = OutputShown(options, options.output) ? 0 : kExitFailure;
     FinishRendering();
     return exitCode;
 }

@@ -97,3 +97,12 @@ bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pa
         std::memcpy((*pages)[i].cells, &bytes[i * kPageBytes], kPageBytes);
     return true;
 }
+
+std::string NumberedPictureName(const std::string& output, int n) {
+    std::string stem = output;
+    if (stem.size() >= 4 && SameLetters(std::string_view(stem).substr(stem.size() - 4), ".PNG"))
+        stem.resize(stem.size() - 4);
+    char number[16];
+    std::snprintf(number, sizeof number, "-%03d.png", n);
+    return stem + number;
+}

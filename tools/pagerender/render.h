@@ -37,3 +37,7 @@ std::string DumpPage(const PageImage& page);
 // a multiple of 960 or it holds none.
 bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages,
                    std::string* error);
+
+// The picture of page n (1 for the first) when every page gets one: "out.png"
+// becomes "out-001.png" (a name without ".png" gets "-001.png" added).
+std::string NumberedPictureName(const std::string& output, int n);

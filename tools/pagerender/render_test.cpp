@@ -194,6 +194,8 @@ TEST_F(CommandLine, MistakesAreNamedWithUsageExitCode) {
             {"--dump " + page + " " + page, "one INPUT only"},
             {"--pages --stream --dump " + page, "exclude each other"},
             {"--stream -p 2 --dump " + page, "not of a stream"},
+            {"--all -p 2 --dump " + page, "give one of the two"},
+            {"--all --stream --dump " + page, "not of a stream"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunPagerender(c.arguments);
@@ -275,6 +277,35 @@ TEST_F(CommandLine, ReadsAStreamFromStandardInput) {
     PageImage page;
     RenderStreamIn(EGA, ReadFile(kTestPage), &page);
     EXPECT_EQ(run.output, DumpPage(page));
+}
+
+TEST(PictureNames, NumberEachPage) {
+    EXPECT_EQ("out-001.png", NumberedPictureName("out.png", 1));
+    EXPECT_EQ("shots/p-012.png", NumberedPictureName("shots/p.PNG", 12));
+    EXPECT_EQ("out-100.png", NumberedPictureName("out", 100));
+}
+
+// --all: every page of the file, in order, each as -p N draws it alone.
+TEST_F(CommandLine, AllPagesEachAsTheirOwnPicture) {
+    std::string file(3 * kPageBytes, ' ');
+    file.replace(0, 3, "Een");
+    file.replace(kPageBytes, 4, "Twee");
+    file.replace(2 * kPageBytes, 4, "Drie");
+    file[3 * kPageBytes - kPageColumns] = 0x01;  // a link row on the last page
+    const fs::path pages = dir / "ALL.ZLP";
+    std::ofstream(pages, std::ios::binary) << file;
+    const ToolRun all = RunPagerender("--all -o " + (dir / "shot.png").string() + " --dump " + pages.string());
+    ASSERT_EQ(all.exitCode, 0) << all.output;
+    std::string dumps;
+    for (int n = 1; n <= 3; ++n) {
+        const ToolRun one = RunPagerender("-p " + std::to_string(n) + " -o " + (dir / "one.png").string() +
+                                          " --dump " + pages.string());
+        ASSERT_EQ(one.exitCode, 0) << one.output;
+        dumps += one.output;
+        EXPECT_EQ(ReadFile(dir / "one.png"), ReadFile(dir / NumberedPictureName("shot.png", n))) << n;
+    }
+    EXPECT_EQ(all.output, dumps);
+    EXPECT_FALSE(fs::exists(dir / NumberedPictureName("shot.png", 4)));
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include "terminal/pages/page_dialogues.h"
+
+#include <string>
+
+#include "terminal/display/decoder.h"
+#include "terminal/pages/page_file.h"
+#include "terminal/pages/page_listing.h"
+#include "terminal/pages/page_store.h"
+#include "terminal/shell/entry_points.h"
+#include "terminal/shell/key_dispatch.h"
+#include "terminal/shell/line_editor.h"
+#include "terminal/shell/menu_window.h"
+
+namespace {
+
+constexpr int kProgressRows  = 19;  // the listing uses rows 6..24, then starts again
+constexpr int kFirstListRow  = 6;
+constexpr int kCountRow      = 4;
+constexpr int kNoteRow       = 5;
+constexpr int16_t kMagenta   = 5;
+constexpr int16_t kWhite     = 7;
+
+const std::string kAlphaRed     = "\x1B" "A";
+const std::string kAlphaYellow  = "\x1B" "C";
+const std::string kAlphaMagenta = "\x1B" "E";
+
+// The page count at row 4 and the page's top row in the listing. The colours
+// are set in the decoder directly, so that no cell is spent on them.
+void ShowProgress(int count, const PageImage& page) {
+    SetCursor(2, kCountRow);
+    decoder.foreground = kMagenta;
+    PutText(std::to_string(count));
+    const int row = (count - 1) % kProgressRows + kFirstListRow;
+    SetCursor(1, row);
+    decoder.rowLength[row] = 0;  // the old line's attributes must not redraw the new one
+    decoder.foreground     = kWhite;
+    PutText(ListedTopRow(page));
+}
+
+void ShowSaveProgress(int index) { ShowProgress(index, StoredPage(index)); }
+
+// The file name prompt of both dialogues below the title; the typed name, cut to 40.
+std::string AskFileName(std::string_view title) {
+    DrawMenuTitle(title);
+    PutText(kAlphaMagenta + "Bestandsnaam:" + kAlphaYellow);
+    PutChar(kCursorOn);
+    std::string name = EditLine();
+    if (name.size() > kFileNameLength) name.resize(kFileNameLength);
+    return name;
+}
+
+void PutAttentionLine(std::string_view text) {
+    PutAttentionMessage(text);
+    PutNewLine();
+}
+
+// What stopped a load before the end of the file, on the row below the count.
+void ShowLoadNote(PageFileRead stop, bool outOfMemory) {
+    std::string_view note;
+    if (outOfMemory) note = "Te weinig geheugen, rest niet gelezen";
+    else if (stop == PageFileRead::kShort) note = "Onvolledige laatste pagina genegeerd";
+    else if (stop == PageFileRead::kFault) note = "Leesfout, rest niet gelezen";
+    if (note.empty()) return;
+    SetCursor(1, kNoteRow);
+    PutText(kAlphaRed + std::string(note));
+}
+
+}  // namespace
+
+bool SavePages() {
+    std::string name = AskFileName("Save pagina's");
+    PutChar(kCursorOff);
+    SetCursor(1, kCountRow);
+    PutTextLine("\x18" + kAlphaMagenta);  // the prompt goes
+    if (name.empty()) return false;
+    name = WithDefaultExtension(name);
+
+    switch (WriteStoredPageFile(name, ShowSaveProgress)) {
+    case PageFileWrite::kCannotCreate:
+        PutAttentionLine("Ongeldige bestandsnaam");
+        return false;
+    case PageFileWrite::kWriteFailed:
+        PutText("\x1E\n\n");
+        PutAttentionLine("Paginabestand kan niet geschreven worden");
+        return false;
+    case PageFileWrite::kWritten: break;
+    }
+    PutText("\x1E\n\n\n" + kAlphaMagenta + std::to_string(PageStore.count) + kAlphaYellow + "pagina's geschreven");
+    return true;
+}
+
+bool WriteStoredPagesTo(const char* dosName) {
+    if (WriteStoredPageFile(dosName, nullptr) != PageFileWrite::kWritten) return false;
+    PageStore.modified = false;
+    return true;
+}
+
+void LoadDialogue(LoadVariant variant) {
+    std::string name = AskFileName(variant == LoadVariant::kReplace ? "Pagina's laden" : "Koppel pagina's");
+    PutTextLine(std::string(1, static_cast<char>(kCursorOff)));
+    if (name.empty()) return;
+    name = WithDefaultExtension(name);
+    DosHandle file = -1;
+    if (DosOpen(name, DosOpenMode::kRead, &file) != kDosOk) {
+        PutAttentionLine("Paginabestand is niet gevonden");
+        return;
+    }
+    const int read = LoadPages(file, variant);
+    if (variant == LoadVariant::kAppend) PageStore.modified = true;
+    else if (read > 0) PageStore.modified = false;
+}
+
+int LoadPages(DosHandle file, LoadVariant variant) {
+    const int before = variant == LoadVariant::kReplace ? 0 : PageStore.count;
+    PageImage* read[kPageStoreSize + 1] = {};
+    int k = 0;
+    SetCursor(1, kCountRow);
+    PutText("\x18" + kAlphaMagenta);
+
+    PageFileRead stop = PageFileRead::kEnd;
+    bool outOfMemory  = false;
+    while (before + k < kPageStoreSize) {
+        PageImage* page = allocateStoredPage();
+        if (!page) {
+            outOfMemory = true;
+            break;
+        }
+        stop = ReadPageRecord(file, page);
+        if (stop != PageFileRead::kPage) {
+            delete page;
+            break;
+        }
+        read[++k] = page;
+        ShowProgress(k, *page);
+    }
+    SetCursor(1, kCountRow);
+    PutText(kAlphaMagenta + std::to_string(k) + kAlphaYellow + "pagina's gelezen");
+    DosClose(file);
+    ShowLoadNote(stop, outOfMemory);
+
+    // A file without one whole page does not empty the store it was to replace.
+    if (variant == LoadVariant::kReplace) {
+        if (k == 0) return 0;
+        FreeStoredPages();
+    }
+    PageStore.current = static_cast<int16_t>(PageStore.count + 1);
+    for (int i = 1; i <= k; ++i) PageStore.pages[++PageStore.count] = read[i];
+    return k;
+}

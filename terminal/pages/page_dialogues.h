@@ -1,0 +1,16 @@
+// The page file dialogues: "Save pagina's" (the page menu's S and the offer
+// at program end) and the load dialogue in its two variants, "Pagina's laden"
+// (L, replaces the store) and "Koppel pagina's" (M, appends to it).
+#pragma once
+#include "platform/dos.h"
+
+enum class LoadVariant { kReplace, kAppend };
+
+// The load dialogue: asks for the name, reads the file into the store.
+void LoadDialogue(LoadVariant variant);
+// Reads the pages of an opened page file into the store (appended, or in place
+// of the stored pages), with the progress listing and the "pagina's gelezen"
+// count; closes the file. C becomes the index of the first page read. A
+// replacing load that finds no whole page leaves the store as it was.
+// Returns the number of pages read.
+int LoadPages(DosHandle file, LoadVariant variant);

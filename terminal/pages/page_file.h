@@ -1,0 +1,34 @@
+// Page files (".ZLP"): the pages one after another, 960 bytes each exactly as
+// a PageImage holds them, page 1 first; no header, no count, nothing between.
+// A row whose first byte is 0x01 is a link row and is kept byte for byte.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "terminal/display/decoder_state.h"
+
+constexpr size_t kFileNameLength = 40;
+
+// A name with no "." anywhere gets ".ZLP"; the result is cut to 40 characters.
+std::string WithDefaultExtension(std::string_view name);
+
+enum class PageFileWrite {
+    kWritten,       // every page written and the file closed
+    kCannotCreate,  // the name cannot be a file (bad path, a directory, read only)
+    kWriteFailed,   // a write or the close failed (a full disk): the old file is as it was
+};
+
+// Writes pages 1..N of the store to dosName. The pages go into a new file in
+// the same directory first, which takes the old file's place only when it is
+// complete, so a failed save never costs the earlier file. afterPage (when
+// given) is called with each page's index once it has been written.
+PageFileWrite WriteStoredPageFile(std::string_view dosName, void (*afterPage)(int index));
+
+enum class PageFileRead {
+    kPage,   // a whole page was read
+    kEnd,    // nothing is left
+    kShort,  // the file ends inside a page: the bytes are not a page
+    kFault,  // the read failed
+};
+PageFileRead ReadPageRecord(DosHandle file, PageImage* page);
