@@ -322,6 +322,21 @@ int DosDelete(std::string_view dosName) {
     return error == HostFileError::kNone ? kDosOk : DosErrorFrom(error, kDosAccessDenied);
 }
 
+int DosRename(std::string_view fromDosName, std::string_view toDosName) {
+    if (DosDeviceNamed(fromDosName) != DosDevice::kNone || DosDeviceNamed(toDosName) != DosDevice::kNone)
+        return kDosAccessDenied;
+    const std::string from = DosHostPath(fromDosName);
+    const std::string to   = DosHostPath(toDosName);
+    const HostEntryKind kind = HostStatPath(from).kind;
+    if (kind == HostEntryKind::kMissing) return MissingFileError(from);
+    if (kind != HostEntryKind::kRegular) return kDosAccessDenied;
+    const HostEntryKind target = HostStatPath(to).kind;
+    if (target != HostEntryKind::kMissing && target != HostEntryKind::kRegular) return kDosAccessDenied;
+    const HostFileError error = HostRenameFile(from, to);
+    if (error == HostFileError::kNotFound) return MissingFileError(to);
+    return error == HostFileError::kNone ? kDosOk : DosErrorFrom(error, kDosAccessDenied);
+}
+
 bool DosFileExists(std::string_view dosName) {
     if (DosDeviceNamed(dosName) != DosDevice::kNone) return false;
     return HostStatPath(DosHostPath(dosName)).kind == HostEntryKind::kRegular;

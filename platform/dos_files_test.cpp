@@ -95,6 +95,21 @@ TEST_F(DosFiles, ErrorNumbersAreThoseOfDos) {
     DosClose(handle);
 }
 
+TEST_F(DosFiles, RenameReplacesAFileButNeverADirectory) {
+    Make("new.tmp", "fresh");
+    Make("here/old.dat", "old");
+    fs::create_directories("dir");
+    EXPECT_EQ(DosRename("NEW.TMP", "HERE\\OLD.DAT"), kDosOk);
+    EXPECT_EQ(Contents("here/old.dat"), "fresh") << "the existing file of that name is replaced";
+    EXPECT_FALSE(fs::exists("new.tmp"));
+    Make("new.tmp", "again");
+    EXPECT_EQ(DosRename("NEW.TMP", "DIR"), kDosAccessDenied);
+    EXPECT_EQ(DosRename("NEW.TMP", "NOWHERE\\X"), kDosPathNotFound);
+    EXPECT_EQ(DosRename("MISSING", "X"), kDosFileNotFound);
+    EXPECT_EQ(DosRename("NEW.TMP", "NUL"), kDosAccessDenied);
+    EXPECT_EQ(Contents("new.tmp"), "again");
+}
+
 TEST_F(DosFiles, RunningOutOfHandles) {
     Make("a.txt", "a");
     std::vector<DosHandle> open;

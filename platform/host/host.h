@@ -42,6 +42,8 @@ bool HostListDirectory(const std::string& directory, std::vector<std::string>* n
 bool HostIsRootDirectory(const std::string& directory);
 bool HostWritable(const std::string& path);
 HostFileError HostDeleteFile(const std::string& path);
+// Gives the file at from the name to, in one step replacing a file of that name.
+HostFileError HostRenameFile(const std::string& from, const std::string& to);
 // True when both paths name one existing file (through links or other spellings).
 bool HostSameFile(const std::string& path, const std::string& otherPath);
 // The size of an open stdio file, after what is buffered has been written.

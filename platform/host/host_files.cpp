@@ -74,6 +74,10 @@ HostFileError HostDeleteFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? HostFileError::kNone : HostLastFileError();
 }
 
+HostFileError HostRenameFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? HostFileError::kNone : HostLastFileError();
+}
+
 bool HostSameFile(const std::string& path, const std::string& otherPath) {
     std::error_code error;
     const bool same = std::filesystem::equivalent(path, otherPath, error);

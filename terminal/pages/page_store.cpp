@@ -3,7 +3,7 @@
 #include <new>
 
 #include "terminal/display/decoder.h"
-#include "terminal/shell/beep.h"
+#include "terminal/common/beep.h"
 #include "terminal/shell/entry_points.h"
 
 PageStoreState PageStore = {};
