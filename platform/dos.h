@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_reader.h"
+
 enum DosError : int {
     kDosOk               = 0,
     kDosFileNotFound     = 2,
@@ -49,9 +51,13 @@ int DosSeek(DosHandle handle, uint32_t position);
 int DosTell(DosHandle handle, uint32_t* position);
 int DosFileSize(DosHandle handle, uint32_t* size);
 bool DosEof(DosHandle handle);
-// Reads a text line (ends at LF; a CR before it and a Ctrl-Z end of file are dropped).
-// Returns kDosReadFault at end of file with nothing read.
-int DosReadLine(DosHandle handle, std::string* line);
+// Reads a text line (ends at LF; a CR before it and a Ctrl-Z end of file are dropped),
+// keeping at most keep bytes of it, as a Pascal string does: the rest of a longer line
+// is skipped. A line with no end within kLineSkipLimit more bytes (line_reader.h) is
+// given with its kept part and *endless set, and the text ends there (later reads
+// give kDosReadFault), so no file costs more than that. Returns kDosReadFault at end
+// of file with nothing read, and when the read itself fails.
+int DosReadLine(DosHandle handle, std::string* line, size_t keep = kDosLineKeep, bool* endless = nullptr);
 int DosDelete(std::string_view dosName);
 // Gives a file another name (INT 21h function 56h). Unlike DOS, an existing file
 // of the new name is replaced in the same step, so that a file written afresh

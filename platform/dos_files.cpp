@@ -11,12 +11,12 @@
 #include "platform/host/host.h"
 #include "platform/host/printer/prn_device.h"
 #include "platform/host/terminal.h"
+#include "platform/line_reader.h"
 #include "platform/machine.h"
 
 namespace {
 
 constexpr size_t kHandles = 32;
-constexpr int kCtrlZ      = 0x1A;
 
 enum class HandleKind { kUnused, kFile, kStandardInput, kStandardOutput, kStandardError, kCon, kNul, kPrn };
 
@@ -104,22 +104,27 @@ int ReadConsole(void* buffer, size_t count, size_t* bytesRead) {
     return kDosOk;
 }
 
+int NextStdinByte(void*) {
+    const int c = std::fgetc(stdin);
+    return c != EOF ? c : std::ferror(stdin) ? kByteReadError : kNoMoreBytes;
+}
+
 // A line from console input: on a terminal the user types it with the
 // terminal's own editing (cooked mode for the whole line).
-int ReadConsoleLine(std::string* line) {
+LineRead ReadConsoleLine(size_t keep, std::string* line) {
     const bool terminal = HostStreamIsTerminal(stdin);
     if (terminal) TerminalCookedForLineRead(true);
-    bool any = false;
-    for (;;) {
-        const int c = std::fgetc(stdin);
-        if (c == EOF || c == kCtrlZ) break;
-        any = true;
-        if (c == '\n') break;
-        *line += static_cast<char>(c);
-    }
+    const LineRead read = ReadLimitedLine(NextStdinByte, nullptr, keep, kLineSkipLimit, true, line);
     if (terminal) TerminalCookedForLineRead(false);
-    if (!line->empty() && line->back() == '\r') line->pop_back();
-    return any ? kDosOk : kDosReadFault;
+    return read;
+}
+
+int ReadByte(OpenFile& open, int* byte);
+
+int NextFileByte(void* source) {
+    int byte = EOF;
+    if (ReadByte(*static_cast<OpenFile*>(source), &byte) != kDosOk) return kByteReadError;
+    return byte == EOF ? kNoMoreBytes : byte;
 }
 
 int ReadByte(OpenFile& open, int* byte) {
@@ -286,30 +291,28 @@ bool DosEof(DosHandle handle) {
     }
 }
 
-int DosReadLine(DosHandle handle, std::string* line) {
+int DosReadLine(DosHandle handle, std::string* line, size_t keep, bool* endless) {
     line->clear();
+    if (endless) *endless = false;
     OpenFile* open = Lookup(handle);
     if (!open) return kDosInvalidHandle;
     if (!open->canRead) return kDosAccessDenied;
     if (open->endOfText) return kDosReadFault;
-    if (open->kind == HandleKind::kStandardInput || open->kind == HandleKind::kCon) return ReadConsoleLine(line);
-    bool any = false;
-    for (;;) {
-        int byte = EOF;
-        if (const int error = ReadByte(*open, &byte); error != kDosOk) return error;
-        if (byte == EOF) break;
-        if (byte == kCtrlZ) {
-            open->endOfText = true;
-            break;
-        }
-        any = true;
-        if (byte == '\n') {
-            if (!line->empty() && line->back() == '\r') line->pop_back();
-            return kDosOk;
-        }
-        *line += static_cast<char>(byte);
+    const bool console = open->kind == HandleKind::kStandardInput || open->kind == HandleKind::kCon;
+    const LineRead read = console ? ReadConsoleLine(keep, line)
+                                  : ReadLimitedLine(NextFileByte, open, keep, kLineSkipLimit, true, line);
+    if (read.textEnded) open->endOfText = true;
+    switch (read.end) {
+    case LineEnd::kLine: return kDosOk;
+    case LineEnd::kNone: return kDosReadFault;
+    case LineEnd::kEndless:
+        // What follows is no text: the file ends here for its reader.
+        open->endOfText = true;
+        if (endless) *endless = true;
+        return kDosOk;
+    case LineEnd::kError: break;
     }
-    return any ? kDosOk : kDosReadFault;
+    return kDosReadFault;
 }
 
 int DosDelete(std::string_view dosName) {

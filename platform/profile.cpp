@@ -17,7 +17,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -25,10 +26,14 @@
 
 #include "platform/host/key_script.h"
 #include "platform/host/printer/prn_device.h"
+#include "platform/line_reader.h"
 #include "platform/machine.h"
 #include "platform/machine_profile_internal.h"
 
 namespace {
+
+// A line of the profile (a key script written out in it included) is at most this long.
+constexpr size_t kProfileLineLimit = 64 * 1024;
 
 MachineProfile currentProfile = [] {
     MachineProfile profile;
@@ -290,15 +295,36 @@ bool Apply(MachineProfile& p, const std::string& place, const std::string& secti
     return false;
 }
 
+int NextProfileByte(void* source) {
+    const int c = std::fgetc(static_cast<std::FILE*>(source));
+    return c != EOF ? c : std::ferror(static_cast<std::FILE*>(source)) ? kByteReadError : kNoMoreBytes;
+}
+
+struct ClosedAtEnd {
+    std::FILE* file;
+    ~ClosedAtEnd() { std::fclose(file); }
+};
+
 bool ReadProfileFile(const std::string& path, MachineProfile* p) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot read the machine profile\n", path.c_str());
+    std::FILE* opened = std::fopen(path.c_str(), "rb");
+    if (opened == nullptr) {
+        std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
+    const ClosedAtEnd file{opened};
     std::string line, section;
-    for (int number = 1; std::getline(file, line); ++number) {
+    for (int number = 1;; ++number) {
         const std::string place = path + ":" + std::to_string(number);
+        const LineRead read = ReadLimitedLine(NextProfileByte, file.file, kProfileLineLimit, 0, false, &line);
+        if (read.end == LineEnd::kNone) break;
+        if (read.end == LineEnd::kError) {
+            std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", place.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (read.cut || read.end == LineEnd::kEndless) {
+            std::fprintf(stderr, "%s: a line longer than %zu characters\n", place.c_str(), kProfileLineLimit);
+            return false;
+        }
         const std::string_view text = Trim(line);
         if (text.empty() || text.front() == ';' || text.front() == '#') continue;
         if (text.front() == '[') {

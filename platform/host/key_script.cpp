@@ -2,8 +2,9 @@
 #include "platform/host/key_script.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 
@@ -142,13 +143,26 @@ bool KeyScriptText(const std::string& setting, std::string* text, std::string* e
         return true;
     }
     const std::string path = setting.substr(1);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file        = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = "cannot read the key script file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // At most the limit and one byte more is read: a longer file (or /dev/zero) is refused.
+    std::string contents(kKeyScriptFileLimit + 1, '\0');
+    const size_t got = std::fread(contents.data(), 1, contents.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         *error = "cannot read the key script file " + path;
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    *text = contents.str();
+    if (got > kKeyScriptFileLimit) {
+        *error = "the key script file " + path + " is longer than " + std::to_string(kKeyScriptFileLimit) +
+                 " bytes";
+        return false;
+    }
+    contents.resize(got);
+    *text = std::move(contents);
     return true;
 }

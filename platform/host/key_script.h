@@ -32,5 +32,7 @@ struct KeyScriptStep {
 
 // Parses a script; on an error returns false with a message that says where.
 bool ParseKeyScript(std::string_view text, std::vector<KeyScriptStep>* steps, std::string* error);
-// The script text of a [headless] keys value: the value itself, or the file it names as "@file".
+// The script text of a [headless] keys value: the value itself, or the file it names
+// as "@file" (at most kKeyScriptFileLimit bytes; a longer one is refused unread).
+constexpr size_t kKeyScriptFileLimit = 1024 * 1024;
 bool KeyScriptText(const std::string& setting, std::string* text, std::string* error);

@@ -152,15 +152,27 @@ std::string_view ApplyConfigLine(const std::string& line) {
 
 bool ReadConfigFile(std::string_view fileName) {
     ResetConfigTables();
-    DosHandle file = -1;
-    if (DosOpen(fileName, DosOpenMode::kRead, &file) != kDosOk) return false;
+    DosHandle file   = -1;
+    const int opened = DosOpen(fileName, DosOpenMode::kRead, &file);
+    // Only a file that is not there leaves the defaults without a word: one that
+    // is there but cannot be read would otherwise lose the user's settings silently.
+    if (opened == kDosFileNotFound || opened == kDosPathNotFound) return false;
+    if (opened != kDosOk) {
+        ConsoleWriteLine("Kan " + std::string(fileName) + " niet lezen: " +
+                         (opened == kDosAccessDenied ? std::string("geen toegang")
+                                                     : "fout " + std::to_string(opened)));
+        return true;
+    }
 
     bool anyError = false;
+    bool endless  = false;
     std::string line;
-    // A read that fails part-way ends the file there: what was read stands.
-    while (DosReadLine(file, &line) == kDosOk) {
-        if (line.size() > kConfigLineLength) line.resize(kConfigLineLength);
-        const std::string_view message = ApplyConfigLine(line);
+    // Each line keeps its first 80 characters. A read that fails part-way ends the
+    // file there: what was read stands. A line that does not end at all (no line
+    // end within far more than any line holds) is a bad line, and the last one read.
+    while (DosReadLine(file, &line, kConfigLineLength, &endless) == kDosOk) {
+        std::string_view message = ApplyConfigLine(line);
+        if (endless && message.empty()) message = kUnknownCommand;
         if (message.empty()) continue;
         ConsoleWriteLine(line);
         ConsoleWriteLine(message);
