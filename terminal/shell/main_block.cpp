@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/video.h"
 #include "terminal/automation/config.h"
+#include "terminal/automation/logfile.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/graphics.h"
@@ -20,8 +21,6 @@
 MainBlockState mainBlock = {};
 
 namespace {
-
-constexpr uint8_t kLogEndOfFile = 0x1A;  // never written into a logfile
 
 // The headless runner is the way to run without a display; say how to ask for it.
 constexpr std::string_view kNoDisplay =
@@ -75,6 +74,8 @@ void MainLoopPass() {
     if (ReceiveChar(&received)) {
         PutChar(received);
         if (LogState == 2 && received != kLogEndOfFile) LogReceivedChar(received);
+    } else {
+        LogfileLineQuiet();  // what was recorded reaches the file while nothing comes
     }
     uint8_t key = 0;
     if (DispatchKey(&key)) {

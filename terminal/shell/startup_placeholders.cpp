@@ -1,17 +1,11 @@
 // Stand-ins for what the shell calls in subsystems that are not built yet
-// (see entry_points.h). They let Zandloop start and run in LOCAL mode: no
-// logfile is ever open, and each menu key here is
-// refused with a beep. Each one goes when its subsystem brings the real one.
+// (see entry_points.h). They let Zandloop start and run in LOCAL mode: each
+// menu key here is refused with a beep. Each one goes when its subsystem
+// brings the real one.
 #include "terminal/common/beep.h"
 #include "terminal/shell/entry_points.h"
 
-uint8_t LogState = 0;
-
 void PageMenu() { Beep(); }
-
-void LogReceivedChar(uint8_t) {}
-void CloseLogfile() { LogState = 0; }
-void LogfileMenu() { Beep(); }
 
 void ScriptPrompt() { Beep(); }
 void DirectoryBrowser() { Beep(); }

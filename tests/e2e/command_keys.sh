@@ -192,7 +192,7 @@ headless_cases() {
     check alt_d          '{ALT-D}'          menu
     check alt_h          'ab{ALT-H}c'       same 'abc'
     check alt_k          '{ALT-K}'          menu
-    check alt_l          '{ALT-L}'          menu
+    check alt_l          '{ALT-L}'          menu 1
     check alt_x          'ab{ALT-X}'        exit 0
     check alt_m          '{ALT-M}'          menu 1
     check local_off      '{F1}abc'          same ''

@@ -83,10 +83,12 @@ received() {
     printf "$2" | cmp -s - "$dir/$1" || fail "$1 holds other bytes than '$2'"
 }
 
-# run_zandloop SETTINGS KEYS: runs Zandloop in the case's directory.
+# run_zandloop SETTINGS KEYS [ARGUMENT...]: runs Zandloop in the case's directory.
 run_zandloop() {
-    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$1;headless.keys=$2" \
-        timeout "$run_limit" "$zandloop" </dev/null >out 2>err)
+    local settings=$1 keys=$2
+    shift 2
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$settings;headless.keys=$keys" \
+        timeout "$run_limit" "$zandloop" "$@" </dev/null >out 2>err)
     status=$?
 }
 

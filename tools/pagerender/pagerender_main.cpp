@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/png.h"
+#include "terminal/automation/logfile.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/decoder_state.h"
 #include "tools/pagerender/render.h"
@@ -24,8 +25,10 @@ const char kUsage[] =
     "  -m, --mode MODE     HERC, CGAHR, CGA, PLAN or EGA (default EGA)\n"
     "  -o, --output FILE   write the picture to FILE (PNG)\n"
     "  -p, --page N        render page N (1 is the first) of a page file\n"
-    "      --all           every page of a page file: FILE-001.png, FILE-002.png, ...\n"
-    "                      (with --dump, the pages one after another)\n"
+    "      --all           every page: FILE-001.png, FILE-002.png, ... (with --dump, the\n"
+    "                      pages one after another); of a page file each stored page, of\n"
+    "                      a recorded stream (a .ZLL logfile, or --stream) each page where\n"
+    "                      the logfile replay waits for a key\n"
     "      --pages         INPUT is a page file of 960-byte pages (also: a .ZLP name or -p)\n"
     "      --stream        INPUT is a byte stream, whatever its name\n"
     "      --aspect        stretch the picture to 4:3, as a monitor shows it\n"
@@ -47,12 +50,13 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-bool EndsWithZlp(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
+// True when name ends in extension (".zlp"), in any letter case.
+bool HasExtension(const std::string& name, std::string_view extension) {
+    if (name.size() < extension.size()) return false;
+    std::string tail = name.substr(name.size() - extension.size());
     for (char& c : tail)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".zlp";
+    return tail == extension;
 }
 
 // Parses the arguments; on a fault returns the exit code of the usage error, else -1.
@@ -109,8 +113,6 @@ int ParseArguments(int argc, char** argv, Options* options) {
         return UsageError("-p picks a page of a page file, not of a stream");
     if (options->all && options->page)
         return UsageError("--all draws every page, -p one of them: give one of the two");
-    if (options->all && options->streamFlag)
-        return UsageError("--all draws every page of a page file, not of a stream");
     if (options->output.empty() && !options->dump)
         return UsageError("nothing to do: give -o FILE.png, --dump or both");
     return -1;
@@ -168,14 +170,19 @@ bool OutputShown(const Options& options, const std::string& picture) {
     return written;
 }
 
-// --all: one numbered picture (or one dump) per page, page 1 first.
-int RenderEveryPage(const Options& options, const std::vector<PageImage>& pages) {
+// --all: one numbered picture (or one dump) per page, page 1 first: the stored
+// pages of a page file, or the recorded pages of a stream (each begins with
+// the FF that clears the screen for it).
+int RenderEveryPage(const Options& options, const std::vector<PageImage>& pages,
+                    const std::vector<std::string>& recorded) {
     StartRendering(options.mode);
-    int exitCode = 0;
-    for (size_t i = 0; i < pages.size() && exitCode == 0; ++i) {
+    int exitCode      = 0;
+    const size_t count = pages.empty() ? recorded.size() : pages.size();
+    for (size_t i = 0; i < count && exitCode == 0; ++i) {
         const std::string picture =
             options.output.empty() ? "" : NumberedPictureName(options.output, static_cast<int>(i + 1));
-        ShowPageImage(pages[i]);
+        if (pages.empty()) RenderStream(recorded[i]);
+        else ShowPageImage(pages[i]);
         if (!OutputShown(options, picture)) exitCode = kExitFailure;
     }
     FinishRendering();
@@ -197,8 +204,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pagerender: %s\n", error.c_str());
         return kExitFailure;
     }
-    const bool pageFile = !options.streamFlag && (options.pagesFlag || options.page > 0 || options.all ||
-                                                  EndsWithZlp(options.input));
+    // --all takes a page file unless the input is a recorded stream (a logfile).
+    const bool pageFile = !options.streamFlag &&
+                          (options.pagesFlag || options.page > 0 || HasExtension(options.input, ".zlp") ||
+                           (options.all && !HasExtension(options.input, ".zll")));
     std::vector<PageImage> pages;
     if (pageFile) {
         if (!SplitPageFile(bytes, &pages, &error)) {
@@ -214,7 +223,17 @@ int main(int argc, char** argv) {
         options.page = wanted;
     }
 
-    if (options.all) return RenderEveryPage(options, pages);
+    if (options.all) {
+        std::vector<std::string> recorded;
+        if (!pageFile) {
+            recorded = SplitLogfilePages({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+            if (recorded.empty()) {
+                std::fprintf(stderr, "pagerender: '%s' holds no page\n", options.input.c_str());
+                return kExitFailure;
+            }
+        }
+        return RenderEveryPage(options, pages, recorded);
+    }
 
     StartRendering(options.mode);
     if (pageFile)

@@ -195,7 +195,6 @@ TEST_F(CommandLine, MistakesAreNamedWithUsageExitCode) {
             {"--pages --stream --dump " + page, "exclude each other"},
             {"--stream -p 2 --dump " + page, "not of a stream"},
             {"--all -p 2 --dump " + page, "give one of the two"},
-            {"--all --stream --dump " + page, "not of a stream"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunPagerender(c.arguments);
@@ -306,6 +305,32 @@ TEST_F(CommandLine, AllPagesEachAsTheirOwnPicture) {
     }
     EXPECT_EQ(all.output, dumps);
     EXPECT_FALSE(fs::exists(dir / NumberedPictureName("shot.png", 4)));
+}
+
+// --all on a recorded stream (a logfile): the pages are cut where the replay
+// waits for a key, each the picture of that page drawn alone from a cleared screen.
+TEST_F(CommandLine, AllDrawsEveryRecordedPageOfALogfile) {
+    const std::string pages[] = {"\x1b" "Aone", "two\r\n", "three"};
+    const fs::path logfile = dir / "SESSION.ZLL";
+    std::ofstream(logfile, std::ios::binary) << "\x0c\x0c" << pages[0] << "\x0c\x0c" << pages[1] << "\x0c" << pages[2];
+    for (const std::string& how : {std::string(""), std::string("--stream ")}) {
+        const fs::path input = how.empty() ? logfile : dir / "session.bin";
+        if (!how.empty()) fs::copy_file(logfile, input, fs::copy_options::overwrite_existing);
+        const ToolRun all = RunPagerender("--all " + how + "-o " + (dir / "all.png").string() + " " + input.string());
+        ASSERT_EQ(all.exitCode, 0) << all.output;
+        for (int n = 1; n <= 3; ++n) {
+            const fs::path alone = dir / "alone.vdt";
+            std::ofstream(alone, std::ios::binary) << pages[n - 1];
+            ASSERT_EQ(RunPagerender("-o " + (dir / "one.png").string() + " " + alone.string()).exitCode, 0);
+            EXPECT_EQ(ReadFile(dir / "one.png"), ReadFile(dir / NumberedPictureName("all.png", n))) << how << n;
+        }
+        EXPECT_FALSE(fs::exists(dir / NumberedPictureName("all.png", 4)));
+    }
+    const fs::path empty = dir / "EMPTY.ZLL";
+    std::ofstream(empty, std::ios::binary) << "\x0c\x0c";
+    const ToolRun none = RunPagerender("--all --dump " + empty.string());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.output.find("holds no page"), std::string::npos) << none.output;
 }
 
 }  // namespace
