@@ -3,7 +3,6 @@
 // they were, as on a PC without that BIOS extension. The core's own services,
 // INT 11h and INT 16h, live here too.
 #include <array>
-#include <atomic>
 
 #include "platform/bios.h"
 #include "platform/bios_data_area.h"
@@ -12,7 +11,7 @@
 
 namespace {
 
-std::array<std::atomic<BiosService>, 256> services{};
+std::array<BiosService, 256> services{};
 
 void EquipmentService(Registers& registers) { registers.ax = BiosEquipmentWord(); }
 
@@ -39,17 +38,17 @@ void KeyboardService(Registers& registers) {
 }  // namespace
 
 void InstallBiosService(uint8_t interruptNumber, BiosService service) {
-    services[interruptNumber].store(service);
+    services[interruptNumber] = service;
 }
 
 void CallBios(uint8_t interruptNumber, Registers& registers) {
-    if (BiosService service = services[interruptNumber].load()) service(registers);
+    if (BiosService service = services[interruptNumber]) service(registers);
 }
 
 uint16_t BiosEquipmentWord() { return PeekWord(kBiosDataSegment, kBdaEquipment); }
 
 void ResetBiosServices() {
-    for (auto& service : services) service.store(nullptr);
+    services.fill(nullptr);
     InstallBiosService(kBiosEquipment, EquipmentService);
     InstallBiosService(kBiosKeyboard, KeyboardService);
 }

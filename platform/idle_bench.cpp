@@ -1,19 +1,13 @@
-// What an idle polling program costs the host, and how soon a received byte
-// still reaches its handler: the program's loop polls the keyboard with
-// nothing arriving (BiosKeyWaiting, as the main loop does), while a device
-// thread now and then raises the serial interrupt.
+// What an idle polling program costs the host: the program's loop polls the
+// keyboard with nothing arriving (BiosKeyWaiting, as the main loop does).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <sys/resource.h>
-#include <thread>
 
 #include "platform/idle.h"
-#include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/ports.h"
 
 namespace {
 
@@ -49,42 +43,6 @@ void IdlePollingCpu(benchmark::State& state) {
     MachineStop();
 }
 BENCHMARK(IdlePollingCpu)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-std::atomic<int64_t> handledAtNanos{0};
-void TimestampHandler() {
-    handledAtNanos = SteadyClock::now().time_since_epoch().count();
-    PortOut(0x20, 0x20);
-}
-
-void ReceiveLatencyWhileIdle(benchmark::State& state) {
-    StartQuietMachine();
-    SetInterruptVector(0x0C, TimestampHandler);
-    PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
-    double worstMicros = 0, totalMicros = 0;
-    int samples        = 0;
-    for (auto _ : state) {
-        // Let the loop go idle first, then a byte "arrives".
-        const auto idleUntil = SteadyClock::now() + std::chrono::milliseconds(30);
-        while (SteadyClock::now() < idleUntil) BiosKeyWaiting();
-        handledAtNanos = 0;
-        std::atomic<int64_t> raisedAt{0};
-        std::thread device([&] {
-            raisedAt = SteadyClock::now().time_since_epoch().count();
-            NoteSerialReceive();
-            RaiseIrq(4);
-        });
-        while (handledAtNanos == 0) BiosKeyWaiting();
-        device.join();
-        const double micros = static_cast<double>(handledAtNanos - raisedAt) / 1000.0;
-        worstMicros         = std::max(worstMicros, micros);
-        totalMicros += micros;
-        ++samples;
-    }
-    state.counters["mean_latency_us"]  = totalMicros / samples;
-    state.counters["worst_latency_us"] = worstMicros;
-    MachineStop();
-}
-BENCHMARK(ReceiveLatencyWhileIdle)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

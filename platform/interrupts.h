@@ -1,13 +1,14 @@
 // Hardware interrupts of the stand-in PC: the interrupt flag, the vector
 // table and the master 8259 at ports 20h (command) and 21h (mask).
 //
-// A device thread (a serial endpoint's reader) raises an IRQ line; when the
-// line is unmasked, no interrupt of that line is in service and interrupts
-// are enabled, the installed handler runs on the raising thread while the
-// program's thread is held off, exactly as an ISR preempts a DOS program.
-// DisableInterrupts() in the program's thread holds device threads off until
-// EnableInterrupts(); inside a handler both calls are accepted and change
-// nothing, since the handler already runs alone.
+// Everything runs on the program's thread. A device raises an IRQ line at a
+// service point (or in answer to a port write); when the line is unmasked, no
+// interrupt of that line or a higher one is in service, interrupts are enabled
+// and no handler is running, the installed handler runs at once, as an ISR
+// comes in between two instructions of a DOS program. Otherwise the request
+// waits and comes in at the next STI, end of interrupt or service point that
+// allows it. Inside a handler, CLI and STI are accepted and change nothing,
+// since the handler already runs alone.
 #pragma once
 #include <cstdint>
 
@@ -16,26 +17,21 @@ using InterruptHandler = void (*)();
 void SetInterruptVector(uint8_t vector, InterruptHandler handler);
 InterruptHandler GetInterruptVector(uint8_t vector);
 void DisableInterrupts();  // CLI
-void EnableInterrupts();   // STI
+void EnableInterrupts();   // STI: waiting requests come in, and it is a service point
+bool InterruptsEnabled();
 
-// Called by a device on any thread. Returns true when the handler ran.
-// On a device thread it waits for the program's thread to reach a point where it
-// lets interrupts in (see ServicePendingInterrupts); a test that starts the
-// machine and then waits for a device thread of its own must therefore wait
-// through the platform (WaitMilliseconds, a key poll), not by joining alone.
-// On the program's thread itself (a device answering a port write) the handler
-// runs at once, or at the next STI when interrupts are disabled.
+// A device's interrupt request. Returns true when the handler ran at once.
 bool RaiseIrq(int line);
-
-// The program's thread lets device threads that wait to raise an interrupt run
-// their handlers now. Key polls, waits, clock reads and STI do this already; a
-// chip whose status the program polls in a loop (a UART's line status) calls it
-// from its port read, as the moment where a real ISR would have come in.
-void ServicePendingInterrupts();
-
 // A device's request went away before it was served (the UART's condition was
 // cleared): the 8259 forgets the latched request, as edge-triggered mode does.
 void LowerIrq(int line);
+// Runs the handlers of waiting requests that may come in now.
+void DeliverPendingInterrupts();
+// True while an interrupt handler runs (service points do nothing then).
+bool InterruptHandlerRunning();
+
+// Kept for the program's polling chips: a service point (see machine_loop.h).
+void ServicePendingInterrupts();
 
 // Empties the vector table (MachineStart: a fresh PC has no handlers of the program's).
 void ClearInterruptVectors();

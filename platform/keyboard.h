@@ -17,6 +17,8 @@ void ClearBiosKeyBuffer();
 // The key at the front of the buffer without taking it (0 when empty), as INT 16h
 // function 1 returns it in AX.
 uint16_t PeekBiosKey();
+// Internal to the platform (MachineStart): the loop's host wait watches the key sources.
+void KeyboardJoinLoop();
 
 // A named PC key ("A", "ENTER", "ALT-K", "SHIFT-F3", "CTRL-F4", "KP7", "PGDN", ...),
 // with the ASCII and scan code that the BIOS gives for it. The one table of

@@ -1,51 +1,47 @@
 // The BIOS keyboard buffer and INT 16h's key-waiting and read-key calls. The
-// buffer is shared: the window, the terminal reader and the headless runner
-// push, the program pops; a mutex keeps it whole.
+// window, the terminal reader and the headless runner push, the program pops,
+// all on the program's thread. Each key poll is a service point, and a read
+// that waits sleeps in the loop's host wait (on the terminal's input too).
 #include <array>
-#include <chrono>
-#include <mutex>
-#include <thread>
 
-#include "platform/cpu_turn.h"
 #include "platform/host/display.h"
 #include "platform/host/key_sources.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-constexpr size_t kBufferKeys       = 16;
-constexpr uint32_t kFullBeepHz     = 880;
-constexpr auto kFullBeepLength     = std::chrono::milliseconds(60);
-constexpr auto kWindowWaitSlice    = std::chrono::milliseconds(5);
-constexpr int kTerminalWaitSliceMs = 50;
-constexpr uint16_t kEnterKey       = 0x1C0D;
+constexpr size_t kBufferKeys         = 16;
+constexpr uint32_t kFullBeepHz       = 880;
+constexpr uint64_t kFullBeepMicros   = 60000;
+// A read with a window open wakes this often for the window's events (they have
+// no descriptor of their own here); with only a terminal it sleeps on its input.
+constexpr uint64_t kWindowWaitMicros   = 5000;
+constexpr uint64_t kTerminalWaitMicros = 100000;
+constexpr uint16_t kEnterKey         = 0x1C0D;
 
 struct KeyBuffer {
-    std::mutex lock;
     std::array<uint16_t, kBufferKeys> words{};  // scan code high, ASCII low
     size_t head  = 0;
     size_t count = 0;
     bool beeping = false;
-    SteadyClock::time_point beepEnds{};
+    uint64_t beepEnds = 0;
 };
 KeyBuffer keys;
 
 bool PeekKey(uint16_t* word) {
-    std::lock_guard<std::mutex> hold(keys.lock);
     if (keys.count == 0) return false;
     *word = keys.words[keys.head];
     return true;
 }
 
 bool PopKey(uint16_t* word) {
-    std::lock_guard<std::mutex> hold(keys.lock);
     if (keys.count == 0) return false;
     *word     = keys.words[keys.head];
     keys.head = (keys.head + 1) % kBufferKeys;
@@ -54,15 +50,10 @@ bool PopKey(uint16_t* word) {
 }
 
 void EndFullBufferBeep() {
-    bool stop = false;
-    {
-        std::lock_guard<std::mutex> hold(keys.lock);
-        if (keys.beeping && SteadyClock::now() >= keys.beepEnds) {
-            keys.beeping = false;
-            stop         = true;
-        }
+    if (keys.beeping && MachineClockNow() >= keys.beepEnds) {
+        keys.beeping = false;
+        SpeakerOff();
     }
-    if (stop) SpeakerOff();
 }
 
 // Asks the key sources other than the window once; wait only matters headless.
@@ -78,33 +69,40 @@ bool WindowGivesKeys() {
     return VideoInGraphicsMode() && Profile().output == DisplayOutput::kWindow;
 }
 
+// The loop's host wait also wakes for a key typed at the terminal and for the end of the beep.
+void WatchKeySources(void*, uint64_t, LoopWaitSet* set) {
+    if (!HeadlessRunnerActive() && TerminalGivesKeys()) WakeOn(set, HostStandardInputFd(), true, false);
+    if (keys.beeping) WakeAt(set, keys.beepEnds);
+}
+
 }  // namespace
 
+void KeyboardJoinLoop() {
+    LoopClient client;
+    client.context = &keys;
+    client.watch   = WatchKeySources;
+    AddLoopClient(client);
+}
+
 void PushBiosKey(uint8_t ascii, uint8_t scanCode) {
-    bool full = false;
-    {
-        std::lock_guard<std::mutex> hold(keys.lock);
-        if (keys.count == kBufferKeys) {
-            full          = true;
-            keys.beeping  = true;
-            keys.beepEnds = SteadyClock::now() + kFullBeepLength;
-        } else {
-            keys.words[(keys.head + keys.count) % kBufferKeys] = static_cast<uint16_t>(scanCode << 8 | ascii);
-            ++keys.count;
-        }
+    if (keys.count == kBufferKeys) {
+        keys.beeping  = true;
+        keys.beepEnds = MachineClockNow() + kFullBeepMicros;
+        SpeakerOn(kFullBeepHz);
+    } else {
+        keys.words[(keys.head + keys.count) % kBufferKeys] = static_cast<uint16_t>(scanCode << 8 | ascii);
+        ++keys.count;
     }
-    if (full) SpeakerOn(kFullBeepHz);
     NoteMachineActivity();
 }
 
 void ClearBiosKeyBuffer() {
-    std::lock_guard<std::mutex> hold(keys.lock);
     keys.head  = 0;
     keys.count = 0;
 }
 
 bool BiosKeyWaiting() {
-    ServicePendingInterrupts();
+    ServicePoint();
     EndFullBufferBeep();
     HostDisplayPoll();
     uint16_t word = 0;
@@ -117,7 +115,7 @@ bool BiosKeyWaiting() {
 
 uint16_t BiosReadKey() {
     for (;;) {
-        ServicePendingInterrupts();
+        ServicePoint();
         EndFullBufferBeep();
         uint16_t word = 0;
         if (PopKey(&word)) return word;
@@ -129,13 +127,12 @@ uint16_t BiosReadKey() {
         }
         const bool window = WindowGivesKeys();
         if (TerminalGivesKeys()) {
-            CpuReleasedDuringWait letInterruptsIn;
-            TerminalPollKeys(window ? static_cast<int>(kWindowWaitSlice.count()) : kTerminalWaitSliceMs);
-            continue;
+            TerminalPollKeys(0);
+            if (PopKey(&word)) return word;
+        } else if (!window) {
+            return kEnterKey;  // nobody there to press a key
         }
-        if (!window) return kEnterKey;  // nobody there to press a key
-        CpuReleasedDuringWait letInterruptsIn;
-        std::this_thread::sleep_for(kWindowWaitSlice);
+        LoopHostWait(window ? kWindowWaitMicros : kTerminalWaitMicros);
     }
 }
 

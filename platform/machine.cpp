@@ -2,7 +2,6 @@
 // device threads first (so no handler runs into a machine being dismantled),
 // then the window and the adapter, then the terminal's modes. MachineStop is
 // idempotent and also runs at exit, however the program ends.
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,6 @@
 #include "platform/bios.h"
 #include "platform/bios_data_area.h"
 #include "platform/console.h"
-#include "platform/cpu_turn.h"
 #include "platform/dos.h"
 #include "platform/host/display.h"
 #include "platform/host/headless.h"
@@ -24,6 +22,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
 #include "platform/machine_profile_internal.h"
 #include "platform/memory.h"
 #include "platform/serial.h"
@@ -33,9 +32,9 @@
 namespace {
 
 struct Machine {
-    std::atomic<bool> running{false};
-    std::atomic<bool> stopRegisteredAtExit{false};
-    std::atomic<int> exitsInProgress{0};
+    bool running = false;
+    bool stopRegisteredAtExit = false;
+    int exitsInProgress = 0;
     bool ctrlBreakChecking = true;
     std::string runtimeDirectoryProblem;
 };
@@ -69,7 +68,7 @@ void StopAtExit() { MachineStop(); }
 }  // namespace
 
 void MachineStart(const MachineProfile& profile) {
-    if (machine.running.load()) MachineStop();
+    if (machine.running) MachineStop();
     SetCurrentProfile(profile);
     PrepareRuntimeDirectory();
     RestartMachineClock();
@@ -82,22 +81,24 @@ void MachineStart(const MachineProfile& profile) {
     ResetSpeaker();
     ResetPrinter();
     ResetIdleState();
+    ResetLoop();
+    KeyboardJoinLoop();
     ResetTerminalInput();
     machine.ctrlBreakChecking = true;
     TerminalInstallSignalHandlers(true);
-    if (!machine.stopRegisteredAtExit.exchange(true)) std::atexit(StopAtExit);
-    ProgramThreadStart();
-    machine.running.store(true);
+    if (!machine.stopRegisteredAtExit) {
+        machine.stopRegisteredAtExit = true;
+        std::atexit(StopAtExit);
+    }
+    machine.running = true;
     HeadlessRunnerStart();
     VideoAdapterStart();
     SerialPortsStart();
 }
 
 void MachineStop() {
-    if (!machine.running.exchange(false)) return;
-    // Device threads may be waiting for their turn to run a handler: let them,
-    // so that stopping them can join them.
-    ProgramThreadStop();
+    if (!machine.running) return;
+    machine.running = false;
     SerialPortsStop();
     HostDisplayStop();
     VideoAdapterStop();
@@ -105,11 +106,12 @@ void MachineStop() {
     SpeakerOff();
     ResetConsole();
     TerminalRestoreModes();
+    UseManualMachineClock(false);
 }
 
 void ExitProgram(int exitCode) {
     // Called again while exiting (from an atexit handler): end at once.
-    if (machine.exitsInProgress.fetch_add(1) > 0) {
+    if (machine.exitsInProgress++ > 0) {
         MachineStop();
         std::fflush(nullptr);
         _exit(exitCode);

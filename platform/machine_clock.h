@@ -1,6 +1,16 @@
-// Internal to the platform: the stand-in's clock is restarted with the machine.
+// Internal to the platform: the machine clock behind timer.h.
 #pragma once
+#include <cstdint>
 
 // Zero on the stand-in's clock is now; the advance offset is dropped. Also fixes the
 // wall-clock moment that the BIOS tick count and the DOS time of day count from.
 void RestartMachineClock();
+// The machine clock without a service point (for the loop itself and the chips).
+uint64_t MachineClockNow();
+// Tests: the clock stands still but for AdvanceMachineClock and the program's own
+// waits, which move it straight to their deadlines, so no test waits in real time
+// for a timeout of the program. Off: the clock follows the host's.
+void UseManualMachineClock(bool manual);
+bool MachineClockIsManual();
+// Manual clock only: moves it forward to at (never back).
+void SetManualMachineClock(uint64_t at);

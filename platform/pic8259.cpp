@@ -4,8 +4,6 @@
 // the initialisation sequence (ICW1..ICW4), which only resets the chip.
 #include "platform/pic8259.h"
 
-#include <mutex>
-
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 
@@ -14,7 +12,6 @@ namespace {
 constexpr uint8_t kBiosMask = 0xFC;  // IRQ 0 (timer) and IRQ 1 (keyboard) open
 
 struct Pic {
-    std::mutex lock;  // port writes and device threads meet here
     uint8_t mask       = kBiosMask;
     uint8_t inService  = 0;
     uint8_t requested  = 0;
@@ -29,7 +26,6 @@ Pic pic;
 uint8_t Bit(int line) { return static_cast<uint8_t>(1u << line); }
 
 uint8_t ReadPort(void*, uint16_t port) {
-    std::lock_guard<std::mutex> hold(pic.lock);
     if (port == 0x21) return pic.mask;
     return pic.readInService ? pic.inService : pic.requested;
 }
@@ -68,7 +64,6 @@ void WriteCommand(uint8_t value) {
 void WritePort(void*, uint16_t port, uint8_t value) {
     uint8_t reopened = 0;
     {
-        std::lock_guard<std::mutex> hold(pic.lock);
         if (port == 0x20) {
             WriteCommand(value);
             return;
@@ -83,14 +78,12 @@ void WritePort(void*, uint16_t port, uint8_t value) {
         pic.mask = value;
     }
     // A request latched while its line was masked comes in once it is unmasked.
-    for (int line = 0; line < 8; ++line)
-        if (reopened & Bit(line)) RaiseIrq(line);
+    if (reopened) DeliverPendingInterrupts();
 }
 
 }  // namespace
 
 int PicAcceptRequest(int line) {
-    std::lock_guard<std::mutex> hold(pic.lock);
     const uint8_t bit = Bit(line);
     const uint8_t equalOrHigher = static_cast<uint8_t>((bit << 1) - 1);
     if ((pic.mask & bit) || (pic.inService & equalOrHigher)) {
@@ -103,18 +96,15 @@ int PicAcceptRequest(int line) {
 }
 
 void PicLatchRequest(int line) {
-    std::lock_guard<std::mutex> hold(pic.lock);
     pic.requested = static_cast<uint8_t>(pic.requested | Bit(line));
 }
 
 void PicDropRequest(int line) {
-    std::lock_guard<std::mutex> hold(pic.lock);
     pic.requested = static_cast<uint8_t>(pic.requested & ~Bit(line));
 }
 
 void ResetInterruptController() {
     {
-        std::lock_guard<std::mutex> hold(pic.lock);
         pic.mask          = kBiosMask;
         pic.inService     = 0;
         pic.requested     = 0;
@@ -129,6 +119,5 @@ void ResetInterruptController() {
 }
 
 void PicEndOfInterrupt(int line) {
-    std::lock_guard<std::mutex> hold(pic.lock);
     pic.inService = static_cast<uint8_t>(pic.inService & ~Bit(line));
 }

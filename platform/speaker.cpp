@@ -2,19 +2,17 @@
 // a count of the tones started, and the host's sound output behind it.
 #include "platform/speaker.h"
 
-#include <atomic>
-
 namespace {
 
 struct Speaker {
-    std::atomic<uint32_t> frequencyHz{0};
-    std::atomic<uint32_t> tonesStarted{0};
-    std::atomic<void (*)(uint32_t)> sinkTone{nullptr};
+    uint32_t frequencyHz = 0;
+    uint32_t tonesStarted = 0;
+    void (*sinkTone)(uint32_t) = nullptr;
 };
 Speaker speaker;
 
 void TellSink(uint32_t frequencyHz) {
-    if (auto tone = speaker.sinkTone.load()) tone(frequencyHz);
+    if (auto tone = speaker.sinkTone) tone(frequencyHz);
 }
 
 }  // namespace
@@ -24,21 +22,23 @@ void SpeakerOn(uint32_t frequencyHz) {
         SpeakerOff();
         return;
     }
-    speaker.tonesStarted.fetch_add(1);
-    speaker.frequencyHz.store(frequencyHz);
+    ++speaker.tonesStarted;
+    speaker.frequencyHz = frequencyHz;
     TellSink(frequencyHz);
 }
 
 void SpeakerOff() {
-    if (speaker.frequencyHz.exchange(0) != 0) TellSink(0);
+    if (speaker.frequencyHz == 0) return;
+    speaker.frequencyHz = 0;
+    TellSink(0);
 }
 
-uint32_t SpeakerToneCount() { return speaker.tonesStarted.load(); }
-uint32_t SpeakerFrequency() { return speaker.frequencyHz.load(); }
+uint32_t SpeakerToneCount() { return speaker.tonesStarted; }
+uint32_t SpeakerFrequency() { return speaker.frequencyHz; }
 
-void SetSpeakerSink(SpeakerSink sink) { speaker.sinkTone.store(sink.tone); }
+void SetSpeakerSink(SpeakerSink sink) { speaker.sinkTone = sink.tone; }
 
 void ResetSpeaker() {
     SpeakerOff();
-    speaker.tonesStarted.store(0);
+    speaker.tonesStarted = 0;
 }

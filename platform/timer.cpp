@@ -1,30 +1,24 @@
-// The stand-in's clock: the host's steady clock since the machine started,
-// plus what AdvanceMachineClock added. The time of day is the host's local
-// time when the machine started, moved on by that clock, so the BIOS tick
-// count, the DOS time and an advanced clock always agree.
-#include <atomic>
+// The stand-in's clock: the host's monotonic clock since the machine started,
+// plus what AdvanceMachineClock added (or, for tests, a clock that moves only
+// when told to). The time of day is the host's local time when the machine
+// started, moved on by that clock, so the BIOS tick count, the DOS time and
+// an advanced clock always agree. Every read of the clock is a service point.
 #include <chrono>
 #include <ctime>
-#include <thread>
 
-#include "platform/cpu_turn.h"
-#include "platform/interrupts.h"
+#include "platform/host/host.h"
 #include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
 #include "platform/timer.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 constexpr uint64_t kMicrosecondsPerDay = 86400ull * 1000000ull;
 // The 8253's input clock, 1 193 182 Hz, divided by 65536: 18.2065 ticks a second.
 constexpr uint64_t kTimerInputHz = 1193182;
-
-int64_t SteadyMicroseconds() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               SteadyClock::now().time_since_epoch())
-        .count();
-}
+// The last stretch before a deadline of WaitUntilMicroseconds is spun, not slept:
+// a host sleep may overshoot by about this much.
+constexpr uint64_t kSpinMicros = 300;
 
 int64_t WallMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -33,44 +27,72 @@ int64_t WallMicroseconds() {
 }
 
 struct MachineClock {
-    std::atomic<int64_t> steadyAtStart{SteadyMicroseconds()};
-    std::atomic<int64_t> wallAtStart{WallMicroseconds()};  // microseconds since 1970, UTC
-    std::atomic<uint64_t> advance{0};
+    uint64_t hostAtStart = HostMonotonicMicroseconds();
+    int64_t wallAtStart  = WallMicroseconds();  // microseconds since 1970, UTC
+    uint64_t advance     = 0;
+    bool manual          = false;
+    uint64_t manualNow   = 0;
 };
 MachineClock machineClock;
 
 // The local broken-down time at a moment on the stand-in's clock.
 std::tm LocalTimeAt(uint64_t machineMicros, uint32_t* microsInSecond) {
-    const int64_t wall = machineClock.wallAtStart.load() + static_cast<int64_t>(machineMicros);
-    const std::time_t seconds = static_cast<std::time_t>(wall / 1000000);
-    *microsInSecond           = static_cast<uint32_t>(wall % 1000000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
+    const int64_t wall = machineClock.wallAtStart + static_cast<int64_t>(machineMicros);
+    *microsInSecond    = static_cast<uint32_t>(wall % 1000000);
+    return HostLocalTime(wall / 1000000);
 }
 
 }  // namespace
 
 void RestartMachineClock() {
-    machineClock.steadyAtStart.store(SteadyMicroseconds());
-    machineClock.wallAtStart.store(WallMicroseconds());
-    machineClock.advance.store(0);
+    machineClock.hostAtStart = HostMonotonicMicroseconds();
+    machineClock.wallAtStart = WallMicroseconds();
+    machineClock.advance     = 0;
+    machineClock.manualNow   = 0;
+}
+
+uint64_t MachineClockNow() {
+    if (machineClock.manual) return machineClock.manualNow + machineClock.advance;
+    const uint64_t host = HostMonotonicMicroseconds();
+    const uint64_t elapsed = host > machineClock.hostAtStart ? host - machineClock.hostAtStart : 0;
+    return elapsed + machineClock.advance;
+}
+
+void UseManualMachineClock(bool manual) {
+    if (manual == machineClock.manual) return;
+    const uint64_t now     = MachineClockNow();
+    machineClock.manual    = manual;
+    machineClock.advance   = 0;
+    machineClock.manualNow = 0;
+    const uint64_t base    = MachineClockNow();  // manual: 0; following the host: its time
+    if (manual) machineClock.manualNow = now;
+    else machineClock.advance = now > base ? now - base : 0;
+}
+
+bool MachineClockIsManual() { return machineClock.manual; }
+
+void SetManualMachineClock(uint64_t at) {
+    const uint64_t now = MachineClockNow();
+    if (machineClock.manual && at > now) machineClock.manualNow += at - now;
 }
 
 void WaitMilliseconds(uint32_t milliseconds) {
-    CpuReleasedDuringWait letInterruptsIn;
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    LoopWaitUntil(MachineClockNow() + static_cast<uint64_t>(milliseconds) * 1000);
+}
+
+void WaitUntilMicroseconds(uint64_t deadline) {
+    if (!machineClock.manual && deadline > kSpinMicros) LoopWaitUntil(deadline - kSpinMicros);
+    else LoopWaitUntil(deadline);
+    while (MachineClockNow() < deadline) {
+    }
 }
 
 uint64_t MachineMicroseconds() {
-    ServicePendingInterrupts();
-    const int64_t elapsed = SteadyMicroseconds() - machineClock.steadyAtStart.load();
-    return static_cast<uint64_t>(elapsed < 0 ? 0 : elapsed) + machineClock.advance.load();
+    ServicePoint();
+    return MachineClockNow();
 }
 
-void AdvanceMachineClock(uint64_t milliseconds) {
-    machineClock.advance.fetch_add(milliseconds * 1000);
-}
+void AdvanceMachineClock(uint64_t milliseconds) { machineClock.advance += milliseconds * 1000; }
 
 uint32_t BiosTickCount() {
     uint32_t micros   = 0;

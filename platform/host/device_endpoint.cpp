@@ -2,7 +2,8 @@
 // divisor and line control set the device's speed and frame, DTR and RTS go
 // to the device's lines, CTS and DCD come back from them, and the break bit
 // is a real break on the line (so a software 75 bit/s transmitter works on
-// it unchanged). A device that goes away ends the reader; the program goes on.
+// it unchanged). A device that goes away is reported once and left; the
+// program goes on.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -12,21 +13,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/host/device_frame.h"
 #include "platform/host/endpoints.h"
-#include "platform/host/fd_reader.h"
+#include "platform/host/line_end.h"
 
 namespace {
 
-constexpr int kWriteTimeoutMs = 1000;
-
 struct DeviceEndpoint {
-    int fd = -1;
-    std::mutex lock;  // termios and modem-line changes
-    bool rts = false;
-    FdReader reader;
+    LineEnd line;
+    int comIndex = 0;
+    std::string path;
+    bool rts  = false;
+    bool gone = false;  // the device went away: reported, nothing more read or written
 };
 
 struct Speed {
@@ -69,27 +68,26 @@ namespace {
 
 void SetLineConfig(void* context, SerialLineConfig config) {
     auto* device = static_cast<DeviceEndpoint*>(context);
-    std::lock_guard<std::mutex> hold(device->lock);
+    if (device->gone) return;
     termios tio{};
-    if (tcgetattr(device->fd, &tio) != 0) return;
+    if (tcgetattr(device->line.fd, &tio) != 0) return;
     TermiosFromLineConfig(&tio, config);
-    tcsetattr(device->fd, TCSADRAIN, &tio);
+    tcsetattr(device->line.fd, TCSANOW, &tio);
 }
 
 void SetControlLines(void* context, bool dtr, bool rts) {
     auto* device = static_cast<DeviceEndpoint*>(context);
-    std::lock_guard<std::mutex> hold(device->lock);
-    device->rts = rts;
-    int lines   = 0;
-    if (ioctl(device->fd, TIOCMGET, &lines) != 0) return;
+    device->rts  = rts;
+    int lines    = 0;
+    if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return;
     lines = dtr ? lines | TIOCM_DTR : lines & ~TIOCM_DTR;
     lines = rts ? lines | TIOCM_RTS : lines & ~TIOCM_RTS;
-    ioctl(device->fd, TIOCMSET, &lines);
+    ioctl(device->line.fd, TIOCMSET, &lines);
 }
 
 void SetBreak(void* context, bool on, uint64_t) {
     auto* device = static_cast<DeviceEndpoint*>(context);
-    ioctl(device->fd, on ? TIOCSBRK : TIOCCBRK);
+    if (!device->gone) ioctl(device->line.fd, on ? TIOCSBRK : TIOCCBRK);
 }
 
 // A device without modem lines (some adapters) answers as a three-wire line would:
@@ -97,35 +95,50 @@ void SetBreak(void* context, bool on, uint64_t) {
 bool ClearToSend(void* context) {
     auto* device = static_cast<DeviceEndpoint*>(context);
     int lines    = 0;
-    if (ioctl(device->fd, TIOCMGET, &lines) != 0) {
-        std::lock_guard<std::mutex> hold(device->lock);
-        return device->rts;
-    }
+    if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return device->rts;
     return lines & TIOCM_CTS;
 }
 
 bool CarrierDetect(void* context) {
     auto* device = static_cast<DeviceEndpoint*>(context);
     int lines    = 0;
-    if (ioctl(device->fd, TIOCMGET, &lines) != 0) return true;
+    if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return true;
     return lines & TIOCM_CAR;
 }
 
 void Transmit(void* context, uint8_t byte) {
     auto* device = static_cast<DeviceEndpoint*>(context);
-    for (;;) {
-        if (write(device->fd, &byte, 1) == 1) return;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN) return;  // the device went away: the reader reports it
-        pollfd out = {device->fd, POLLOUT, 0};
-        if (poll(&out, 1, kWriteTimeoutMs) <= 0) return;  // the line is stuck: drop the byte
+    // A full buffer means the line is stuck (flow control held for long): the byte is dropped.
+    if (!device->gone) device->line.toFarEnd.Push(std::string(1, static_cast<char>(byte)));
+}
+
+void GoneAway(DeviceEndpoint* device, const char* why) {
+    LineReport(device->comIndex, device->path, why);
+    device->gone = true;
+    device->line.toFarEnd.Clear();
+}
+
+void Service(void* context, uint64_t now) {
+    auto* device = static_cast<DeviceEndpoint*>(context);
+    if (device->gone) return;
+    std::string raw;
+    if (LineRead(&device->line, &raw) == LineIo::kClosed) {
+        GoneAway(device, errno != 0 ? std::strerror(errno) : "the far end closed");
+        return;
     }
+    device->line.toProgram.Push(raw);
+    if (LineWrite(&device->line, now) == LineIo::kClosed) GoneAway(device, std::strerror(errno));
+}
+
+void Watch(void* context, uint64_t, LoopWaitSet* set) {
+    auto* device = static_cast<DeviceEndpoint*>(context);
+    if (!device->gone) LineWatch(device->line, set);
 }
 
 void Stop(void* context) {
     auto* device = static_cast<DeviceEndpoint*>(context);
-    StopFdReader(device->reader);
-    close(device->fd);
+    if (!device->gone) LineWrite(&device->line, 0);
+    close(device->line.fd);
     delete device;
 }
 
@@ -149,16 +162,10 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     TermiosFromLineConfig(&tio, SerialLineConfig{1200, 0x1A});
     tcsetattr(fd, TCSANOW, &tio);
 
-    auto* device            = new DeviceEndpoint;
-    device->fd              = fd;
-    device->reader.fd       = fd;
-    device->reader.comIndex = comIndex;
-    device->reader.name     = devicePath;
-    if (!StartFdReader(device->reader, error)) {
-        close(fd);
-        delete device;
-        return false;
-    }
+    auto* device     = new DeviceEndpoint;
+    device->line.fd  = fd;
+    device->comIndex = comIndex;
+    device->path     = devicePath;
     *endpoint                 = SerialEndpoint{};
     endpoint->context         = device;
     endpoint->realLine        = true;
@@ -168,6 +175,9 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     endpoint->setBreak        = SetBreak;
     endpoint->clearToSend     = ClearToSend;
     endpoint->carrierDetect   = CarrierDetect;
+    endpoint->service         = Service;
+    endpoint->watch           = Watch;
     endpoint->stop            = Stop;
+    UseLineBuffers<DeviceEndpoint>(endpoint);
     return true;
 }

@@ -6,12 +6,9 @@
 // goes the same way however fast the host is; when the script ends the
 // runner presses ALT-X, then ESC, and at last ends the program itself, so
 // an unattended run always ends.
-#include <chrono>
 #include <cstdio>
 #include <sys/stat.h>
-#include <thread>
 
-#include "platform/cpu_turn.h"
 #include "platform/dos.h"
 #include "platform/host/display.h"
 #include "platform/host/headless.h"
@@ -21,12 +18,14 @@
 #include "platform/host/safe_file.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
+#include "platform/machine_loop.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
 
 namespace {
 
-constexpr auto kLongestWaitSlice = std::chrono::milliseconds(5);
+// One wait at a time: the caller polls the window (and any key typed there) between them.
+constexpr uint64_t kLongestWaitMicros = 5000;
 
 // A run whose pictures or report could not be written ends with this code
 // (that of "cannot create output file"), whatever the program's own.
@@ -36,8 +35,14 @@ struct Runner {
     bool active = false;
     HeadlessFeed feed;
     int shotsFailed = 0;
+    uint64_t nextDue = kNoDeadline;  // when the script wants to go on, as last asked
 };
 Runner runner;
+
+// An idle program sleeps in the loop's host wait: it must wake when the script goes on.
+void WatchScript(void*, uint64_t, LoopWaitSet* set) {
+    if (runner.active) WakeAt(set, runner.nextDue);
+}
 
 void TakeScreenshot(const std::string& name) {
     const std::string path = HeadlessScreenshotPath(name);
@@ -75,9 +80,16 @@ void HeadlessRunnerStart() {
     }
     runner.feed.keyDelayMs = Profile().keyDelayMs;
     runner.active          = true;
+    LoopClient client;
+    client.context = &runner;
+    client.watch   = WatchScript;
+    AddLoopClient(client);
 }
 
-void HeadlessRunnerStop() { runner.active = false; }
+void HeadlessRunnerStop() {
+    runner.active = false;
+    RemoveLoopClient(&runner);
+}
 
 bool HeadlessRunnerActive() { return runner.active; }
 
@@ -87,6 +99,7 @@ void HeadlessKeyWanted(bool wait) {
         HeadlessAction action = NextHeadlessAction(runner.feed, now, LastSerialReceiveMicroseconds());
         switch (action.kind) {
         case HeadlessAction::Kind::kKey:
+            runner.nextDue = kNoDeadline;
             if (!HostWindowTypeKey(action.key.ascii, action.key.scanCode))
                 PushBiosKey(action.key.ascii, action.key.scanCode);
             return;
@@ -99,12 +112,10 @@ void HeadlessKeyWanted(bool wait) {
                          kEscapesAfterScript);
             ExitProgram(0);
         case HeadlessAction::Kind::kWait: {
+            runner.nextDue = action.untilMicros;
             if (!wait) return;
-            // One slice at a time: the caller polls the window (and any key typed
-            // there) between slices.
-            const auto left = std::chrono::microseconds(action.untilMicros - now);
-            CpuReleasedDuringWait letInterruptsIn;
-            std::this_thread::sleep_for(left < kLongestWaitSlice ? left : kLongestWaitSlice);
+            const uint64_t left = action.untilMicros > now ? action.untilMicros - now : 0;
+            LoopHostWait(left < kLongestWaitMicros ? left : kLongestWaitMicros);
             return;
         }
         }

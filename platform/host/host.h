@@ -51,3 +51,23 @@ bool HostOpenFileSize(std::FILE* file, uint64_t* size);
 // True when the stdio stream is a terminal (stdin, stdout, stderr).
 bool HostStreamIsTerminal(std::FILE* stream);
 std::tm HostLocalTime(int64_t seconds);
+
+// ---- Waiting (the stand-in PC's one host wait) ----
+
+// A descriptor the loop waits on, and what it found.
+struct HostWatch {
+    int fd         = -1;
+    bool read      = false;  // wake when readable
+    bool write     = false;  // wake when writable
+    bool readable  = false;  // results
+    bool writable  = false;
+    bool hungUp    = false;  // the far end closed or failed
+};
+
+// Sleeps until one of the descriptors is ready or timeoutMicroseconds have
+// passed (0: only look; negative: no limit), then fills in the results.
+void HostWaitFor(std::vector<HostWatch>* watches, int64_t timeoutMicroseconds);
+// The host's monotonic clock.
+uint64_t HostMonotonicMicroseconds();
+// The descriptor of the starting terminal's input, for the wait on typed keys.
+int HostStandardInputFd();

@@ -15,6 +15,7 @@
 #include "platform/host/device_frame.h"
 #include "platform/host/endpoints.h"
 #include "platform/host/pty_endpoint.h"
+#include "platform/machine_loop.h"
 #include "platform/ports.h"
 #include "platform/serial/uart.h"
 
@@ -31,11 +32,14 @@ std::string ReceiveFromUart(size_t count) {
     return text;
 }
 
+// Reads what the far end got, servicing the line meanwhile as the program's loop would.
 std::string ReadFar(int fd, size_t count) {
     std::string text;
-    while (text.size() < count) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (text.size() < count && std::chrono::steady_clock::now() < giveUp) {
+        ServicePoint(true);
         pollfd in = {fd, POLLIN, 0};
-        if (poll(&in, 1, 2000) <= 0) break;
+        if (poll(&in, 1, 1) <= 0) continue;
         char buffer[64];
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0) break;

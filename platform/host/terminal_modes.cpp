@@ -1,7 +1,6 @@
 // The starting terminal's modes. Raw mode while the program reads keys from
 // it; the modes found at start come back at MachineStop, at exit and when a
 // signal ends the program, so the user's shell is never left without echo.
-#include <atomic>
 #include <csignal>
 #include <termios.h>
 #include <unistd.h>
@@ -12,8 +11,9 @@ namespace {
 
 struct TerminalModes {
     termios saved{};
-    std::atomic<bool> haveSaved{false};
-    std::atomic<bool> raw{false};
+    // Read by the signal handler: plain flags of the one thread, set before any signal can use them.
+    volatile std::sig_atomic_t haveSaved = 0;
+    volatile std::sig_atomic_t raw = 0;
 };
 TerminalModes modes;
 
@@ -37,26 +37,27 @@ void SetRaw() {
 }  // namespace
 
 bool TerminalEnterRawMode() {
-    if (modes.raw.load()) return true;
+    if (modes.raw) return true;
     if (!isatty(STDIN_FILENO)) return false;
-    if (!modes.haveSaved.load()) {
+    if (!modes.haveSaved) {
         if (tcgetattr(STDIN_FILENO, &modes.saved) != 0) return false;
-        modes.haveSaved.store(true);
+        modes.haveSaved = 1;
     }
     SetRaw();
-    modes.raw.store(true);
+    modes.raw = 1;
     return true;
 }
 
 void TerminalRestoreModes() {
-    if (!modes.raw.exchange(false)) return;
+    if (!modes.raw) return;
+    modes.raw = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes.saved);
 }
 
 void TerminalCookedForLineRead(bool cooked) {
     static bool wasRaw = false;
     if (cooked) {
-        wasRaw = modes.raw.load();
+        wasRaw = modes.raw != 0;
         TerminalRestoreModes();
     } else if (wasRaw) {
         TerminalEnterRawMode();

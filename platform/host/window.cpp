@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/host/display.h"
@@ -22,14 +24,18 @@
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
 #include "platform/video.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-// Events are pumped at most this often (the keyboard poll calls in far more often).
+// Events are pumped at most this often (service points come far more often).
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
-// A changing picture is redrawn at most this often (about 60 times a second).
+// A changing picture is presented at most this often (about 60 times a second).
 constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
+// An idle program's host wait wakes this often for the window's events.
+constexpr uint64_t kEventWaitMicros = 10000;
 
 struct Window {
     bool probed = false;
@@ -39,6 +45,7 @@ struct Window {
     SDL_Texture* texture = nullptr;
     uint32_t textureWidth = 0, textureHeight = 0;
     VideoFrame frame;
+    std::vector<uint32_t> shown;     // the pixels in the texture now
     bool exposed = false;            // the window needs its picture again
     bool swallowText = false;        // the last key press was taken whole: drop its text
     int altCode = -1;                // keypad digits typed with the left ALT held (-1: none)
@@ -128,8 +135,30 @@ SDL_Rect PictureRectangle() {
     return picture;
 }
 
+// The rows [first, last] in which the frame differs from what the texture holds.
+bool ChangedRows(const VideoFrame& frame, int* first, int* last) {
+    const size_t width = frame.width;
+    if (host.shown.size() != frame.pixels.size()) {
+        *first = 0;
+        *last  = static_cast<int>(frame.height) - 1;
+        return frame.height > 0;
+    }
+    *first = -1;
+    for (size_t row = 0; row < frame.height; ++row) {
+        const uint32_t* now  = frame.pixels.data() + row * width;
+        const uint32_t* seen = host.shown.data() + row * width;
+        if (std::memcmp(now, seen, width * sizeof(uint32_t)) == 0) continue;
+        if (*first < 0) *first = static_cast<int>(row);
+        *last = static_cast<int>(row);
+    }
+    return *first >= 0;
+}
+
+// Draws the adapter's picture; only the scan lines that changed go to the
+// texture, and nothing is presented when nothing changed (unless exposed).
 void Redraw() {
     if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrame(&host.frame);
+    host.lastRedraw = Clock::now();
     const VideoFrame& frame = host.frame;
     if (host.texture == nullptr || host.textureWidth != frame.width || host.textureHeight != frame.height) {
         if (host.texture) SDL_DestroyTexture(host.texture);
@@ -137,19 +166,43 @@ void Redraw() {
                                          static_cast<int>(frame.width), static_cast<int>(frame.height));
         host.textureWidth = frame.width;
         host.textureHeight = frame.height;
+        host.shown.clear();
     }
     if (host.texture == nullptr) return;
-    SDL_UpdateTexture(host.texture, nullptr, frame.pixels.data(), static_cast<int>(frame.width * 4));
+    int first = 0, last = 0;
+    const bool changed = ChangedRows(frame, &first, &last);
+    if (!changed && !host.exposed) return;
+    if (changed) {
+        const SDL_Rect rows{0, first, static_cast<int>(frame.width), last - first + 1};
+        SDL_UpdateTexture(host.texture, &rows, frame.pixels.data() + static_cast<size_t>(first) * frame.width,
+                          static_cast<int>(frame.width * 4));
+        host.shown = frame.pixels;
+    }
     SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
     SDL_RenderClear(host.renderer);
     const SDL_Rect picture = PictureRectangle();
     SDL_RenderCopy(host.renderer, host.texture, nullptr, &picture);
     SDL_RenderPresent(host.renderer);
     host.exposed = false;
-    host.lastRedraw = Clock::now();
+}
+
+void ServiceWindow(void*, uint64_t) { HostDisplayPoll(); }
+
+// The next wake-up: the next frame once the previous one is a refresh old, or the events.
+void WatchWindow(void*, uint64_t now, LoopWaitSet* set) {
+    if (host.window == nullptr) return;
+    uint64_t wait = kEventWaitMicros;
+    if (VideoFrameChanged() || host.exposed) {
+        const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - host.lastRedraw);
+        const uint64_t refresh = std::chrono::duration_cast<std::chrono::microseconds>(kRedrawInterval).count();
+        const uint64_t elapsed = static_cast<uint64_t>(since.count());
+        wait = elapsed >= refresh ? 0 : std::min<uint64_t>(wait, refresh - elapsed);
+    }
+    WakeAt(set, now + wait);
 }
 
 void CloseWindow() {
+    RemoveLoopClient(&host);
     HostSoundClose();
     if (host.texture) SDL_DestroyTexture(host.texture);
     if (host.renderer) SDL_DestroyRenderer(host.renderer);
@@ -159,6 +212,7 @@ void CloseWindow() {
     host.window = nullptr;
     host.textureWidth = host.textureHeight = 0;
     host.frame = VideoFrame{};
+    host.shown.clear();
 }
 }  // namespace
 
@@ -218,6 +272,11 @@ void HostDisplayGraphicsEntered() {
     host.exposed = true;
     host.swallowText = false;
     host.altCode = -1;
+    LoopClient client;
+    client.context = &host;
+    client.service = ServiceWindow;
+    client.watch   = WatchWindow;
+    AddLoopClient(client);
     Redraw();
 }
 
@@ -228,7 +287,11 @@ bool HostWindowOpen() { return host.window != nullptr; }
 void HostDisplayPoll() {
     if (host.window == nullptr) return;
     const Clock::time_point now = Clock::now();
-    if (now - host.lastPump < kPumpInterval) return;
+    // A change is presented at the first service point once the last frame is a refresh old.
+    if (now - host.lastPump < kPumpInterval) {
+        if ((host.exposed || VideoFrameChanged()) && now - host.lastRedraw >= kRedrawInterval) Redraw();
+        return;
+    }
     host.lastPump = now;
     HostSoundIdle();
     SDL_Event event;

@@ -56,7 +56,6 @@ TEST_F(BiosSerialTest, InitialiseSetsDivisorAndFrameFromTheParameterByte) {
         EXPECT_EQ(Divisor(), c.divisor);
         EXPECT_EQ(PortIn(0x3FB), c.lineControl);
         EXPECT_EQ(HighByte(r.ax) & 0x60, 0x60);  // the line status comes back in AH
-        std::lock_guard<std::mutex> hold(far.lock);
         ASSERT_FALSE(far.configs.empty());
         EXPECT_EQ(far.configs.back().bitsPerSecond, c.bitsPerSecond);
         EXPECT_EQ(far.configs.back().lineControl, c.lineControl);

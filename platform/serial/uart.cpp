@@ -3,36 +3,32 @@
 // identification registers, line and modem control, line and modem status
 // and the scratch register.
 //
-// A received byte comes from the endpoint's reader thread. It lands in the
-// receive buffer register and, when the receive interrupt is enabled and
-// OUT2 gates the chip's interrupt output onto the bus, raises the port's
-// IRQ; the program's handler then reads the byte on that same thread. When
-// nobody takes the byte, it stays in the register for one character time of
-// the programmed frame and the next byte overwrites it (overrun), as on the
-// chip; the reader thread sleeps meanwhile, it never spins.
+// Each UART is a client of the machine's loop. At a service point it lets its
+// endpoint move bytes to and from the host, then takes the next byte for the
+// program from the endpoint when the line could have carried it by now (one
+// character time after the last, when pacing is on) and the receive buffer
+// register is free, or has been full for a character time (the byte then
+// overwrites it: an overrun, as on the chip). The byte raises the port's IRQ
+// when the receive interrupt is enabled and OUT2 gates the chip's interrupt
+// output onto the bus; the program's handler then runs right there.
 //
-// Every call into the endpoint and into the interrupt controller is made
-// without the UART's lock held: a handler reads the UART's registers, and an
-// endpoint may take locks of its own.
+// A byte written to the transmit holding register goes to the endpoint at
+// once, cut to the programmed word length, and the register shows empty again
+// one character time later, so a driver that polls the line status sends at
+// the line's speed.
 #include "platform/serial/uart.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "platform/idle.h"
 #include "platform/interrupts.h"
+#include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
 #include "platform/ports.h"
 #include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Register offsets from the base address.
 constexpr uint16_t kRegData        = 0;  // RBR / THR, DLL with DLAB
@@ -64,6 +60,11 @@ constexpr uint8_t kIirReceive      = 0x04;
 constexpr uint8_t kIirTransmit     = 0x02;
 
 constexpr uint32_t kUartClock = 115200;  // bit/s at divisor 1
+// Bytes taken from an endpoint in one service when pacing is off (the program's
+// handler takes each at once): bounds the work of one service point.
+constexpr int kMostBytesPerService = 4096;
+// The longest a line status read waits for a busy transmitter.
+constexpr uint64_t kBusyPollMicros = 1000;
 
 struct UartRegisters {
     uint8_t receiveBuffer = 0;
@@ -74,46 +75,27 @@ struct UartRegisters {
     uint8_t modemLinesSeen = 0;      // MSR bits 4..7 at the last read, for the delta bits
     uint8_t scratch = 0;
     uint16_t divisor = 12;
-    bool transmitterBusy = false;    // a byte was just written: the next LSR read shows it going
     bool transmitInterrupt = false;  // THR empty, not yet acknowledged through the IIR
     bool interruptOutput = false;    // the chip's interrupt output, gated by OUT2
 };
 
 struct Uart {
-    std::mutex lock;
-    std::condition_variable received;  // the byte was taken, or the UART stops
-    std::condition_variable lineWork;  // the soft-75 line thread has something to do
     bool attached = false;
     bool stopping = false;
     bool pace = false;
     uint16_t base = 0;
     int irq = 4;
     UartRegisters regs;
-    uint64_t bytesDelivered = 0;
-    Clock::time_point nextDelivery{};
+    uint64_t lastArrival = 0;        // machine time the last byte entered the register
+    bool anyArrival = false;
+    uint64_t transmitterBusyUntil = 0;
     SerialEndpoint endpoint;
     SerialLineConfig lastConfig{0, 0};
     Soft75Decoder decoder;
-    std::deque<uint8_t> decoded;  // characters read back from the break bit, to transmit
-    std::thread lineThread;
 };
 
 Uart uarts[kComPortCount];
-std::atomic<uint64_t (*)()> stampClock{MachineMicroseconds};
-
-// What a register access must do once the lock is released, in this order.
-struct Effects {
-    bool config = false;
-    SerialLineConfig lineConfig{0, 0};
-    bool controlLines = false;
-    bool dtr = false, rts = false;
-    bool breakChanged = false;
-    bool breakOn = false;
-    uint64_t breakAt = 0;
-    bool transmit = false;
-    uint8_t byte = 0;
-    int interruptEdge = 0;  // +1 raise the IRQ, -1 the request went away
-};
+uint64_t (*stampClock)() = MachineClockNow;
 
 bool ValidIndex(int comIndex) { return comIndex >= 0 && comIndex < kComPortCount; }
 
@@ -124,11 +106,13 @@ uint8_t IdentifyInterrupt(const UartRegisters& r) {
     return kIirNone;  // modem status changes are seen when the MSR is read, never raised
 }
 
-// Recomputes the interrupt output after a change; records its edge.
-void UpdateInterruptOutput(Uart& u, Effects& effects) {
+// Recomputes the interrupt output after a change and tells the 8259 of an edge.
+void UpdateInterruptOutput(Uart& u) {
     const bool output = (u.regs.modemControl & kMcrOut2) && IdentifyInterrupt(u.regs) != kIirNone;
-    if (output != u.regs.interruptOutput) effects.interruptEdge = output ? 1 : -1;
+    if (output == u.regs.interruptOutput) return;
     u.regs.interruptOutput = output;
+    if (output) RaiseIrq(u.irq);
+    else LowerIrq(u.irq);
 }
 
 SerialLineConfig LineConfig(const UartRegisters& r) {
@@ -137,50 +121,106 @@ SerialLineConfig LineConfig(const UartRegisters& r) {
                             static_cast<uint8_t>(r.lineControl & ~(kLcrDlab | kLcrBreak))};
 }
 
-void NoteConfigIfChanged(Uart& u, Effects& effects) {
+int DataBits(const UartRegisters& r) { return 5 + (r.lineControl & 0x03); }
+
+// One character on the line in the programmed frame: start, data, parity, stop bits.
+uint64_t CharacterMicros(const UartRegisters& r) {
+    const int dataBits = DataBits(r);
+    double bits = 1 + dataBits + ((r.lineControl & 0x08) ? 1 : 0);
+    if (r.lineControl & 0x04) bits += dataBits == 5 ? 1.5 : 2;
+    else bits += 1;
+    return static_cast<uint64_t>(bits * 1000000.0 / LineConfig(r).bitsPerSecond + 0.5);
+}
+
+void NoteConfigIfChanged(Uart& u) {
     const SerialLineConfig config = LineConfig(u.regs);
     if (config.bitsPerSecond == u.lastConfig.bitsPerSecond &&
         config.lineControl == u.lastConfig.lineControl)
         return;
-    u.lastConfig       = config;
-    effects.config     = true;
-    effects.lineConfig = config;
+    u.lastConfig = config;
+    if (u.endpoint.setLineConfig) u.endpoint.setLineConfig(u.endpoint.context, config);
 }
 
-// One character on the line in the programmed frame: start, data, parity, stop bits.
-Clock::duration CharacterTime(const UartRegisters& r) {
-    const int dataBits = 5 + (r.lineControl & 0x03);
-    double bits = 1 + dataBits + ((r.lineControl & 0x08) ? 1 : 0);
-    if (r.lineControl & 0x04) bits += dataBits == 5 ? 1.5 : 2;
-    else bits += 1;
-    const double bitsPerSecond = LineConfig(r).bitsPerSecond;
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(bits / bitsPerSecond));
+void TransmitToFarEnd(Uart& u, uint8_t byte) {
+    if (u.endpoint.transmitByte) u.endpoint.transmitByte(u.endpoint.context, byte);
 }
 
-void ApplyEffects(Uart& u, const Effects& effects) {
+// When the next byte from the far end may enter the receive buffer register.
+uint64_t NextArrivalDue(const Uart& u) {
+    const uint64_t period = CharacterMicros(u.regs);
+    uint64_t due = 0;
+    if (u.pace && u.anyArrival) due = u.lastArrival + period;
+    // A byte the program has not taken stays a character time before the next overwrites it.
+    if (u.regs.lineStatus & kLsrDataReady) due = std::max(due, u.lastArrival + period);
+    return due;
+}
+
+// Moves the bytes the line could have carried by now from the endpoint into the UART.
+void ReceiveFromEndpoint(Uart& u, uint64_t now) {
     const SerialEndpoint& e = u.endpoint;
-    if (effects.config && e.setLineConfig) e.setLineConfig(e.context, effects.lineConfig);
-    if (effects.controlLines && e.setControlLines) e.setControlLines(e.context, effects.dtr, effects.rts);
-    if (effects.breakChanged && e.setBreak) e.setBreak(e.context, effects.breakOn, effects.breakAt);
-    if (effects.transmit && e.transmitByte) e.transmitByte(e.context, effects.byte);
-    if (effects.interruptEdge > 0) RaiseIrq(u.irq);
-    if (effects.interruptEdge < 0) LowerIrq(u.irq);
+    if (!e.peekByte || !e.takeByte) return;
+    for (int moved = 0; moved < kMostBytesPerService && !u.stopping; ++moved) {
+        const uint64_t due = NextArrivalDue(u);
+        if (now < due) return;
+        uint8_t byte = 0;
+        if (!e.peekByte(e.context, &byte)) return;
+        e.takeByte(e.context);
+        // Absolute times one character apart: a burst comes at the line's rate without
+        // drift, even when the service came late; after a pause the byte comes now.
+        const uint64_t period = CharacterMicros(u.regs);
+        u.lastArrival = u.anyArrival && due + period > now ? std::max(due, u.lastArrival) : now;
+        u.anyArrival  = true;
+        UartRegisters& r = u.regs;
+        if (r.lineStatus & kLsrDataReady) r.lineStatus |= kLsrOverrun;
+        r.receiveBuffer = byte;
+        r.lineStatus |= kLsrDataReady;
+        NoteSerialReceive();
+        // A byte that stays in the register raises no new edge: drop the old one first.
+        if (r.interruptOutput) {
+            r.interruptOutput = false;
+            LowerIrq(u.irq);
+        }
+        UpdateInterruptOutput(u);  // the program's handler may run right here
+        if (!u.pace && (r.lineStatus & kLsrDataReady)) return;  // not taken: wait a character time
+    }
+}
+
+// Characters that the software transmitter finished by now, read back from the break bit.
+void ReadBackSoft75(Uart& u, uint64_t now) {
+    if (u.endpoint.realLine) return;
+    // The break bit's changes carry the times of stampClock: the frame is due on it too.
+    now                 = stampClock == MachineClockNow ? now : stampClock();
+    const int character = Soft75TimePassed(u.decoder, now);
+    if (character >= 0) TransmitToFarEnd(u, static_cast<uint8_t>(character));
+}
+
+void Service(void* context, uint64_t now) {
+    Uart& u = *static_cast<Uart*>(context);
+    if (!u.attached || u.stopping) return;
+    if (u.endpoint.service) u.endpoint.service(u.endpoint.context, now);
+    ReadBackSoft75(u, now);
+    ReceiveFromEndpoint(u, now);
+}
+
+void Watch(void* context, uint64_t now, LoopWaitSet* set) {
+    Uart& u = *static_cast<Uart*>(context);
+    if (!u.attached || u.stopping) return;
+    if (u.endpoint.watch) u.endpoint.watch(u.endpoint.context, now, set);
+    uint64_t frameDeadline = 0;
+    if (!u.endpoint.realLine && Soft75FrameDeadline(u.decoder, &frameDeadline)) WakeAt(set, frameDeadline);
+    uint8_t byte = 0;
+    if (u.endpoint.peekByte && u.endpoint.peekByte(u.endpoint.context, &byte)) WakeAt(set, NextArrivalDue(u));
 }
 
 uint8_t ModemLines(Uart& u) {
-    // Asked before the lock is taken: an endpoint's own lock must never nest inside ours.
     const SerialEndpoint& e = u.endpoint;
-    const int cts = e.clearToSend ? (e.clearToSend(e.context) ? 1 : 0) : -1;
-    const bool dcd = e.carrierDetect ? e.carrierDetect(e.context) : true;
-    std::lock_guard<std::mutex> hold(u.lock);
-    const bool ctsOn = cts < 0 ? (u.regs.modemControl & kMcrRts) != 0 : cts == 1;
+    const bool ctsOn = e.clearToSend ? e.clearToSend(e.context) : (u.regs.modemControl & kMcrRts) != 0;
+    const bool dcd   = e.carrierDetect ? e.carrierDetect(e.context) : true;
     return static_cast<uint8_t>((ctsOn ? kMsrCts : 0) | kMsrDsr | (dcd ? kMsrDcd : 0));
 }
 
 uint8_t ReadModemStatus(Uart& u) {
     const uint8_t lines = ModemLines(u);
-    std::lock_guard<std::mutex> hold(u.lock);
     const uint8_t seen = u.regs.modemLinesSeen;
     uint8_t deltas = 0;
     if ((lines ^ seen) & kMsrCts) deltas |= 0x01;
@@ -191,167 +231,124 @@ uint8_t ReadModemStatus(Uart& u) {
     return static_cast<uint8_t>(lines | deltas);
 }
 
+bool TransmitterBusy(const Uart& u) { return MachineClockNow() < u.transmitterBusyUntil; }
+
 uint8_t ReadRegister(void* context, uint16_t port) {
     Uart& u = *static_cast<Uart*>(context);
     const uint16_t offset = static_cast<uint16_t>(port - u.base);
+    // A driver polls the UART in a loop: that is where a real ISR would come in.
+    ServicePoint();
     if (offset == kRegModemStatus) return ReadModemStatus(u);
-    Effects effects;
+    // A driver that polls for the holding register sleeps a little at each poll
+    // (as a read on the ISA bus took its time), servicing the line meanwhile,
+    // instead of spinning through its poll budget in a few microseconds.
+    if (offset == kRegLineStatus && TransmitterBusy(u))
+        LoopWaitUntil(std::min(u.transmitterBusyUntil, MachineClockNow() + kBusyPollMicros));
+    UartRegisters& r = u.regs;
+    const bool dlab = r.lineControl & kLcrDlab;
     uint8_t value = 0xFF;
-    {
-        std::lock_guard<std::mutex> hold(u.lock);
-        UartRegisters& r = u.regs;
-        const bool dlab = r.lineControl & kLcrDlab;
-        switch (offset) {
-        case kRegData:
-            if (dlab) {
-                value = static_cast<uint8_t>(r.divisor & 0xFF);
-            } else {
-                value = r.receiveBuffer;
-                r.lineStatus = static_cast<uint8_t>(r.lineStatus & ~kLsrDataReady);
-                u.received.notify_all();
-            }
-            break;
-        case kRegIntEnable:
-            value = dlab ? static_cast<uint8_t>(r.divisor >> 8) : r.interruptEnable;
-            break;
-        case kRegIntIdent:
-            value = IdentifyInterrupt(r);
-            if (value == kIirTransmit) r.transmitInterrupt = false;
-            break;
-        case kRegLineControl: value = r.lineControl; break;
-        case kRegModemCtrl: value = r.modemControl; break;
-        case kRegLineStatus:
-            value = static_cast<uint8_t>(r.lineStatus | (r.transmitterBusy ? 0 : kLsrTransmitterEmpty));
-            r.transmitterBusy = false;
-            r.lineStatus      = static_cast<uint8_t>(r.lineStatus & ~kLsrErrors);
-            break;
-        case kRegScratch: value = r.scratch; break;
-        default: break;
+    switch (offset) {
+    case kRegData:
+        if (dlab) {
+            value = static_cast<uint8_t>(r.divisor & 0xFF);
+        } else {
+            value = r.receiveBuffer;
+            r.lineStatus = static_cast<uint8_t>(r.lineStatus & ~kLsrDataReady);
         }
-        UpdateInterruptOutput(u, effects);
+        break;
+    case kRegIntEnable:
+        value = dlab ? static_cast<uint8_t>(r.divisor >> 8) : r.interruptEnable;
+        break;
+    case kRegIntIdent:
+        value = IdentifyInterrupt(r);
+        if (value == kIirTransmit) r.transmitInterrupt = false;
+        break;
+    case kRegLineControl: value = r.lineControl; break;
+    case kRegModemCtrl: value = r.modemControl; break;
+    case kRegLineStatus:
+        value = static_cast<uint8_t>(r.lineStatus | (TransmitterBusy(u) ? 0 : kLsrTransmitterEmpty));
+        r.lineStatus = static_cast<uint8_t>(r.lineStatus & ~kLsrErrors);
+        break;
+    case kRegScratch: value = r.scratch; break;
+    default: break;
     }
-    ApplyEffects(u, effects);
-    // A driver polls the line status in a loop: that is where a real ISR would come in.
-    if (offset == kRegLineStatus) ServicePendingInterrupts();
+    UpdateInterruptOutput(u);
     return value;
 }
 
-void WriteLineControl(Uart& u, uint8_t value, uint64_t now, Effects& effects) {
+void WriteLineControl(Uart& u, uint8_t value) {
     UartRegisters& r = u.regs;
     const uint8_t before = r.lineControl;
     r.lineControl = value;
     if ((before ^ value) & kLcrBreak) {
-        effects.breakChanged = true;
-        effects.breakOn      = value & kLcrBreak;
-        effects.breakAt      = now;
+        const bool on     = value & kLcrBreak;
+        const uint64_t at = stampClock();
+        if (u.endpoint.setBreak) u.endpoint.setBreak(u.endpoint.context, on, at);
         if (!u.endpoint.realLine) {
-            const int character = Soft75LevelChanged(u.decoder, !effects.breakOn, effects.breakAt);
-            if (character >= 0) u.decoded.push_back(static_cast<uint8_t>(character));
-            u.lineWork.notify_all();
+            const int character = Soft75LevelChanged(u.decoder, !on, at);
+            if (character >= 0) TransmitToFarEnd(u, static_cast<uint8_t>(character));
         }
     }
     // The divisor counts once the latch is closed again; the frame at once.
-    if (!(value & kLcrDlab)) NoteConfigIfChanged(u, effects);
+    if (!(value & kLcrDlab)) NoteConfigIfChanged(u);
 }
 
 void WriteRegister(void* context, uint16_t port, uint8_t value) {
     Uart& u = *static_cast<Uart*>(context);
     const uint16_t offset = static_cast<uint16_t>(port - u.base);
-    // Read before the lock: a clock read may let a waiting interrupt handler in.
-    const uint64_t now = offset == kRegLineControl ? stampClock.load()() : 0;
-    Effects effects;
-    {
-        std::lock_guard<std::mutex> hold(u.lock);
-        UartRegisters& r = u.regs;
-        const bool dlab = r.lineControl & kLcrDlab;
-        switch (offset) {
-        case kRegData:
-            if (dlab) {
-                r.divisor = static_cast<uint16_t>((r.divisor & 0xFF00) | value);
-            } else {
-                // The byte goes to the far end at once, so the holding register is
-                // empty again by the next status read.
-                effects.transmit    = true;
-                effects.byte        = value;
-                r.transmitterBusy   = true;
+    UartRegisters& r = u.regs;
+    const bool dlab = r.lineControl & kLcrDlab;
+    switch (offset) {
+    case kRegData:
+        if (dlab) {
+            r.divisor = static_cast<uint16_t>((r.divisor & 0xFF00) | value);
+        } else {
+            // On the wire go the programmed data bits; a real line adds the parity itself.
+            const uint8_t mask = static_cast<uint8_t>((1u << DataBits(r)) - 1);
+            u.transmitterBusyUntil = MachineClockNow() + CharacterMicros(r);
+            r.transmitInterrupt    = true;
+            TransmitToFarEnd(u, static_cast<uint8_t>(value & mask));
+        }
+        break;
+    case kRegIntEnable:
+        if (dlab) {
+            r.divisor = static_cast<uint16_t>((r.divisor & 0x00FF) | value << 8);
+        } else {
+            // Enabling the transmit interrupt with the holding register empty raises it.
+            if ((value & kIerTransmit) && !(r.interruptEnable & kIerTransmit))
                 r.transmitInterrupt = true;
-            }
-            break;
-        case kRegIntEnable:
-            if (dlab) {
-                r.divisor = static_cast<uint16_t>((r.divisor & 0x00FF) | value << 8);
-            } else {
-                // Enabling the transmit interrupt with the holding register empty raises it.
-                if ((value & kIerTransmit) && !(r.interruptEnable & kIerTransmit))
-                    r.transmitInterrupt = true;
-                r.interruptEnable = static_cast<uint8_t>(value & 0x0F);
-            }
-            break;
-        case kRegLineControl: WriteLineControl(u, value, now, effects); break;
-        case kRegModemCtrl: {
-            const uint8_t before = r.modemControl;
-            r.modemControl = static_cast<uint8_t>(value & 0x1F);
-            // OUT2 counts too: a program that hangs up by clearing the whole register
-            // tells the far end so even when DTR was never raised.
-            if ((before ^ r.modemControl) & (kMcrDtr | kMcrRts | kMcrOut2)) {
-                effects.controlLines = true;
-                effects.dtr          = r.modemControl & kMcrDtr;
-                effects.rts          = r.modemControl & kMcrRts;
-            }
-            break;
+            r.interruptEnable = static_cast<uint8_t>(value & 0x0F);
         }
-        case kRegScratch: r.scratch = value; break;
-        default: break;  // IIR, LSR and MSR are read-only
-        }
-        UpdateInterruptOutput(u, effects);
+        break;
+    case kRegLineControl: WriteLineControl(u, value); break;
+    case kRegModemCtrl: {
+        const uint8_t before = r.modemControl;
+        r.modemControl = static_cast<uint8_t>(value & 0x1F);
+        // OUT2 counts too: a program that hangs up by clearing the whole register
+        // tells the far end so even when DTR was never raised.
+        if (((before ^ r.modemControl) & (kMcrDtr | kMcrRts | kMcrOut2)) && u.endpoint.setControlLines)
+            u.endpoint.setControlLines(u.endpoint.context, r.modemControl & kMcrDtr,
+                                       r.modemControl & kMcrRts);
+        break;
     }
-    ApplyEffects(u, effects);
-}
-
-// Reads back what the software transmitter clocks out through the break bit:
-// samples each frame once its stop bit is due and passes good characters on.
-void RunLine(Uart* uart) {
-    Uart& u = *uart;
-    std::unique_lock<std::mutex> hold(u.lock);
-    while (!u.stopping) {
-        if (!u.decoded.empty()) {
-            const uint8_t character = u.decoded.front();
-            u.decoded.pop_front();
-            hold.unlock();
-            if (u.endpoint.transmitByte) u.endpoint.transmitByte(u.endpoint.context, character);
-            hold.lock();
-            continue;
-        }
-        uint64_t deadline = 0;
-        if (!Soft75FrameDeadline(u.decoder, &deadline)) {
-            u.lineWork.wait(hold);
-            continue;
-        }
-        hold.unlock();
-        const uint64_t now = stampClock.load()();
-        hold.lock();
-        if (now >= deadline) {
-            const int character = Soft75TimePassed(u.decoder, now);
-            if (character >= 0) u.decoded.push_back(static_cast<uint8_t>(character));
-            continue;
-        }
-        // In short steps: the stand-in's clock may be moved forward meanwhile.
-        u.lineWork.wait_for(hold, std::chrono::microseconds(std::min<uint64_t>(deadline - now, 5000)));
+    case kRegScratch: r.scratch = value; break;
+    default: break;  // IIR, LSR and MSR are read-only
     }
+    UpdateInterruptOutput(u);
 }
 
 void ResetUart(Uart& u, int comIndex, bool paceReceive) {
-    u.stopping       = false;
-    u.pace           = paceReceive;
-    u.base           = kComPortBase[comIndex];
-    u.irq            = ComPortIrq(u.base);
-    u.regs           = UartRegisters{};
-    u.bytesDelivered = 0;
-    u.nextDelivery   = Clock::time_point{};
-    u.endpoint       = SerialEndpoint{};
-    u.lastConfig     = LineConfig(u.regs);
-    u.decoder        = Soft75Decoder{};
-    u.decoded.clear();
+    u.stopping             = false;
+    u.pace                 = paceReceive;
+    u.base                 = kComPortBase[comIndex];
+    u.irq                  = ComPortIrq(u.base);
+    u.regs                 = UartRegisters{};
+    u.lastArrival          = 0;
+    u.anyArrival           = false;
+    u.transmitterBusyUntil = 0;
+    u.endpoint             = SerialEndpoint{};
+    u.lastConfig           = LineConfig(u.regs);
+    u.decoder              = Soft75Decoder{};
 }
 
 }  // namespace
@@ -360,110 +357,52 @@ void UartAttach(int comIndex, bool paceReceive) {
     if (!ValidIndex(comIndex)) return;
     UartDetach(comIndex);
     Uart& u = uarts[comIndex];
-    {
-        std::lock_guard<std::mutex> hold(u.lock);
-        ResetUart(u, comIndex, paceReceive);
-        u.attached = true;
-    }
+    ResetUart(u, comIndex, paceReceive);
+    u.attached = true;
     PortDevice device;
     device.read    = ReadRegister;
     device.write   = WriteRegister;
     device.context = &u;
     AttachPorts(u.base, static_cast<uint16_t>(u.base + 7), device);
+    LoopClient client;
+    client.context = &u;
+    client.service = Service;
+    client.watch   = Watch;
+    AddLoopClient(client);
 }
 
 void UartConnect(int comIndex, const SerialEndpoint& endpoint) {
     if (!ValidIndex(comIndex)) return;
     Uart& u = uarts[comIndex];
-    {
-        std::lock_guard<std::mutex> hold(u.lock);
-        if (!u.attached) return;
-        u.endpoint = endpoint;
-    }
-    if (!endpoint.realLine && !u.lineThread.joinable()) u.lineThread = std::thread(RunLine, &u);
+    if (u.attached) u.endpoint = endpoint;
 }
 
 void UartBeginStop(int comIndex) {
     if (!ValidIndex(comIndex)) return;
-    Uart& u = uarts[comIndex];
-    std::lock_guard<std::mutex> hold(u.lock);
-    u.stopping = true;
-    u.received.notify_all();
-    u.lineWork.notify_all();
+    uarts[comIndex].stopping = true;
 }
 
 void UartDetach(int comIndex) {
     if (!ValidIndex(comIndex)) return;
     Uart& u = uarts[comIndex];
-    UartBeginStop(comIndex);
-    if (u.lineThread.joinable()) u.lineThread.join();
-    std::lock_guard<std::mutex> hold(u.lock);
+    u.stopping = true;
+    RemoveLoopClient(&u);
     if (!u.attached) return;
     u.attached = false;
     u.endpoint = SerialEndpoint{};
     DetachPorts(u.base, static_cast<uint16_t>(u.base + 7));
 }
 
-void UartUseClock(uint64_t (*microseconds)()) {
-    stampClock = microseconds ? microseconds : MachineMicroseconds;
-}
-
-void UartDeliverByte(int comIndex, uint8_t byte) {
-    if (!ValidIndex(comIndex)) return;
-    Uart& u = uarts[comIndex];
-    std::unique_lock<std::mutex> hold(u.lock);
-    if (!u.attached || u.stopping) return;
-    if (u.pace) {
-        // Absolute deadlines, one character time apart: a burst comes at the line's
-        // rate without drift; after a pause the next byte comes at once.
-        const Clock::time_point now = Clock::now();
-        const Clock::duration period = CharacterTime(u.regs);
-        u.nextDelivery = u.nextDelivery + period < now ? now : u.nextDelivery + period;
-        const Clock::time_point due = u.nextDelivery;
-        u.received.wait_until(hold, due, [&u] { return u.stopping; });
-        if (u.stopping) return;
-    }
-    Effects effects;
-    UartRegisters& r = u.regs;
-    if (r.lineStatus & kLsrDataReady) r.lineStatus |= kLsrOverrun;
-    r.receiveBuffer = byte;
-    r.lineStatus |= kLsrDataReady;
-    const uint64_t serial = ++u.bytesDelivered;
-    UpdateInterruptOutput(u, effects);
-    hold.unlock();
-    NoteSerialReceive();  // also wakes an idle program
-    const bool handled = effects.interruptEdge > 0 && RaiseIrq(u.irq);
-    hold.lock();
-    // While this thread waited for its turn, the program may have switched the
-    // interrupt off (closing the port): the request latched meanwhile must not
-    // come in later as a phantom byte.
-    if (effects.interruptEdge > 0 && !handled && !u.regs.interruptOutput) {
-        hold.unlock();
-        LowerIrq(u.irq);
-        hold.lock();
-    }
-    // Not taken by a handler: the byte waits in the register for one character
-    // time (the program may poll it, or enable the interrupt); then the next may
-    // overwrite it.
-    u.received.wait_for(hold, CharacterTime(u.regs), [&u, serial] {
-        return u.stopping || !(u.regs.lineStatus & kLsrDataReady) || u.bytesDelivered != serial;
-    });
-}
+void UartUseClock(uint64_t (*microseconds)()) { stampClock = microseconds ? microseconds : MachineClockNow; }
 
 uint64_t Soft75BadCharacters(int comIndex) {
-    if (!ValidIndex(comIndex)) return 0;
-    std::lock_guard<std::mutex> hold(uarts[comIndex].lock);
-    return uarts[comIndex].decoder.badCharacters;
+    return ValidIndex(comIndex) ? uarts[comIndex].decoder.badCharacters : 0;
 }
 
 Soft75LineTiming Soft75Timing(int comIndex) {
-    if (!ValidIndex(comIndex)) return {};
-    std::lock_guard<std::mutex> hold(uarts[comIndex].lock);
-    return uarts[comIndex].decoder.timing;
+    return ValidIndex(comIndex) ? uarts[comIndex].decoder.timing : Soft75LineTiming{};
 }
 
 void Soft75ResetLineTiming(int comIndex) {
-    if (!ValidIndex(comIndex)) return;
-    std::lock_guard<std::mutex> hold(uarts[comIndex].lock);
-    Soft75ResetTiming(uarts[comIndex].decoder);
+    if (ValidIndex(comIndex)) Soft75ResetTiming(uarts[comIndex].decoder);
 }

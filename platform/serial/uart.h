@@ -12,15 +12,14 @@ constexpr uint16_t kComPortBase[kComPortCount] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 // The interrupt line of a UART at base: 4 for 3F8h and 3E8h, 3 for 2F8h and 2E8h.
 constexpr int ComPortIrq(uint16_t base) { return (base & 0x0700) == 0x0300 ? 4 : 3; }
 
-// Puts a UART in its power-on state at the port's address. Bytes may be
-// delivered from then on; paceReceive holds each to the programmed speed.
+// Puts a UART in its power-on state at the port's address and makes it a client
+// of the machine's loop; paceReceive holds received bytes to the programmed speed.
 void UartAttach(int comIndex, bool paceReceive);
-// Connects the far end, before the program runs. Where the endpoint is not
-// a real line, a line thread reads the software transmitter's break bit back.
+// Connects the far end, before the program runs.
 void UartConnect(int comIndex, const SerialEndpoint& endpoint);
-// From now on deliveries return at once, so the endpoints' readers can end.
+// From now on the UART takes nothing more from its endpoint.
 void UartBeginStop(int comIndex);
-// Removes the UART (its line thread ends); its ports read FFh again.
+// Removes the UART from the loop and the ports; its ports read FFh again.
 void UartDetach(int comIndex);
 
 // The clock that stamps break-bit changes: the stand-in's clock unless a test

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/interrupts.h"
+#include "platform/machine_loop.h"
 #include "platform/ports.h"
 #include "platform/serial/fake_far_end.h"
 #include "platform/serial/uart.h"
@@ -22,7 +20,7 @@ namespace {
 
 uint16_t handlerBase = 0;
 std::string handled;  // written by the handler only, read once it has run
-std::atomic<int> handlerRuns{0};
+int handlerRuns = 0;
 
 void Handler() {
     handled += static_cast<char>(PortIn(handlerBase));
@@ -42,7 +40,7 @@ protected:
         StartedMachine::TearDown();
         std::filesystem::remove_all(scratch);
     }
-    // Waits through the platform (so device threads get their turn) until the
+    // Waits through the platform (whose waits service the line) until the
     // handler has run runs times, or a while has passed.
     bool WaitForHandler(int runs) {
         for (int i = 0; i < 500 && handlerRuns < runs; ++i) WaitMilliseconds(2);
@@ -100,7 +98,7 @@ TEST_F(UartInterruptTest, ReceiveInterruptNeedsEveryGateOpen) {
         PortOut(static_cast<uint16_t>(base + 4), c.closed == kOut2 ? 0x03 : 0x0B);
         if (c.closed == kInterruptFlag) DisableInterrupts();
 
-        std::thread reader([&] { UartDeliverByte(c.comIndex, 'v'); });
+        far.toProgram = "v";
         if (c.closed == kNone) {
             EXPECT_TRUE(WaitForHandler(1));
         } else {
@@ -116,7 +114,6 @@ TEST_F(UartInterruptTest, ReceiveInterruptNeedsEveryGateOpen) {
             }
             EXPECT_TRUE(WaitForHandler(1));
         }
-        reader.join();
         EXPECT_EQ(handled, "v");
         EXPECT_EQ(handlerRuns, 1);
         PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) | 1 << irq));
@@ -132,22 +129,18 @@ TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
     PortOut(0x3F9, 0x01);
     PortOut(0x3FC, 0x0B);
     const std::string page = "\x0c\x1b" "CZandloop\r\n*0#";
-    std::thread reader([&] {
-        for (const char c : page) UartDeliverByte(0, static_cast<uint8_t>(c));
-    });
+    far.toProgram = page;
     EXPECT_TRUE(WaitForHandler(static_cast<int>(page.size())));
-    reader.join();
     EXPECT_EQ(handled, page);
-    // A polled status read is a point where a waiting handler comes in, too.
-    handlerRuns = 0;
-    std::thread one([] { UartDeliverByte(0, '!'); });
+    // A polled status read is a service point, where a byte's handler comes in too.
+    handlerRuns   = 0;
+    far.toProgram = "!";
     while (handlerRuns == 0) PortIn(0x3FD);
-    one.join();
     EXPECT_EQ(handled.back(), '!');
     UartDetach(0);
 }
 
-TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsForItsTurnLeavesNoPhantomInterrupt) {
+TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsUnderCliLeavesNoPhantomInterrupt) {
     FakeFarEnd far;
     StartWithHandler(0, 0x0C, far);
     ProgramSlowLine(0x3F8);
@@ -156,13 +149,15 @@ TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsForItsTurnLeavesNoPhantom
     PortOut(0x3F9, 0x01);
     PortOut(0x3FC, 0x0B);
 
-    // The byte arrives while the program runs on without letting interrupts in,
-    // and the program closes the port before the handler's turn comes.
-    std::thread reader([] { UartDeliverByte(0, 'p'); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a host sleep: no turn given
+    // The byte arrives while the program holds interrupts off, and the program
+    // closes the port before it lets them in again.
+    DisableInterrupts();
+    far.toProgram = "p";
+    ServicePoint(true);
     PortOut(0x21, static_cast<uint8_t>(unmasked | 0x10));
     PortOut(0x3F9, 0x00);
-    for (int i = 0; i < 10; ++i) WaitMilliseconds(2);  // the waiting reader gets its turn
+    EnableInterrupts();
+    for (int i = 0; i < 10; ++i) WaitMilliseconds(2);
     EXPECT_EQ(handlerRuns, 0);
 
     // Reopened the way the driver does it: the stale byte is read away first.
@@ -171,7 +166,6 @@ TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsForItsTurnLeavesNoPhantom
     PortOut(0x21, unmasked);
     PortOut(0x3F9, 0x01);
     for (int i = 0; i < 10; ++i) WaitMilliseconds(2);
-    reader.join();
     EXPECT_EQ(handlerRuns, 0);
     EXPECT_EQ(handled, "");
     PortOut(0x21, static_cast<uint8_t>(unmasked | 0x10));

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
+#include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
 #include "platform/ports.h"
 #include "platform/serial/fake_far_end.h"
 #include "platform/serial/soft75_line.h"
@@ -16,15 +16,25 @@ constexpr uint16_t kBase = 0x3F8;
 constexpr uint16_t kRbr = kBase, kIer = kBase + 1, kIir = kBase + 2, kLcr = kBase + 3,
                    kMcr = kBase + 4, kLsr = kBase + 5, kMsr = kBase + 6, kScr = kBase + 7;
 
-std::atomic<uint64_t> fakeNow{0};
-uint64_t FakeClock() { return fakeNow.load(); }
+uint64_t fakeNow = 0;
+uint64_t FakeClock() { return fakeNow; }
+
+// Moves the machine clock on and lets the loop service the UART.
+void Elapse(uint64_t micros) {
+    SetManualMachineClock(MachineClockNow() + micros);
+    ServicePoint(true);
+}
 
 class UartTest : public ::testing::Test {
 protected:
-    void SetUp() override { Attach(false); }
+    void SetUp() override {
+        UseManualMachineClock(true);
+        Attach(false);
+    }
     void TearDown() override {
         UartDetach(0);
         UartUseClock(nullptr);
+        UseManualMachineClock(false);
     }
     void Attach(bool realLine, bool pace = false) {
         UartDetach(0);
@@ -75,7 +85,6 @@ TEST_F(UartTest, DivisorLatchSitsBehindDlabAndSetsTheLineOnce) {
     PortOut(kLcr, 0x1A);
     EXPECT_EQ(PortIn(kIer), 0x01);  // the interrupt enable register was never touched
     EXPECT_EQ(PortIn(kLcr), 0x1A);
-    std::lock_guard<std::mutex> hold(far.lock);
     ASSERT_EQ(far.configs.size(), 1u);
     EXPECT_EQ(far.configs[0].bitsPerSecond, 300u);
     EXPECT_EQ(far.configs[0].lineControl, 0x1A);
@@ -85,7 +94,6 @@ TEST_F(UartTest, TheBreakBitChangesNoLineConfiguration) {
     SetDivisor(96, 0x1A);
     PortOut(kLcr, 0x5A);
     PortOut(kLcr, 0x1A);
-    std::lock_guard<std::mutex> hold(far.lock);
     EXPECT_EQ(far.configs.size(), 1u);
     EXPECT_EQ(far.breaks.size(), 2u);
 }
@@ -102,11 +110,9 @@ TEST_F(UartTest, ModemControlReachesTheFarEndAndCtsFollowsRts) {
     msr = PortIn(kMsr);
     EXPECT_EQ(msr & 0x11, 0x01);  // CTS off, and that is a change
     {
-        std::lock_guard<std::mutex> hold(far.lock);
         far.dcd = false;
     }
     EXPECT_EQ(PortIn(kMsr) & 0x88, 0x08);  // carrier lost
-    std::lock_guard<std::mutex> hold(far.lock);
     ASSERT_EQ(far.controlLines.size(), 2u);
     EXPECT_EQ(far.controlLines[0], std::make_pair(true, true));
     EXPECT_EQ(far.controlLines[1], std::make_pair(false, false));
@@ -117,27 +123,21 @@ TEST_F(UartTest, AFarEndThatKnowsCtsOverridesRts) {
     Attach(false);
     PortOut(kMcr, 0x0B);
     EXPECT_EQ(PortIn(kMsr) & 0x10, 0x00);
-    {
-        std::lock_guard<std::mutex> hold(far.lock);
-        far.cts = true;
-    }
+    far.cts = true;
     EXPECT_EQ(PortIn(kMsr) & 0x10, 0x10);
 }
 
 TEST_F(UartTest, AReceivedByteWaitsInTheBufferRegisterUntilTaken) {
     SlowLine();
     PortOut(kIer, 0x01);
-    std::atomic<bool> delivered{false};
-    std::thread reader([&] {
-        UartDeliverByte(0, 0xC1);
-        delivered = true;
-    });
-    while (!(PortIn(kLsr) & 0x01)) std::this_thread::yield();
+    far.toProgram = "\xC1" "B";
+    EXPECT_EQ(PortIn(kLsr) & 0x01, 0x01);
     EXPECT_EQ(PortIn(kIir), 0x04);  // received data available
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(delivered);  // the reader waits for the byte to be taken
+    Elapse(50000);
+    EXPECT_EQ(far.toProgram, "B");  // the next byte stays with the far end
     EXPECT_EQ(PortIn(kRbr), 0xC1);
-    reader.join();
+    EXPECT_EQ(PortIn(kLsr) & 0x01, 0x01);  // the register is free: the next byte comes in
+    EXPECT_EQ(PortIn(kRbr), 'B');
     EXPECT_EQ(PortIn(kLsr) & 0x01, 0x00);
     EXPECT_EQ(PortIn(kIir), 0x01);
 }
@@ -145,11 +145,10 @@ TEST_F(UartTest, AReceivedByteWaitsInTheBufferRegisterUntilTaken) {
 TEST_F(UartTest, AnUntakenByteIsOverwrittenAfterACharacterTime) {
     SetDivisor(1, 0x1A);  // 115200 bit/s: a character time is under 0.1 ms
     PortOut(kIer, 0x05);  // received data and line status interrupts
-    std::thread reader([] {
-        UartDeliverByte(0, 'a');
-        UartDeliverByte(0, 'b');
-    });
-    reader.join();
+    far.toProgram = "ab";
+    ServicePoint(true);
+    Elapse(1000);
+    EXPECT_EQ(far.toProgram, "");
     EXPECT_EQ(PortIn(kIir), 0x06);  // the overrun ranks above the data
     const uint8_t lsr = PortIn(kLsr);
     EXPECT_EQ(lsr & 0x03, 0x03);  // data ready and overrun
@@ -158,18 +157,31 @@ TEST_F(UartTest, AnUntakenByteIsOverwrittenAfterACharacterTime) {
     EXPECT_EQ(PortIn(kRbr), 'b');
 }
 
-TEST_F(UartTest, StoppingReleasesAWaitingReader) {
+TEST_F(UartTest, AStoppingUartTakesNothingMore) {
     SlowLine();
-    std::thread reader([] {
-        UartDeliverByte(0, 'x');
-        UartDeliverByte(0, 'y');  // returns at once: the UART stops
-    });
-    while (!(PortIn(kLsr) & 0x01)) std::this_thread::yield();
+    far.toProgram = "xy";
+    ServicePoint(true);
     UartBeginStop(0);
-    reader.join();
+    Elapse(10000000);
+    EXPECT_EQ(far.toProgram, "y");
+}
+
+TEST_F(UartTest, TheTransmitterIsBusyForOneCharacterAndSendsTheDataBitsAlone) {
+    SetDivisor(96, 0x1A);  // 1200 bit/s, 7 data bits, even parity: 10 bits a character
+    const uint64_t start = MachineClockNow();
+    int polls = 0;
+    for (const char c : std::string("\xC8" "i")) {
+        while (!(PortIn(kLsr) & 0x20)) ++polls;  // each poll of a busy transmitter takes a moment
+        PortOut(kRbr, static_cast<uint8_t>(c));
+    }
+    while (!(PortIn(kLsr) & 0x20)) ++polls;
+    EXPECT_LT(polls, 30);
+    EXPECT_GE(MachineClockNow() - start, 2 * 8333u);
+    EXPECT_EQ(far.transmitted, "Hi");  // bit 7 cut off: 7 data bits
 }
 
 TEST_F(UartTest, TransmittedBytesGoToTheFarEnd) {
+    SetDivisor(12, 0x03);  // 9600 bit/s, 8 data bits
     for (const char c : std::string("*0#")) {
         int polls = 0;
         while (!(PortIn(kLsr) & 0x20)) ASSERT_LT(++polls, 3);
@@ -229,8 +241,7 @@ TEST_F(UartTest, ARealLineCarriesTheBreakItself) {
     Attach(true);
     ClockOut('C', false, 2000000);
     fakeNow = 2200000;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::lock_guard<std::mutex> hold(far.lock);
+    ServicePoint(true);
     EXPECT_EQ(far.transmitted, "");
     ASSERT_FALSE(far.breaks.empty());
     EXPECT_EQ(far.breaks.front(), std::make_pair(true, uint64_t{2000000}));
@@ -240,18 +251,20 @@ TEST_F(UartTest, PacedBytesComeNoFasterThanTheLine) {
     Attach(false, true);
     SetDivisor(96, 0x1A);  // 1200 bit/s 7E1: 120 characters a second
     PortOut(kIer, 0x01);
-    const int count = 7;
-    std::atomic<bool> done{false};
-    std::thread program([&] {  // takes each byte as soon as it is there
-        while (!done)
-            if (PortIn(kLsr) & 0x01) PortIn(kRbr);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) UartDeliverByte(0, static_cast<uint8_t>('0' + i));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    done = true;
-    program.join();
-    EXPECT_GE(elapsed, std::chrono::microseconds((count - 1) * 1000000 / 120));
+    far.toProgram = "0123456";
+    std::string got;
+    std::vector<uint64_t> at;
+    const uint64_t start = MachineClockNow();
+    while (got.size() < 7 && MachineClockNow() - start < 1000000) {
+        if (PortIn(kLsr) & 0x01) {
+            got += static_cast<char>(PortIn(kRbr));
+            at.push_back(MachineClockNow());
+        }
+        Elapse(500);
+    }
+    ASSERT_EQ(got, "0123456");
+    EXPECT_GE(at.back() - at.front(), 6u * 1000000 / 120);
+    EXPECT_LT(at.back() - at.front(), 7u * 1000000 / 120);  // and at the line's rate, not slower
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST_F(RingFixture, IndicesWrapFrom4095ToZeroInOrder) {
         for (int i = 0; i < 7; ++i) ASSERT_EQ(bytes[i], static_cast<uint8_t>(next + i));
         next += 7;
     }
-    EXPECT_LT(ring.writeIndex.load(), kReceiveBufferSize);
-    EXPECT_EQ(ring.writeIndex.load(), ring.readIndex.load());
+    EXPECT_LT(ring.writeIndex, kReceiveBufferSize);
+    EXPECT_EQ(ring.writeIndex, ring.readIndex);
 }
 
 TEST_F(RingFixture, FullRuleHoldsAcrossTheWrap) {

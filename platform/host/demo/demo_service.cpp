@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <sys/socket.h>
 
-#include "platform/host/net/tcp_connection.h"
 
 namespace {
 
@@ -47,6 +46,18 @@ std::string FinishRequest(DemoSession* s) {
     for (char d : s->digits) number = number * 10 + (d - '0');
     s->digits.clear();
     return Show(s, number, true);
+}
+
+// Writes all of data to the blocking socket of demohost's connection.
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t written = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
@@ -93,7 +104,7 @@ std::string DemoSessionReceive(DemoSession* s, uint8_t byte) {
 void DemoServeConnection(int fd) {
     DemoSession session;
     std::string out = DemoSessionStart(&session);
-    if (!WriteAll(fd, out.data(), out.size())) return;
+    if (!WriteAll(fd, out)) return;
     uint8_t buffer[256];
     for (;;) {
         const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
@@ -101,6 +112,6 @@ void DemoServeConnection(int fd) {
         if (got <= 0) return;
         out.clear();
         for (ssize_t i = 0; i < got; ++i) out += DemoSessionReceive(&session, buffer[i]);
-        if (!out.empty() && !WriteAll(fd, out.data(), out.size())) return;
+        if (!out.empty() && !WriteAll(fd, out)) return;
     }
 }

@@ -1,44 +1,34 @@
-// The I/O around the modem's transition function: one worker thread per
-// modem delivers its bytes to the program, dials, reads the host and keeps
-// the escape guard time. The program's thread only queues and wakes it.
+// The I/O around the modem's transition function, serviced by the machine's
+// loop: it dials without blocking, reads the host as far as the buffer for
+// the program has room, and keeps the escape guard time on the machine clock.
 #include "platform/host/modem/modem_endpoint.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <mutex>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
 
 #include "platform/host/demo/demo_service.h"
 #include "platform/host/endpoints.h"
 #include "platform/host/modem/hayes_commands.h"
+#include "platform/host/line_end.h"
 #include "platform/host/modem/hayes_mode.h"
-#include "platform/host/net/delivery.h"
 #include "platform/host/net/tcp_connection.h"
 #include "platform/host/net/telnet.h"
+#include "platform/machine_clock.h"
 
 namespace {
 
 constexpr uint64_t kConnectSettleUs = 250000;
+// A host that takes nothing we send for this long is gone, as if it had closed.
+constexpr uint64_t kStuckMicros = 5000000;
 
-uint64_t NowMicroseconds() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint64_t NowMicroseconds() { return MachineClockNow(); }
 
 struct Modem {
+    LineEnd line;  // toProgram: the modem's answers and the host's bytes; toFarEnd: for the host
     std::vector<ModemDirectoryEntry> directory;
-    Delivery delivery;
-    std::mutex lock;  // guards every field below; only the worker touches `connection`
-    bool stopping = false;
     ModemMode mode = ModemMode::kIdle;
     ModemSettings settings;
     ModemLineEditor editor;
     std::string lastDial;
-    std::string toRemote;
     bool dialPending = false;
     DialTarget dialTarget;
     ModemResult dialFailure = ModemResult::kNoCarrier;
@@ -46,16 +36,19 @@ struct Modem {
     uint32_t uartBitsPerSecond = 1200;
     bool dtr          = false;
     bool hangUpWanted = false;
-    HostConnection connection;
+    DialAttempt dial;
+    bool demoOnLine = false;      // connected to the demo service in process
+    DemoSession demo;
+    std::string demoOut;          // what the demo service has sent and the program not yet taken
     TelnetSession session;
     uint64_t lastProgramByteUs = 0;
     uint64_t hostHeldUntilUs   = 0;  // the host's bytes wait in the socket until then
-    WakePipe wake;
-    std::thread worker;
 };
 
+void ToProgram(Modem* m, const std::string& text) { m->line.toProgram.Push(text); }
+
 void Say(Modem* m, ModemResult result, const std::string& speed = "") {
-    DeliveryPush(&m->delivery, FormatModemResult(m->settings, result, speed));
+    ToProgram(m, FormatModemResult(m->settings, result, speed));
 }
 
 // Runs one event through the transition table and carries out its action.
@@ -70,7 +63,7 @@ ModemAction Apply(Modem* m, ModemEvent event, uint8_t byte = 0) {
     case ModemAction::kStartDial: m->dialPending = true; break;
     case ModemAction::kReportConnect: {
         const std::string text = FormatModemResult(m->settings, ModemResult::kConnect, m->connectSpeed);
-        DeliveryPush(&m->delivery, text);
+        ToProgram(m, text);
         m->lastProgramByteUs = NowMicroseconds();  // the guard time counts from here
         // A dialer that hears CONNECT sets the line speed, and that empties its
         // receive buffer: the host's first bytes wait until CONNECT has crossed
@@ -92,7 +85,16 @@ ModemAction Apply(Modem* m, ModemEvent event, uint8_t byte = 0) {
         Say(m, ModemResult::kNoCarrier);
         break;
     case ModemAction::kDiscardConnection: break;  // the worker closes what it was handed
-    case ModemAction::kForward: TelnetEscape(m->session, byte, &m->toRemote); break;
+    case ModemAction::kForward: {
+        if (m->demoOnLine) {
+            m->demoOut += DemoSessionReceive(&m->demo, byte);
+            break;
+        }
+        std::string escaped;
+        TelnetEscape(m->session, byte, &escaped);
+        m->line.toFarEnd.Push(escaped);
+        break;
+    }
     }
     return step.action;
 }
@@ -101,7 +103,7 @@ void CheckGuard(Modem* m) {
     const bool counting = m->mode == ModemMode::kPlus1 || m->mode == ModemMode::kPlus2 ||
                           m->mode == ModemMode::kPlus3;
     if (counting && NowMicroseconds() - m->lastProgramByteUs >= GuardTimeMicroseconds(m->settings)) {
-        if (m->mode == ModemMode::kPlus3) DeliveryDiscard(&m->delivery);  // the host is held off
+        if (m->mode == ModemMode::kPlus3) m->line.toProgram.Clear();  // the host is held off
         Apply(m, ModemEvent::kGuardElapsed);
     }
 }
@@ -109,12 +111,12 @@ void CheckGuard(Modem* m) {
 void CommandByte(Modem* m, uint8_t byte) {
     std::string line, echo;
     const bool complete = ModemLineFeed(&m->editor, m->settings, byte, &echo, &line);
-    DeliveryPush(&m->delivery, echo);
+    ToProgram(m, echo);
     if (!complete) return;
     const CommandOutcome outcome = RunCommandLine(&m->settings, line, &m->lastDial);
     if (outcome.ignored) return;
     m->editor.previous = line;
-    DeliveryPush(&m->delivery, outcome.text);
+    ToProgram(m, outcome.text);
     if (outcome.hangUp) Apply(m, ModemEvent::kHangUpCommand);
     if (outcome.last == ModemEvent::kDialCommand) {
         m->dialTarget   = ResolveDialString(outcome.dial, m->directory);
@@ -138,210 +140,171 @@ void OnlineByte(Modem* m, uint8_t byte) {
 
 void Transmit(void* context, uint8_t byte) {
     Modem* m = static_cast<Modem*>(context);
-    {
-        std::lock_guard<std::mutex> guard(m->lock);
-        CheckGuard(m);
-        if (ModemInCommandMode(m->mode)) {
-            CommandByte(m, byte);
-        } else if (m->mode == ModemMode::kDialling) {
-            // A key while dialling abandons the call; the LF of an ENTER that sends
-            // CR LF is not a key of its own.
-            if ((byte & 0x7F) != m->settings.registers[kRegisterLf])
-                Apply(m, ModemEvent::kDataByte, byte);
-        } else {
-            OnlineByte(m, byte);
-        }
+    CheckGuard(m);
+    if (ModemInCommandMode(m->mode)) {
+        CommandByte(m, byte);
+    } else if (m->mode == ModemMode::kDialling) {
+        // A key while dialling abandons the call; the LF of an ENTER that sends
+        // CR LF is not a key of its own.
+        if ((byte & 0x7F) != m->settings.registers[kRegisterLf]) Apply(m, ModemEvent::kDataByte, byte);
+    } else {
+        OnlineByte(m, byte);
     }
-    WakePipeSignal(m->wake);
 }
 
-enum class DialResult : uint8_t { kConnected, kFailed, kAborted };
+void CloseConnection(Modem* m) {
+    DialCancel(&m->dial);
+    LineClose(&m->line);
+    m->line.toFarEnd.Clear();
+    m->demoOnLine = false;
+    m->demoOut.clear();
+}
 
-DialResult Dial(Modem* m, const DialTarget& target, HostConnection* fresh, ModemResult* failure) {
-    switch (target.kind) {
-    case DialTarget::Kind::kNothing: *failure = ModemResult::kNoDialtone; return DialResult::kFailed;
-    case DialTarget::Kind::kDemo:
-        if (ConnectionToService(fresh, DemoServeConnection)) return DialResult::kConnected;
-        *failure = ModemResult::kNoCarrier;
-        return DialResult::kFailed;
+// The dial is decided: connected to a host or the demo, or failed.
+void Connected(Modem* m, int fd, bool telnet) {
+    if (Apply(m, ModemEvent::kConnected) == ModemAction::kDiscardConnection) {
+        m->line.fd = fd;  // a connection nobody wants any more
+        LineClose(&m->line);
+        return;
+    }
+    m->line.toFarEnd.Clear();
+    if (fd < 0) {
+        m->demoOnLine = true;
+        m->demoOut    = DemoSessionStart(&m->demo);
+        return;
+    }
+    m->line.fd              = fd;
+    m->line.isSocket        = true;
+    m->line.writeStuckSince = NowMicroseconds();
+    m->session              = telnet ? TelnetSession{} : TelnetDetectingSession();
+    std::string opening;
+    if (telnet) TelnetStart(&m->session, &opening);
+    m->line.toFarEnd.Push(opening);
+}
+
+void StartDial(Modem* m) {
+    m->dialPending = false;
+    switch (m->dialTarget.kind) {
+    case DialTarget::Kind::kNothing:
+        m->dialFailure = ModemResult::kNoDialtone;
+        Apply(m, ModemEvent::kDialFailed);
+        return;
+    case DialTarget::Kind::kDemo: Connected(m, -1, false); return;
     case DialTarget::Kind::kHost: break;
     }
-    int timeoutMs;
-    {
-        std::lock_guard<std::mutex> guard(m->lock);
-        timeoutMs = m->settings.registers[kRegisterCarrierWait] * 1000;
-    }
-    int fd                    = -1;
-    const DialOutcome outcome = TcpDial(target.host, target.port, timeoutMs, m->wake.fds[0], [m] {
-        WakePipeDrain(m->wake);
-        std::lock_guard<std::mutex> guard(m->lock);
-        return m->stopping || m->mode != ModemMode::kDialling;
-    }, &fd);
-    switch (outcome) {
-    case DialOutcome::kConnected: fresh->fd = fd; return DialResult::kConnected;
-    case DialOutcome::kRefused: *failure = ModemResult::kBusy; return DialResult::kFailed;
-    case DialOutcome::kUnreachable: *failure = ModemResult::kNoCarrier; return DialResult::kFailed;
-    case DialOutcome::kAborted: break;
-    }
-    return DialResult::kAborted;
+    const uint64_t wait = static_cast<uint64_t>(m->settings.registers[kRegisterCarrierWait]) * 1000000;
+    DialStart(&m->dial, m->dialTarget.host, m->dialTarget.port, NowMicroseconds() + wait);
 }
 
-void FinishDial(Modem* m, const DialTarget& target) {
-    HostConnection fresh;
-    ModemResult failure     = ModemResult::kNoCarrier;
-    const DialResult result = Dial(m, target, &fresh, &failure);
-    std::lock_guard<std::mutex> guard(m->lock);
-    if (result == DialResult::kConnected) {
-        if (Apply(m, ModemEvent::kConnected) == ModemAction::kDiscardConnection) {
-            ConnectionClose(&fresh);
-            return;
-        }
-        m->connection = std::move(fresh);
-        m->session    = target.telnet ? TelnetSession{} : TelnetDetectingSession();
-        m->toRemote.clear();
-        if (target.telnet) TelnetStart(&m->session, &m->toRemote);
-    } else if (result == DialResult::kFailed) {
-        m->dialFailure = failure;
-        Apply(m, ModemEvent::kDialFailed);
+void PollDial(Modem* m, uint64_t now) {
+    if (m->mode != ModemMode::kDialling) {  // abandoned by a key or a hang-up
+        DialCancel(&m->dial);
+        return;
     }
+    int fd = -1;
+    switch (DialPoll(&m->dial, now, &fd)) {
+    case DialOutcome::kDialling: return;
+    case DialOutcome::kConnected: Connected(m, fd, m->dialTarget.telnet); return;
+    case DialOutcome::kRefused: m->dialFailure = ModemResult::kBusy; break;
+    case DialOutcome::kUnreachable: m->dialFailure = ModemResult::kNoCarrier; break;
+    }
+    Apply(m, ModemEvent::kDialFailed);
 }
 
-// Reads what the host sent; false when it has closed the connection.
+// Reads what the host sent, as far as the buffer for the program has room; false
+// when it has closed the connection. In command mode the host's bytes are dropped.
 bool ReadHost(Modem* m) {
-    uint8_t buffer[4096];
-    const ssize_t got = recv(m->connection.fd, buffer, sizeof buffer, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-    if (got <= 0) return false;
-    std::lock_guard<std::mutex> guard(m->lock);
-    std::string data;
-    for (ssize_t i = 0; i < got; ++i) TelnetReceive(&m->session, buffer[i], &data, &m->toRemote);
-    if (ModemOnline(m->mode)) DeliveryPush(&m->delivery, data);  // command mode drops them
+    std::string raw;
+    if (LineRead(&m->line, &raw) == LineIo::kClosed) return false;
+    std::string data, replies;
+    for (char c : raw) TelnetReceive(&m->session, static_cast<uint8_t>(c), &data, &replies);
+    if (ModemOnline(m->mode)) m->line.toProgram.Push(data);
+    m->line.toFarEnd.Push(replies);
     return true;
 }
 
-bool WriteHost(Modem* m) {
-    std::lock_guard<std::mutex> guard(m->lock);
-    return SendPending(m->connection, &m->toRemote);
+void Service(void* context, uint64_t now) {
+    Modem* m = static_cast<Modem*>(context);
+    if (m->hangUpWanted) {
+        // Bytes the program sent before it hung up (a reset string at the end,
+        // say) reach the host before the connection closes, as far as the
+        // socket takes them at once.
+        LineWrite(&m->line, now);
+        CloseConnection(m);
+        m->hangUpWanted = false;
+    }
+    CheckGuard(m);
+    if (m->dialPending) StartDial(m);
+    if (m->dial.active) PollDial(m, now);
+    if (m->demoOnLine) {
+        if (ModemOnline(m->mode) && now >= m->hostHeldUntilUs) {
+            const size_t take = std::min(m->demoOut.size(), m->line.toProgram.Room());
+            m->line.toProgram.Push(std::string_view(m->demoOut).substr(0, take));
+            m->demoOut.erase(0, take);
+        }
+        return;
+    }
+    if (m->line.fd < 0) return;
+    const bool held = now < m->hostHeldUntilUs;
+    bool alive = held || ReadHost(m);
+    if (alive) alive = LineWrite(&m->line, now) == LineIo::kOk && !LineWriteStuck(m->line, now, kStuckMicros);
+    if (!alive) {
+        CloseConnection(m);
+        Apply(m, ModemEvent::kRemoteClosed);
+    }
 }
 
-int MillisecondsUntil(uint64_t deadlineUs) {
-    const uint64_t now = NowMicroseconds();
-    return deadlineUs <= now ? 0 : static_cast<int>((deadlineUs - now + 999) / 1000);
-}
-
-// How long the worker may sleep: until the guard time ends, or the host's bytes may come.
-int PollTimeoutMs(Modem* m, bool hostHeld) {
-    int timeoutMs = -1;
+void Watch(void* context, uint64_t now, LoopWaitSet* set) {
+    Modem* m = static_cast<Modem*>(context);
     const bool counting = m->mode == ModemMode::kPlus1 || m->mode == ModemMode::kPlus2 ||
                           m->mode == ModemMode::kPlus3;
-    if (counting) timeoutMs = MillisecondsUntil(m->lastProgramByteUs + GuardTimeMicroseconds(m->settings));
-    if (hostHeld) {
-        const int held = MillisecondsUntil(m->hostHeldUntilUs);
-        timeoutMs      = timeoutMs < 0 ? held : std::min(timeoutMs, held);
+    if (counting) WakeAt(set, m->lastProgramByteUs + GuardTimeMicroseconds(m->settings));
+    if (m->dialPending || m->hangUpWanted) WakeAt(set, now);
+    DialWatch(m->dial, set);
+    if (m->demoOnLine && !m->demoOut.empty() && m->line.toProgram.Room() > 0)
+        WakeAt(set, std::max(now, m->hostHeldUntilUs));
+    if (m->line.fd < 0) return;
+    if (now < m->hostHeldUntilUs) {
+        WakeAt(set, m->hostHeldUntilUs);
+        WakeOn(set, m->line.fd, false, !m->line.toFarEnd.Empty());
+        return;
     }
-    return timeoutMs;
-}
-
-void Run(Modem* m) {
-    for (;;) {
-        bool dial = false;
-        DialTarget target;
-        int fd          = -1;
-        bool wantsWrite = false;
-        int timeoutMs   = -1;
-        bool hostHeld   = false;
-        {
-            std::lock_guard<std::mutex> guard(m->lock);
-            if (m->stopping) return;
-            if (m->hangUpWanted) {
-                // Bytes the program sent before it hung up (a reset string at the end,
-                // say) reach the host before the connection closes, as far as the
-                // socket takes them at once.
-                if (m->connection.fd >= 0) SendPending(m->connection, &m->toRemote);
-                m->toRemote.clear();
-                ConnectionClose(&m->connection);
-                m->hangUpWanted = false;
-            }
-            CheckGuard(m);
-            dial = m->dialPending;
-            if (dial) target = m->dialTarget;
-            m->dialPending = false;
-            fd             = m->connection.fd;
-            wantsWrite     = !m->toRemote.empty();
-            hostHeld       = NowMicroseconds() < m->hostHeldUntilUs;
-            timeoutMs      = PollTimeoutMs(m, hostHeld);
-        }
-        if (dial) {
-            FinishDial(m, target);
-            continue;
-        }
-        pollfd watched[2] = {{m->wake.fds[0], POLLIN, 0},
-                             {fd, static_cast<short>((hostHeld ? 0 : POLLIN) | (wantsWrite ? POLLOUT : 0)), 0}};
-        // While the host is held off its socket is watched only for room to write.
-        const bool watchHost = fd >= 0 && (!hostHeld || wantsWrite);
-        if (poll(watched, watchHost ? 2 : 1, timeoutMs) < 0 && errno != EINTR) return;
-        if (watched[0].revents) WakePipeDrain(m->wake);
-        bool alive = true;
-        if (!watchHost) continue;
-        if (!hostHeld && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) alive = ReadHost(m);
-        if (alive) alive = WriteHost(m);
-        if (!alive) {
-            std::lock_guard<std::mutex> guard(m->lock);
-            ConnectionClose(&m->connection);
-            m->hangUpWanted = false;
-            Apply(m, ModemEvent::kRemoteClosed);
-        }
-    }
+    LineWatch(m->line, set);
+    if (!m->line.toFarEnd.Empty()) WakeAt(set, m->line.writeStuckSince + kStuckMicros + 1);
 }
 
 void SetControlLines(void* context, bool dtr, bool) {
     Modem* m = static_cast<Modem*>(context);
-    {
-        std::lock_guard<std::mutex> guard(m->lock);
-        if (m->dtr && !dtr) {
-            DeliveryDiscard(&m->delivery);  // what was still on the line is lost
-            Apply(m, ModemEvent::kDtrDropped);  // hang up, as &D2 does
-        }
-        m->dtr = dtr;
+    if (m->dtr && !dtr) {
+        m->line.toProgram.Clear();          // what was still on the line is lost
+        Apply(m, ModemEvent::kDtrDropped);  // hang up, as &D2 does
     }
-    WakePipeSignal(m->wake);
+    m->dtr = dtr;
 }
 
 void SetLineConfig(void* context, SerialLineConfig config) {
     Modem* m = static_cast<Modem*>(context);
-    std::lock_guard<std::mutex> guard(m->lock);
     if (config.bitsPerSecond > 0) m->uartBitsPerSecond = config.bitsPerSecond;
 }
 
 bool CarrierDetect(void* context) {
     Modem* m = static_cast<Modem*>(context);
-    std::lock_guard<std::mutex> guard(m->lock);
     return ModemOnline(m->mode) || m->mode == ModemMode::kHeld;
 }
 
 void Stop(void* context) {
     Modem* m = static_cast<Modem*>(context);
-    {
-        std::lock_guard<std::mutex> guard(m->lock);
-        m->stopping = true;
-    }
-    WakePipeSignal(m->wake);
-    if (m->worker.joinable()) m->worker.join();
-    DeliveryStop(&m->delivery);
-    ConnectionClose(&m->connection);
-    WakePipeClose(&m->wake);
+    LineWrite(&m->line, 0);  // the last bytes, as far as they go at once
+    CloseConnection(m);
     delete m;
 }
 
 }  // namespace
 
-void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, ByteSink sink,
+void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, int,
                        SerialEndpoint* endpoint) {
     Modem* m     = new Modem;
     m->directory = directory;
-    WakePipeOpen(&m->wake);
-    DeliveryStart(&m->delivery, std::move(sink));
-    m->worker = std::thread(Run, m);
 
     *endpoint                 = SerialEndpoint{};
     endpoint->context         = m;
@@ -350,10 +313,13 @@ void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, ByteSi
     endpoint->setLineConfig   = SetLineConfig;
     endpoint->setBreak        = [](void*, bool, uint64_t) {};
     endpoint->carrierDetect   = CarrierDetect;
+    endpoint->service         = Service;
+    endpoint->watch           = Watch;
     endpoint->stop            = Stop;
+    UseLineBuffers<Modem>(endpoint);
 }
 
 bool CreateModemEndpoint(int comIndex, SerialEndpoint* endpoint, std::string*) {
-    OpenModemEndpoint(Profile().modemDirectory, UartSink(comIndex), endpoint);
+    OpenModemEndpoint(Profile().modemDirectory, comIndex, endpoint);
     return true;
 }

@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "platform/serial.h"
 
-// The modem with the given phone book (before its built-in numbers); its
-// bytes for the program go to sink. stop() ends its thread and frees it.
-void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, ByteSink sink,
+// The modem with the given phone book (before its built-in numbers), on the
+// port comIndex. stop() hangs up and frees it.
+void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, int comIndex,
                        SerialEndpoint* endpoint);

@@ -1,7 +1,6 @@
 #include "platform/host/modem/modem_endpoint.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "platform/host/demo/demo_service.h"
 #include "platform/host/modem/hayes_commands.h"
@@ -17,8 +16,6 @@ std::string PageText(int number) {
     return std::string(reinterpret_cast<const char*>(page->bytes), page->size);
 }
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 struct ModemFixture : testing::Test {
     Listener listener = Listen();
     Recorder program;
@@ -26,7 +23,8 @@ struct ModemFixture : testing::Test {
     std::vector<ModemDirectoryEntry> directory;
 
     void Open() {
-        OpenModemEndpoint(directory, program.Sink(), &modem);
+        OpenModemEndpoint(directory, 0, &modem);
+        program.Listen(&modem);
         modem.setLineConfig(modem.context, SerialLineConfig{1200, 0x1A});
         modem.setControlLines(modem.context, true, true);
     }
@@ -34,6 +32,7 @@ struct ModemFixture : testing::Test {
         directory = {{"0611-2323", "127.0.0.1:" + std::to_string(listener.port), "1200/75", true}};
     }
     void TearDown() override {
+        program.Listen(nullptr);
         if (modem.stop) modem.stop(modem.context);
         Close(&listener.fd);
     }

@@ -1,179 +1,164 @@
 #include "platform/host/net/stream_endpoint.h"
 
-#include <cerrno>
-#include <chrono>
 #include <algorithm>
-#include <mutex>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
+#include "platform/host/demo/demo_service.h"
 #include "platform/host/endpoints.h"
-#include "platform/host/net/delivery.h"
+#include "platform/host/line_end.h"
 #include "platform/host/net/tcp_connection.h"
 #include "platform/host/net/telnet.h"
-
-ByteSink UartSink(int comIndex) {
-    return [comIndex](uint8_t byte) { UartDeliverByte(comIndex, byte); };
-}
+#include "platform/machine_clock.h"
 
 namespace {
 
-constexpr int kSettleMs = 200;
+// The program's interrupt handler must be in place before the host's first bytes come.
+constexpr uint64_t kSettleMicros = 200000;
+// A host that takes nothing we send for this long is gone, as if it had closed.
+constexpr uint64_t kStuckMicros = 5000000;
 
 struct Stream {
+    LineEnd line;
+    int comIndex = 0;
     StreamTarget target;
-    Delivery delivery;
-    std::mutex lock;  // guards everything below except the worker's own locals
-    bool stopping      = false;
     bool dtr           = false;
     bool wanted        = false;  // keep a connection: DTR is up, or the line was set up
     bool triedSinceDtr = false;  // one attempt per rise of DTR
     bool lineSetUp     = false;  // the program has programmed the UART once
-    std::chrono::steady_clock::time_point connectAfter;  // the first connection waits for this
+    uint64_t connectAfter = 0;   // the first connection waits for this (machine time)
     bool connected     = false;
-    HostConnection connection;
+    DialAttempt dial;
     TelnetSession session;
-    std::string toRemote;
-    WakePipe wake;
-    std::thread worker;
+    DemoSession demo;
+    std::string demoOut;          // what the demo service has sent and the program not yet taken
 };
 
-bool Dial(Stream* s, HostConnection* connection) {
-    if (s->target.service) return ConnectionToService(connection, s->target.service);
-    int fd = -1;
-    const DialOutcome outcome =
-        TcpDial(s->target.host, s->target.port, s->target.timeoutMs, s->wake.fds[0], [s] {
-            WakePipeDrain(s->wake);
-            std::lock_guard<std::mutex> guard(s->lock);
-            return s->stopping || !s->wanted;
-        }, &fd);
-    if (outcome != DialOutcome::kConnected) return false;
-    connection->fd = fd;
-    return true;
-}
-
 void HangUp(Stream* s) {
-    ConnectionClose(&s->connection);
+    DialCancel(&s->dial);
+    LineClose(&s->line);
     s->connected = false;
-    s->toRemote.clear();
+    s->line.toFarEnd.Clear();
+    s->demoOut.clear();
 }
 
-// Reads what the far end sent; false when it has closed.
-bool ReadFarEnd(Stream* s) {
-    uint8_t buffer[4096];
-    const ssize_t got = recv(s->connection.fd, buffer, sizeof buffer, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-    if (got <= 0) return false;
-    std::string data;
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        if (s->target.telnet) {
-            for (ssize_t i = 0; i < got; ++i)
-                TelnetReceive(&s->session, buffer[i], &data, &s->toRemote);
-        } else {
-            data.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-        }
+void Connected(Stream* s, int fd, uint64_t now) {
+    s->line.fd        = fd;
+    s->line.isSocket  = true;
+    s->line.writeStuckSince = now;
+    s->connected      = true;
+    // Connected by the line's set-up: the cable is in, as if DTR were up, so the
+    // program's hang-up (the control register cleared) ends it.
+    s->dtr     = true;
+    s->session = s->target.telnet ? TelnetSession{} : TelnetDetectingSession();
+    // What the program typed before the connection goes out first, escaped now.
+    std::string early = s->line.toFarEnd.bytes.substr(s->line.toFarEnd.head);
+    s->line.toFarEnd.Clear();
+    std::string opening;
+    if (s->target.telnet) TelnetStart(&s->session, &opening);
+    s->line.toFarEnd.Push(opening);
+    if (s->target.demo) {
+        s->demoOut = DemoSessionStart(&s->demo);
+        for (char c : early) s->demoOut += DemoSessionReceive(&s->demo, static_cast<uint8_t>(c));
+        return;
     }
-    DeliveryPush(&s->delivery, data);
+    std::string escaped;
+    for (char c : early) TelnetEscape(s->session, static_cast<uint8_t>(c), &escaped);
+    s->line.toFarEnd.Push(escaped);
+}
+
+void StartConnecting(Stream* s, uint64_t now) {
+    s->triedSinceDtr = true;
+    if (s->target.demo) {
+        Connected(s, -1, now);
+        return;
+    }
+    DialStart(&s->dial, s->target.host, s->target.port, now + static_cast<uint64_t>(s->target.timeoutMs) * 1000);
+}
+
+// Reads what the host has, as far as the buffer for the program has room.
+bool ReadHost(Stream* s) {
+    std::string raw;
+    if (LineRead(&s->line, &raw) == LineIo::kClosed) return false;
+    if (raw.empty()) return true;
+    std::string data, replies;
+    if (!s->target.telnet) {
+        data.swap(raw);  // a raw line: every byte is data
+    } else {
+        for (char c : raw) TelnetReceive(&s->session, static_cast<uint8_t>(c), &data, &replies);
+    }
+    s->line.toProgram.Push(data);  // never more than the room: data is no longer than raw
+    // A reply that does not fit is dropped: the host that floods us with requests
+    // without reading our answers is hung up on soon (kStuckMicros) anyway.
+    s->line.toFarEnd.Push(replies);
     return true;
 }
 
-bool WritePending(Stream* s) {
-    std::lock_guard<std::mutex> guard(s->lock);
-    return SendPending(s->connection, &s->toRemote);
+void Service(void* context, uint64_t now) {
+    Stream* s = static_cast<Stream*>(context);
+    if (!s->wanted && (s->connected || s->dial.active)) HangUp(s);
+    if (s->wanted && !s->connected && !s->dial.active && !s->triedSinceDtr && now >= s->connectAfter)
+        StartConnecting(s, now);
+    if (s->dial.active) {
+        int fd = -1;
+        const DialOutcome outcome = DialPoll(&s->dial, now, &fd);
+        if (outcome == DialOutcome::kConnected) Connected(s, fd, now);
+    }
+    if (!s->connected) return;
+    if (s->target.demo) {
+        const size_t take = std::min(s->demoOut.size(), s->line.toProgram.Room());
+        s->line.toProgram.Push(std::string_view(s->demoOut).substr(0, take));
+        s->demoOut.erase(0, take);
+        return;
+    }
+    const bool alive = ReadHost(s) && LineWrite(&s->line, now) == LineIo::kOk &&
+                       !LineWriteStuck(s->line, now, kStuckMicros);
+    if (!alive) HangUp(s);
 }
 
-void Run(Stream* s) {
-    for (;;) {
-        bool dial = false;
-        {
-            std::lock_guard<std::mutex> guard(s->lock);
-            if (s->stopping) return;
-            if (!s->wanted && s->connected) HangUp(s);
-            dial = s->wanted && !s->connected && !s->triedSinceDtr &&
-                   std::chrono::steady_clock::now() >= s->connectAfter;
-            if (dial) s->triedSinceDtr = true;
-        }
-        if (dial) {
-            HostConnection fresh;
-            const bool ok = Dial(s, &fresh);
-            std::lock_guard<std::mutex> guard(s->lock);
-            if (ok && s->wanted && !s->stopping) {
-                s->connection = std::move(fresh);
-                s->connected  = true;
-                // Connected by the line's set-up: the cable is in, as if DTR were up,
-                // so the program's hang-up (the control register cleared) ends it.
-                s->dtr = true;
-                s->session    = TelnetSession{};
-                s->toRemote.clear();
-                if (s->target.telnet) TelnetStart(&s->session, &s->toRemote);
-            } else {
-                ConnectionClose(&fresh);
-            }
-            continue;
-        }
-        int fd          = -1;
-        bool wantsWrite = false;
-        int timeoutMs   = -1;
-        {
-            std::lock_guard<std::mutex> guard(s->lock);
-            if (s->connected) fd = s->connection.fd;
-            wantsWrite = !s->toRemote.empty();
-            if (s->wanted && !s->connected && !s->triedSinceDtr) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    s->connectAfter - std::chrono::steady_clock::now());
-                timeoutMs = static_cast<int>(std::max<int64_t>(wait.count() + 1, 0));
-            }
-        }
-        pollfd watched[2] = {{s->wake.fds[0], POLLIN, 0},
-                             {fd, static_cast<short>(POLLIN | (wantsWrite ? POLLOUT : 0)), 0}};
-        if (poll(watched, fd >= 0 ? 2 : 1, timeoutMs) < 0 && errno != EINTR) return;
-        if (watched[0].revents) WakePipeDrain(s->wake);
-        if (fd < 0) continue;
-        bool alive = true;
-        if (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) alive = ReadFarEnd(s);
-        if (alive) alive = WritePending(s);
-        if (!alive) {
-            std::lock_guard<std::mutex> guard(s->lock);
-            HangUp(s);
-        }
+void Watch(void* context, uint64_t now, LoopWaitSet* set) {
+    Stream* s = static_cast<Stream*>(context);
+    if (s->wanted && !s->connected && !s->dial.active && !s->triedSinceDtr) WakeAt(set, s->connectAfter);
+    DialWatch(s->dial, set);
+    if (s->connected) {
+        LineWatch(s->line, set);
+        if (!s->line.toFarEnd.Empty()) WakeAt(set, s->line.writeStuckSince + kStuckMicros + 1);
+        if (!s->demoOut.empty() && s->line.toProgram.Room() > 0) WakeAt(set, now);
     }
 }
 
 void Transmit(void* context, uint8_t byte) {
     Stream* s = static_cast<Stream*>(context);
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        if (!s->connected) return;  // nobody on the line
-        if (s->target.telnet) {
-            TelnetEscape(s->session, byte, &s->toRemote);
-        } else {
-            s->toRemote.push_back(static_cast<char>(byte));
-        }
+    if (!s->connected) {
+        // Not connected yet: the byte waits for the connection the line is making.
+        if (s->wanted && (s->dial.active || !s->triedSinceDtr)) s->line.toFarEnd.Push(std::string(1, static_cast<char>(byte)));
+        return;
     }
-    WakePipeSignal(s->wake);
+    if (s->target.demo) {
+        s->demoOut += DemoSessionReceive(&s->demo, byte);
+        return;
+    }
+    std::string escaped;
+    TelnetEscape(s->session, byte, &escaped);
+    s->line.toFarEnd.Push(escaped);
 }
 
 void SetControlLines(void* context, bool dtr, bool) {
     Stream* s = static_cast<Stream*>(context);
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        // Only edges of DTR count: the register is also reported when other bits
-        // change, and a line connected at set-up must stay up until DTR falls.
-        if (dtr && !s->dtr) {
-            s->triedSinceDtr = false;
-            s->connectAfter  = {};  // at once
-            s->wanted        = true;
-        }
-        if (!dtr && s->dtr) {
-            DeliveryDiscard(&s->delivery);  // what was still on the line is lost
-            s->wanted = false;
-        }
-        s->dtr = dtr;
+    // Only edges of DTR count: the register is also reported when other bits
+    // change, and a line connected at set-up must stay up until DTR falls.
+    if (dtr && !s->dtr) {
+        s->triedSinceDtr = false;
+        s->connectAfter  = 0;  // at once
+        s->wanted        = true;
     }
-    WakePipeSignal(s->wake);
+    if (!dtr && s->dtr) {
+        s->line.toProgram.Clear();  // what was still on the line is lost
+        s->wanted = false;
+        // What the program sent before it hung up (a reset string at the end, say)
+        // goes out first, as far as the socket takes it at once.
+        if (s->connected && !s->target.demo) LineWrite(&s->line, MachineClockNow());
+        HangUp(s);
+    }
+    s->dtr = dtr;
 }
 
 // The program setting up the line for the first time stands for opening the
@@ -183,45 +168,27 @@ void SetControlLines(void* context, bool dtr, bool) {
 // program's interrupt handler is in place before the host's first bytes come.
 void SetLineConfig(void* context, SerialLineConfig) {
     Stream* s = static_cast<Stream*>(context);
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        if (s->lineSetUp) return;
-        s->lineSetUp    = true;
-        s->wanted       = true;
-        s->connectAfter = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMs);
-    }
-    WakePipeSignal(s->wake);
+    if (s->lineSetUp) return;
+    s->lineSetUp    = true;
+    s->wanted       = true;
+    s->connectAfter = MachineClockNow() + kSettleMicros;
 }
 
-bool CarrierDetect(void* context) {
-    Stream* s = static_cast<Stream*>(context);
-    std::lock_guard<std::mutex> guard(s->lock);
-    return s->connected;
-}
+bool CarrierDetect(void* context) { return static_cast<Stream*>(context)->connected; }
 
 void Stop(void* context) {
     Stream* s = static_cast<Stream*>(context);
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        s->stopping = true;
-    }
-    WakePipeSignal(s->wake);
-    if (s->worker.joinable()) s->worker.join();
-    DeliveryStop(&s->delivery);
+    if (s->connected && !s->target.demo) LineWrite(&s->line, 0);  // the last bytes, as far as they go at once
     HangUp(s);
-    WakePipeClose(&s->wake);
     delete s;
 }
 
 }  // namespace
 
-void OpenStreamEndpoint(const StreamTarget& target, ByteSink sink, SerialEndpoint* endpoint) {
-    Stream* s  = new Stream;
-    s->target  = target;
-    s->session = target.telnet ? TelnetSession{} : TelnetDetectingSession();
-    WakePipeOpen(&s->wake);
-    DeliveryStart(&s->delivery, std::move(sink));
-    s->worker = std::thread(Run, s);
+void OpenStreamEndpoint(const StreamTarget& target, int comIndex, SerialEndpoint* endpoint) {
+    Stream* s   = new Stream;
+    s->target   = target;
+    s->comIndex = comIndex;
 
     *endpoint                 = SerialEndpoint{};
     endpoint->context         = s;
@@ -230,7 +197,10 @@ void OpenStreamEndpoint(const StreamTarget& target, ByteSink sink, SerialEndpoin
     endpoint->setLineConfig   = SetLineConfig;
     endpoint->setBreak        = [](void*, bool, uint64_t) {};
     endpoint->carrierDetect   = CarrierDetect;
+    endpoint->service         = Service;
+    endpoint->watch           = Watch;
     endpoint->stop            = Stop;
+    UseLineBuffers<Stream>(endpoint);
 }
 
 bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet,
@@ -241,6 +211,6 @@ bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet
         *error = "'" + hostAndPort + "' is not HOST:PORT";
         return false;
     }
-    OpenStreamEndpoint(target, UartSink(comIndex), endpoint);
+    OpenStreamEndpoint(target, comIndex, endpoint);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "platform/host/net/stream_endpoint.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "platform/host/demo/demo_service.h"
 #include "platform/host/endpoints.h"
@@ -14,8 +13,9 @@ namespace {
 
 bool CarrierWithin(const SerialEndpoint& endpoint, bool wanted, int timeoutMs = 5000) {
     for (int waited = 0; waited < timeoutMs; waited += 5) {
+        Pump();
         if (endpoint.carrierDetect(endpoint.context) == wanted) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Pause(5);
     }
     return false;
 }
@@ -30,9 +30,11 @@ struct StreamFixture : testing::Test {
         target.host   = "127.0.0.1";
         target.port   = listener.port;
         target.telnet = telnet;
-        OpenStreamEndpoint(target, program.Sink(), &endpoint);
+        OpenStreamEndpoint(target, 0, &endpoint);
+        program.Listen(&endpoint);
     }
     void TearDown() override {
+        program.Listen(nullptr);
         if (endpoint.stop) endpoint.stop(endpoint.context);
         Close(&listener.fd);
     }
@@ -113,13 +115,15 @@ TEST(StreamEndpoint, RefusedConnectionLeavesNoCarrier) {
     target.port = RefusedPort();
     Recorder program;
     SerialEndpoint endpoint;
-    OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    OpenStreamEndpoint(target, 0, &endpoint);
+    program.Listen(&endpoint);
     endpoint.setControlLines(endpoint.context, true, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pause(50);
     EXPECT_FALSE(endpoint.carrierDetect(endpoint.context));
     Type(endpoint, "x");
-    endpoint.stop(endpoint.context);
     EXPECT_EQ(program.Peek(), "");
+    program.Listen(nullptr);
+    endpoint.stop(endpoint.context);
 }
 
 TEST(StreamEndpoint, StopWhileConnectedEndsCleanly) {
@@ -129,11 +133,13 @@ TEST(StreamEndpoint, StopWhileConnectedEndsCleanly) {
     target.port = listener.port;
     Recorder program;
     SerialEndpoint endpoint;
-    OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    OpenStreamEndpoint(target, 0, &endpoint);
+    program.Listen(&endpoint);
     endpoint.setControlLines(endpoint.context, true, true);
     int peer = Accept(listener);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(CarrierWithin(endpoint, true));
+    program.Listen(nullptr);
     endpoint.stop(endpoint.context);
     char byte;
     EXPECT_EQ(recv(peer, &byte, 1, 0), 0);
@@ -165,8 +171,9 @@ TEST(DemoEndpoint, ShowsTheIndexWhenTheLineOpens) {
     Recorder program;
     SerialEndpoint endpoint;
     StreamTarget target;
-    target.service = DemoServeConnection;
-    OpenStreamEndpoint(target, program.Sink(), &endpoint);
+    target.demo = true;
+    OpenStreamEndpoint(target, 0, &endpoint);
+    program.Listen(&endpoint);
     endpoint.setControlLines(endpoint.context, true, true);
     const DemoPage* index = FindDemoPage(kDemoIndexPage);
     const std::string indexBytes(reinterpret_cast<const char*>(index->bytes), index->size);
@@ -175,6 +182,7 @@ TEST(DemoEndpoint, ShowsTheIndexWhenTheLineOpens) {
     Type(endpoint, "*2_");
     EXPECT_TRUE(program.WaitFor(std::string(reinterpret_cast<const char*>(second->bytes),
                                             second->size)));
+    program.Listen(nullptr);
     endpoint.stop(endpoint.context);
 }
 

@@ -1,9 +1,6 @@
 #include "platform/host/net/tcp_connection.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -11,6 +8,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port) {
     size_t colon;
@@ -42,153 +41,89 @@ bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port
 
 namespace {
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
-
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+void CloseSocket(DialAttempt* dial) {
+    if (dial->fd >= 0) close(dial->fd);
+    dial->fd = -1;
 }
 
-// One address of the host: waits for the connect to finish, the deadline, or an abort.
-DialOutcome TryAddress(const addrinfo* address, int64_t deadlineMs, int wakeFd,
-                       const std::function<bool()>& abortRequested, int* socketFd) {
-    const int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC,
-                          address->ai_protocol);
-    if (fd < 0) return DialOutcome::kUnreachable;
-    SetNonBlocking(fd);
-    if (connect(fd, address->ai_addr, address->ai_addrlen) != 0 && errno != EINPROGRESS) {
-        const int failure = errno;
+// Starts a connect to the next address; false when none is left.
+bool TryNextAddress(DialAttempt* dial) {
+    while (dial->next) {
+        const addrinfo* address = dial->next;
+        dial->next              = address->ai_next;
+        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                              address->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, address->ai_addr, address->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            dial->fd = fd;
+            return true;
+        }
+        if (errno == ECONNREFUSED) dial->refusedSeen = true;
         close(fd);
-        return failure == ECONNREFUSED ? DialOutcome::kRefused : DialOutcome::kUnreachable;
     }
-    for (;;) {
-        const int64_t left = deadlineMs - NowMs();
-        if (left <= 0) break;
-        pollfd watched[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = poll(watched, wakeFd >= 0 ? 2 : 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) break;
-        if (wakeFd >= 0 && (watched[1].revents & POLLIN) && abortRequested && abortRequested()) {
-            close(fd);
-            return DialOutcome::kAborted;
-        }
-        if (watched[0].revents != 0) {
-            int failure       = 0;
-            socklen_t length  = sizeof failure;
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length);
-            if (failure == 0) {
-                const int on = 1;
-                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // keystrokes go at once
-                *socketFd = fd;
-                return DialOutcome::kConnected;
-            }
-            close(fd);
-            return failure == ECONNREFUSED ? DialOutcome::kRefused : DialOutcome::kUnreachable;
-        }
-    }
-    close(fd);
-    return DialOutcome::kUnreachable;
+    return false;
+}
+
+DialOutcome Finish(DialAttempt* dial, DialOutcome outcome) {
+    CloseSocket(dial);
+    DialCancel(dial);
+    return outcome;
 }
 
 }  // namespace
 
-DialOutcome TcpDial(const std::string& host, uint16_t port, int timeoutMs, int wakeFd,
-                    const std::function<bool()>& abortRequested, int* socketFd) {
-    const int64_t deadlineMs = NowMs() + timeoutMs;
+void DialStart(DialAttempt* dial, const std::string& host, uint16_t port, uint64_t deadline) {
+    DialCancel(dial);
+    dial->active   = true;
+    dial->deadline = deadline;
     addrinfo hints{};
     hints.ai_family   = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found   = nullptr;
-    // Name look-up blocks; hosts in a phone book are few and usually numeric or cached.
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
-        return DialOutcome::kUnreachable;
-    DialOutcome outcome = DialOutcome::kUnreachable;
-    bool refused        = false;
-    for (const addrinfo* address = found; address; address = address->ai_next) {
-        outcome = TryAddress(address, deadlineMs, wakeFd, abortRequested, socketFd);
-        if (outcome == DialOutcome::kConnected || outcome == DialOutcome::kAborted) break;
-        if (outcome == DialOutcome::kRefused) refused = true;
-        if (NowMs() >= deadlineMs) break;
-    }
-    freeaddrinfo(found);
-    if (outcome == DialOutcome::kUnreachable && refused) outcome = DialOutcome::kRefused;
-    return outcome;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &dial->addresses) != 0)
+        dial->addresses = nullptr;
+    dial->next = dial->addresses;
+    TryNextAddress(dial);
 }
 
-bool WakePipeOpen(WakePipe* wake) {
-    if (pipe2(wake->fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        wake->fds[0] = wake->fds[1] = -1;
-        return false;
-    }
-    return true;
-}
-
-void WakePipeSignal(const WakePipe& wake) {
-    const char one = 1;
-    // A full pipe already means "wake up"; nothing is lost when this write fails.
-    [[maybe_unused]] ssize_t written = write(wake.fds[1], &one, 1);
-}
-
-void WakePipeDrain(const WakePipe& wake) {
-    char sink[64];
-    while (read(wake.fds[0], sink, sizeof sink) > 0) {
-    }
-}
-
-void WakePipeClose(WakePipe* wake) {
-    for (int& fd : wake->fds) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-}
-
-bool ConnectionOpen(const HostConnection& connection) { return connection.fd >= 0; }
-
-void ConnectionClose(HostConnection* connection) {
-    if (connection->fd >= 0) {
-        shutdown(connection->fd, SHUT_RDWR);
-        close(connection->fd);
-        connection->fd = -1;
-    }
-    if (connection->service.joinable()) connection->service.join();
-}
-
-bool ConnectionToService(HostConnection* connection, void (*serve)(int fd)) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    SetNonBlocking(pair[0]);
-    connection->fd      = pair[0];
-    const int farEnd    = pair[1];
-    connection->service = std::thread([serve, farEnd] {
-        serve(farEnd);
-        close(farEnd);
-    });
-    return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd watched = {fd, POLLOUT, 0};
-            poll(&watched, 1, 1000);
-            continue;
+DialOutcome DialPoll(DialAttempt* dial, uint64_t now, int* socketFd) {
+    if (!dial->active) return DialOutcome::kUnreachable;
+    for (;;) {
+        if (dial->fd < 0) {
+            return Finish(dial, dial->refusedSeen ? DialOutcome::kRefused : DialOutcome::kUnreachable);
         }
-        if (written <= 0) return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
+        pollfd watched = {dial->fd, POLLOUT, 0};
+        if (poll(&watched, 1, 0) <= 0) {
+            if (now < dial->deadline) return DialOutcome::kDialling;
+            return Finish(dial, dial->refusedSeen ? DialOutcome::kRefused : DialOutcome::kUnreachable);
+        }
+        int failure      = 0;
+        socklen_t length = sizeof failure;
+        getsockopt(dial->fd, SOL_SOCKET, SO_ERROR, &failure, &length);
+        if (failure == 0) {
+            const int on = 1;
+            setsockopt(dial->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // keystrokes go at once
+            *socketFd = dial->fd;
+            dial->fd  = -1;
+            DialCancel(dial);
+            return DialOutcome::kConnected;
+        }
+        if (failure == ECONNREFUSED) dial->refusedSeen = true;
+        CloseSocket(dial);
+        if (now >= dial->deadline || !TryNextAddress(dial))
+            return Finish(dial, dial->refusedSeen ? DialOutcome::kRefused : DialOutcome::kUnreachable);
     }
-    return true;
 }
 
-bool SendPending(const HostConnection& connection, std::string* pending) {
-    while (!pending->empty()) {
-        const ssize_t sent = send(connection.fd, pending->data(), pending->size(), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-        if (sent <= 0) return false;
-        pending->erase(0, static_cast<size_t>(sent));
-    }
-    return true;
+void DialWatch(const DialAttempt& dial, LoopWaitSet* set) {
+    if (!dial.active) return;
+    WakeOn(set, dial.fd, false, true);
+    WakeAt(set, dial.deadline);
+}
+
+void DialCancel(DialAttempt* dial) {
+    CloseSocket(dial);
+    if (dial->addresses) freeaddrinfo(dial->addresses);
+    dial->addresses = nullptr;
+    dial->next      = nullptr;
+    dial->active    = false;
 }

@@ -17,46 +17,41 @@ void Say(std::string* reply, uint8_t verb, uint8_t option) {
     reply->push_back(static_cast<char>(option));
 }
 
-// Answers only what changes an option's state, so two sides never loop.
+// One received WILL/WONT (him) or DO/DONT (us), after RFC 1143: an answer goes
+// out only when the option's state changes, or to refuse a request once.
+void Answer(TelnetOptionState* state, bool enable, bool agree, uint8_t yesVerb, uint8_t noVerb,
+            uint8_t option, std::string* reply) {
+    using S = TelnetOptionState;
+    switch (*state) {
+    case S::kNo:
+        if (!enable) break;  // already off: nothing to say
+        if (agree) {
+            *state = S::kYes;
+            Say(reply, yesVerb, option);
+        } else {
+            Say(reply, noVerb, option);
+        }
+        break;
+    case S::kYes:
+        if (enable) break;
+        *state = S::kNo;
+        Say(reply, noVerb, option);
+        break;
+    case S::kWantNo:  // our "no" is answered (a "yes" here is a peer's error: it is off now)
+        *state = S::kNo;
+        break;
+    case S::kWantYes:  // our "yes" is answered, either way
+        *state = enable ? S::kYes : S::kNo;
+        break;
+    }
+}
+
 void Negotiate(TelnetSession* s, uint8_t verb, uint8_t option, std::string* reply) {
     switch (verb) {
-    case kWill:
-        if (s->askedRemote[option]) {  // the answer to our DO
-            s->askedRemote[option] = false;
-            s->remoteOn[option]    = true;
-        } else if (!s->remoteOn[option]) {
-            if (RemoteMayDo(option)) {
-                s->remoteOn[option] = true;
-                Say(reply, kDo, option);
-            } else {
-                Say(reply, kDont, option);
-            }
-        }
-        break;
-    case kWont:
-        if (s->askedRemote[option]) {
-            s->askedRemote[option] = false;  // our DO was refused: nothing to answer
-        } else if (s->remoteOn[option]) {
-            s->remoteOn[option] = false;
-            Say(reply, kDont, option);
-        }
-        break;
-    case kDo:
-        if (!s->localOn[option]) {
-            if (WeMayDo(option)) {
-                s->localOn[option] = true;
-                Say(reply, kWill, option);
-            } else {
-                Say(reply, kWont, option);
-            }
-        }
-        break;
-    case kDont:
-        if (s->localOn[option]) {
-            s->localOn[option] = false;
-            Say(reply, kWont, option);
-        }
-        break;
+    case kWill: Answer(&s->him[option], true, RemoteMayDo(option), kDo, kDont, option, reply); break;
+    case kWont: Answer(&s->him[option], false, false, kDo, kDont, option, reply); break;
+    case kDo: Answer(&s->us[option], true, WeMayDo(option), kWill, kWont, option, reply); break;
+    case kDont: Answer(&s->us[option], false, false, kWill, kWont, option, reply); break;
     default: break;
     }
 }
@@ -76,8 +71,8 @@ TelnetSession TelnetDetectingSession() {
 
 void TelnetStart(TelnetSession* session, std::string* reply) {
     session->active = true;
-    if (!session->remoteOn[kOptionSuppressGoAhead] && !session->askedRemote[kOptionSuppressGoAhead]) {
-        session->askedRemote[kOptionSuppressGoAhead] = true;
+    if (session->him[kOptionSuppressGoAhead] == TelnetOptionState::kNo) {
+        session->him[kOptionSuppressGoAhead] = TelnetOptionState::kWantYes;
         Say(reply, kDo, kOptionSuppressGoAhead);
     }
 }
@@ -92,7 +87,7 @@ void TelnetReceive(TelnetSession* s, uint8_t byte, std::string* data, std::strin
         }
         break;
     case TelnetPhase::kCr:
-        if (byte == 0 && !s->remoteOn[kOptionBinary]) {
+        if (byte == 0 && !s->HimOn(kOptionBinary)) {
             s->phase = TelnetPhase::kData;  // CR NUL is a bare CR
         } else if (byte == kIac) {
             s->phase = TelnetPhase::kIac;
@@ -140,5 +135,5 @@ void TelnetEscape(const TelnetSession& session, uint8_t byte, std::string* out) 
     out->push_back(static_cast<char>(byte));
     if (!session.active) return;
     if (byte == kIac) out->push_back(static_cast<char>(kIac));
-    if (byte == '\r' && !session.localOn[kOptionBinary]) out->push_back('\0');
+    if (byte == '\r' && !session.UsOn(kOptionBinary)) out->push_back('\0');
 }

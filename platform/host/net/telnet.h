@@ -5,7 +5,6 @@
 // TelnetEscape. Accepted: SUPPRESS-GO-AHEAD and BINARY both ways, ECHO from
 // the server. Everything else is refused. Subnegotiations are dropped.
 #pragma once
-#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -34,13 +33,19 @@ enum class TelnetPhase : uint8_t {
     kUndecided,   // detection: an IAC arrived before telnet was known to be spoken
 };
 
+// The state of one option on one side, as the "Q method" of option
+// negotiation keeps it: a request of our own waits for its answer in kWantYes
+// or kWantNo, so no answer is ever answered again and no two sides loop.
+enum class TelnetOptionState : uint8_t { kNo, kYes, kWantNo, kWantYes };
+
 struct TelnetSession {
     bool active        = true;   // speaking telnet; false: raw until the peer shows it speaks it
     TelnetPhase phase  = TelnetPhase::kData;
     uint8_t verb       = 0;      // WILL/WONT/DO/DONT waiting for its option
-    std::bitset<256> remoteOn;   // options the server does (WILL answered with DO)
-    std::bitset<256> localOn;    // options we do (DO answered with WILL)
-    std::bitset<256> askedRemote; // we sent DO and wait for the answer
+    TelnetOptionState him[256] = {};  // options the server does
+    TelnetOptionState us[256]  = {};  // options we do
+    bool HimOn(uint8_t option) const { return him[option] == TelnetOptionState::kYes; }
+    bool UsOn(uint8_t option) const { return us[option] == TelnetOptionState::kYes; }
 };
 
 // A session that starts raw and turns to telnet when the peer sends IAC

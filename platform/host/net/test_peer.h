@@ -1,19 +1,36 @@
 // Helpers for the endpoint tests: peers on 127.0.0.1 that the tests start
 // themselves, and a recorder for what an endpoint delivers to the program.
+// Everything runs on the test's thread: every wait of a helper services the
+// endpoints under test meanwhile, as the machine's loop does.
 #pragma once
 #include <arpa/inet.h>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/host/net/stream_endpoint.h"
+#include "platform/machine_clock.h"
 
 namespace test_peer {
+
+struct Recorder;
+inline std::vector<Recorder*>& Recorders() {
+    static std::vector<Recorder*> recorders;
+    return recorders;
+}
+// Services every endpoint a recorder listens to and collects what they have for the program.
+inline void Pump();
+// Waits a millisecond at most for fd (or just sleeps), then pumps.
+inline void PumpAndWait(int fd = -1, short events = POLLIN) {
+    pollfd watched = {fd, events, 0};
+    poll(&watched, fd >= 0 ? 1 : 0, 1);
+    Pump();
+}
 
 struct Listener {
     int fd        = -1;
@@ -76,9 +93,13 @@ inline void StopSilentHost(SilentHost* host) {
 }
 
 inline int Accept(const Listener& listener, int timeoutMs = 5000) {
-    pollfd watched = {listener.fd, POLLIN, 0};
-    if (poll(&watched, 1, timeoutMs) <= 0) return -1;
-    return accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd watched = {listener.fd, POLLIN, 0};
+        if (poll(&watched, 1, 0) > 0) return accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+        PumpAndWait(listener.fd);
+    }
+    return -1;
 }
 
 inline void Send(int fd, const std::string& bytes) {
@@ -94,7 +115,10 @@ inline std::string ReadUntil(int fd, const std::string& wanted, int timeoutMs = 
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd watched = {fd, POLLIN, 0};
-        if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) break;
+        if (poll(&watched, 1, 0) <= 0) {
+            PumpAndWait(fd);
+            continue;
+        }
         char buffer[512];
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
@@ -105,34 +129,57 @@ inline std::string ReadUntil(int fd, const std::string& wanted, int timeoutMs = 
 
 // Collects the bytes an endpoint hands to the program.
 struct Recorder {
-    std::mutex lock;
-    std::condition_variable arrived;
+    SerialEndpoint* endpoint = nullptr;
     std::string bytes;
 
-    ByteSink Sink() {
-        return [this](uint8_t byte) {
-            std::lock_guard<std::mutex> guard(lock);
+    Recorder() { Recorders().push_back(this); }
+    ~Recorder() { std::erase(Recorders(), this); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    void Listen(SerialEndpoint* e) { endpoint = e; }
+    void Collect() {
+        if (!endpoint || !endpoint->service) return;
+        endpoint->service(endpoint->context, MachineClockNow());
+        uint8_t byte = 0;
+        while (endpoint->peekByte(endpoint->context, &byte)) {
+            endpoint->takeByte(endpoint->context);
             bytes.push_back(static_cast<char>(byte));
-            arrived.notify_all();
-        };
+        }
     }
     // True once `wanted` has arrived; the bytes up to and including it are consumed.
     bool WaitFor(const std::string& wanted, int timeoutMs = 5000) {
-        std::unique_lock<std::mutex> guard(lock);
-        const bool found = arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
-            return bytes.find(wanted) != std::string::npos;
-        });
-        if (found) bytes.erase(0, bytes.find(wanted) + wanted.size());
-        return found;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            Pump();
+            const size_t at = bytes.find(wanted);
+            if (at != std::string::npos) {
+                bytes.erase(0, at + wanted.size());
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            PumpAndWait();
+        }
     }
     std::string Peek() {
-        std::lock_guard<std::mutex> guard(lock);
+        Pump();
         return bytes;
     }
 };
 
+inline void Pump() {
+    for (Recorder* recorder : Recorders()) recorder->Collect();
+}
+
+// Pumps for ms milliseconds.
+inline void Pause(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) PumpAndWait();
+}
+
 inline void Type(const SerialEndpoint& endpoint, const std::string& text) {
     for (char c : text) endpoint.transmitByte(endpoint.context, static_cast<uint8_t>(c));
+    Pump();
 }
 
 }  // namespace test_peer
