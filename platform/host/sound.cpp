@@ -5,10 +5,19 @@
 // The audio device is open only while the speaker is in use: it opens at the
 // first tone and closes after a stretch of silence, so an idle terminal has
 // no audio thread waking it up.
+//
+// Looking for an audio device makes the sound libraries under SDL (ALSA
+// above all) write their complaints to standard error when the machine has
+// no sound: a page of lines about missing cards on every start. They say
+// nothing the user can act on, so while the device is looked for, standard
+// error goes nowhere, and a machine without sound stays silent.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/host/sound.h"
 #include "platform/speaker.h"
@@ -46,12 +55,26 @@ void FillAudio(void*, Uint8* stream, int length) {
     }
 }
 
-void OpenDevice() {
-    if (sound.device != 0 || sound.noDevice) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sound.noDevice = true;
-        return;
-    }
+// Sends standard error to /dev/null; returns the descriptor that keeps the
+// real one (-1 when it could not be kept, and nothing was changed).
+int QuietenStandardError() {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) return -1;
+    const int kept = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (kept >= 0) dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+    return kept;
+}
+
+void RestoreStandardError(int kept) {
+    if (kept < 0) return;
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+}
+
+bool OpenAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq     = kSampleRate;
     want.format   = AUDIO_S16SYS;
@@ -60,8 +83,17 @@ void OpenDevice() {
     want.callback = FillAudio;
     SDL_AudioSpec have{};
     sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (sound.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sound.device != 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+void OpenDevice() {
+    if (sound.device != 0 || sound.noDevice) return;
+    const int kept = QuietenStandardError();
+    const bool opened = OpenAudioDevice();
+    RestoreStandardError(kept);
+    if (!opened) {
         sound.noDevice = true;
         return;
     }
