@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine (apt-get, with sudo when not root)
-# and builds into build/ (and, with --sanitize, build-asan/ as well).
+# and builds into build/ (and, with --sanitize, build-asan/ as well). A build
+# directory that exists keeps the configuration it was given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,9 +21,17 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZL_WERROR=$werror >/dev/null
+# configure DIR OPTION...: a build directory that has been configured before
+# keeps its own configuration and build type (changing them would rebuild
+# the whole tree); a new one gets these options.
+configure() {
+    local dir=$1
+    shift
+    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" "$@" >/dev/null
+}
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZL_WERROR=$werror
 cmake --build build -j "$jobs"
 if [ "${1:-}" = "--sanitize" ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZL_SANITIZE=ON -DZL_WERROR=$werror >/dev/null
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DZL_SANITIZE=ON -DZL_WERROR=$werror
     cmake --build build-asan -j "$jobs"
 fi
