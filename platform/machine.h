@@ -1,11 +1,12 @@
 // The machine profile: what the stand-in PC has and how the host shows it.
 // Read from an INI file, as PC emulators keep theirs:
 //   $PC_PROFILE, else ./machine.ini, else ~/.config/zandloop/machine.ini,
-//   else the built-in default (a VGA, COM1 on the emulated modem, a window).
+//   else the built-in default (video = auto, COM1 on the emulated modem, a window).
 // PC_SET="section.key=value;section.key=value" overrides single keys (tests, scripts).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class VideoAdapter { kMda, kHercules, kCga, kPlantronics, kEga, kMcga, kVga };
@@ -21,6 +22,7 @@ struct ModemDirectoryEntry {
 struct MachineProfile {
     std::string sourceFile;                  // empty: built-in default
     VideoAdapter video = VideoAdapter::kVga; // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga
+    bool videoAuto = true;                   // [machine] video = auto: the card the display-mode word asks for
     uint32_t egaMemoryKb = 256;              // [machine] ega_memory = 64|128|256
     bool egaMonochromeMonitor = false;       // [machine] ega_monitor = color|mono
     std::string runtimeDirectory;            // [machine] runtime_dir; default $XDG_RUNTIME_DIR/zandloop-pc or /tmp/zandloop-pc-UID
@@ -35,6 +37,21 @@ struct MachineProfile {
     uint32_t keyDelayMs = 0;                 // [headless] key_delay = pause before each scripted key
     std::string reportFile;                  // [headless] report = file written at exit ("beeps=N", "exit=N")
 };
+
+// The card that `video = auto` gives for a display-mode word as the programs'
+// command lines carry it (HERC a Hercules, CGA and CGAHR a CGA, PLAN a
+// Plantronics ColorPlus, EGA an EGA), in any letter case; false for any other word.
+bool VideoAdapterForModeWord(std::string_view word, VideoAdapter* adapter);
+// With `video = auto`: the card for the last display-mode word among the
+// arguments (later words override earlier ones, as the options do), or a VGA
+// when there is none (detection then takes it as an EGA).
+void ResolveAutoVideo(MachineProfile* profile, int argc, char** argv);
+// The profile's own name for a card: "hercules", "cga", "plantronics", ...
+const char* VideoAdapterProfileName(VideoAdapter adapter);
+
+// True when the running machine's COMn (1..4) is a line without a modem (tcp,
+// telnet, pty, demo): what the program sends reaches the far end as it is.
+bool ComPortIsDirectLine(int comPort);
 
 // The profile of the running machine (the one given to MachineStart; before that the default).
 const MachineProfile& Profile();

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     MachineProfile profile;
     if (!LoadProfile("", &profile)) return 1;
+    ResolveAutoVideo(&profile, argc, argv);
     MachineStart(profile);
     const int exitCode = ProgramMain(argc, argv);
     ExitProgram(exitCode);

@@ -6,7 +6,7 @@
 //   key = value
 //
 // Sections and keys (see machine.h for what each means):
-//   [machine]  video, ega_memory, ega_monitor, runtime_dir
+//   [machine]  video (a card, or auto), ega_memory, ega_monitor, runtime_dir
 //   [serial]   com1 .. com4, pace
 //   [modem]    <number> = host:port [speed] [telnet]   (or "demo")
 //   [printer]  prn
@@ -82,20 +82,23 @@ bool ValidHostPort(std::string_view text) {
 
 using Setter = bool (*)(MachineProfile& profile, std::string_view value, std::string* problem);
 
+struct AdapterName {
+    const char* name;
+    VideoAdapter adapter;
+};
+constexpr AdapterName kAdapterNames[] = {
+    {"mda", VideoAdapter::kMda},   {"hercules", VideoAdapter::kHercules},
+    {"cga", VideoAdapter::kCga},   {"plantronics", VideoAdapter::kPlantronics},
+    {"ega", VideoAdapter::kEga},   {"mcga", VideoAdapter::kMcga},
+    {"vga", VideoAdapter::kVga},
+};
+
 bool SetVideo(MachineProfile& p, std::string_view value, std::string* problem) {
-    struct Name {
-        const char* name;
-        VideoAdapter adapter;
-    };
-    static constexpr Name kNames[] = {
-        {"mda", VideoAdapter::kMda},   {"hercules", VideoAdapter::kHercules},
-        {"cga", VideoAdapter::kCga},   {"plantronics", VideoAdapter::kPlantronics},
-        {"ega", VideoAdapter::kEga},   {"mcga", VideoAdapter::kMcga},
-        {"vga", VideoAdapter::kVga},
-    };
-    for (const Name& name : kNames)
-        if (Lower(value) == name.name) return p.video = name.adapter, true;
-    *problem = "is not one of mda, hercules, cga, plantronics, ega, mcga, vga";
+    const std::string word = Lower(value);
+    if (word == "auto") return p.videoAuto = true, true;
+    for (const AdapterName& name : kAdapterNames)
+        if (word == name.name) return p.video = name.adapter, p.videoAuto = false, true;
+    *problem = "is not one of auto, mda, hercules, cga, plantronics, ega, mcga, vga";
     return false;
 }
 
@@ -413,6 +416,40 @@ bool LoadProfile(const std::string& path, MachineProfile* profile) {
         return false;
     if (profile->runtimeDirectory.empty()) profile->runtimeDirectory = DefaultRuntimeDirectory();
     return true;
+}
+
+bool VideoAdapterForModeWord(std::string_view word, VideoAdapter* adapter) {
+    struct ModeCard {
+        const char* word;
+        VideoAdapter adapter;
+    };
+    static constexpr ModeCard kModeCards[] = {
+        {"herc", VideoAdapter::kHercules}, {"cgahr", VideoAdapter::kCga}, {"cga", VideoAdapter::kCga},
+        {"plan", VideoAdapter::kPlantronics}, {"ega", VideoAdapter::kEga},
+    };
+    const std::string lower = Lower(word);
+    for (const ModeCard& card : kModeCards)
+        if (lower == card.word) return *adapter = card.adapter, true;
+    return false;
+}
+
+void ResolveAutoVideo(MachineProfile* profile, int argc, char** argv) {
+    if (!profile->videoAuto) return;
+    profile->video = VideoAdapter::kVga;
+    for (int i = 1; i < argc; ++i) VideoAdapterForModeWord(argv[i], &profile->video);
+}
+
+const char* VideoAdapterProfileName(VideoAdapter adapter) {
+    for (const AdapterName& name : kAdapterNames)
+        if (name.adapter == adapter) return name.name;
+    return "?";
+}
+
+bool ComPortIsDirectLine(int comPort) {
+    if (comPort < 1 || comPort > 4) return false;
+    const std::string& backing = currentProfile.com[comPort - 1];
+    const std::string kind     = backing.substr(0, backing.find(':'));
+    return kind == "tcp" || kind == "telnet" || kind == "pty" || kind == "demo";
 }
 
 const MachineProfile& Profile() { return currentProfile; }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -108,7 +109,7 @@ TEST_F(ProfileFile, WithoutAFileTheDefaultPcStandsIn) {
     unsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(ok);
     EXPECT_EQ(profile.sourceFile, "");
-    EXPECT_EQ(profile.video, VideoAdapter::kVga);
+    EXPECT_TRUE(profile.videoAuto);
     EXPECT_EQ(profile.com[0], "modem");
     EXPECT_EQ(profile.output, DisplayOutput::kWindow);
     EXPECT_FALSE(profile.runtimeDirectory.empty());
@@ -196,6 +197,40 @@ TEST_F(ProfileFile, BadOverrideAndMissingFileAreReported) {
     const std::string missing = (directory / "absent.ini").string();
     EXPECT_NE(LoadCapturingErrors(missing, &profile, &ok).find(missing), std::string::npos);
     EXPECT_FALSE(ok);
+}
+
+// video = auto gives the card that the last display-mode word asks for; a
+// named card stays, whatever the words.
+TEST_F(ProfileFile, AutoVideoFollowsTheLastModeWord) {
+    struct Case {
+        const char* video;
+        std::vector<const char*> arguments;
+        VideoAdapter card;
+    };
+    const Case cases[] = {
+        {"auto", {}, VideoAdapter::kVga},
+        {"auto", {"LOCAL", "COM2"}, VideoAdapter::kVga},
+        {"auto", {"HERC"}, VideoAdapter::kHercules},
+        {"Auto", {"plan"}, VideoAdapter::kPlantronics},
+        {"auto", {"CGA"}, VideoAdapter::kCga},
+        {"auto", {"cgahr", "LOCAL"}, VideoAdapter::kCga},
+        {"auto", {"EGA"}, VideoAdapter::kEga},
+        {"auto", {"HERC", "PLAN"}, VideoAdapter::kPlantronics},
+        {"auto", {"HERCULES", "PLANX"}, VideoAdapter::kVga},
+        {"vga", {"HERC"}, VideoAdapter::kVga},
+        {"hercules", {"PLAN"}, VideoAdapter::kHercules},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.video) + " " + std::to_string(c.arguments.size()));
+        MachineProfile profile;
+        bool ok = false;
+        LoadCapturingErrors(Write("[machine]\nvideo = ega\nvideo = " + std::string(c.video) + "\n"), &profile, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<char*> argv{const_cast<char*>("Zandloop")};
+        for (const char* argument : c.arguments) argv.push_back(const_cast<char*>(argument));
+        ResolveAutoVideo(&profile, static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(profile.video, c.card);
+    }
 }
 
 TEST_F(ProfileFile, KeyScriptFromFileIsCheckedWhenLoaded) {

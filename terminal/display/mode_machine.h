@@ -8,19 +8,12 @@
 #include "terminal/display/graphics.h"
 #include "terminal/display/video_mode.h"
 
+// The card that the machine profile's `video = auto` gives Zandloop started
+// with the mode's option word, so that pictures drawn here match its screen.
 inline VideoAdapter AdapterFor(VideoMode mode) {
-    switch (mode) {
-    case HERC: return VideoAdapter::kHercules;
-    case PLAN: return VideoAdapter::kPlantronics;
-    case EGA: return VideoAdapter::kEga;
-    default: return VideoAdapter::kCga;
-    }
-}
-
-// The mode's option word: "HERC", "CGAHR", "CGA", "PLAN", "EGA".
-inline const char* ModeName(VideoMode mode) {
-    static const char* const names[] = {"HERC", "CGAHR", "CGA", "PLAN", "EGA"};
-    return mode <= EGA ? names[mode] : "?";
+    VideoAdapter adapter = VideoAdapter::kVga;
+    VideoAdapterForModeWord(ModeName(mode), &adapter);
+    return adapter;
 }
 
 // No serial ports, no printer, headless; stop it with MachineStop.

@@ -1,12 +1,16 @@
 // Picking the video mode from the adapter, and the start-up check that the
 // chosen mode fits it.
+#include <string>
+
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/graphics.h"
+#include "terminal/display/video_mode.h"
 
 namespace {
 
@@ -89,10 +93,22 @@ bool HerculesPresent() {
     return HerculesMemoryAnswers();
 }
 
+// The stand-in PC's card comes from its machine profile: after the refusal,
+// one line naming the setting that gives the card the mode needs.
+std::string CardSettingHint() {
+    VideoAdapter card = VideoAdapter::kVga;
+    VideoAdapterForModeWord(ModeName(settings.videoMode), &card);
+    const std::string name = VideoAdapterProfileName(card);
+    const std::string file = Profile().sourceFile.empty() ? "machine.ini" : Profile().sourceFile;
+    return "Op deze pc: \"[machine] video = " + name + "\" (of \"auto\") in " + file +
+           ", of PC_SET=machine.video=" + name;
+}
+
 [[noreturn]] void RefuseMode(const char* first, const char* second, const char* third) {
     ConsoleWriteLine(first);
     ConsoleWriteLine(second);
     ConsoleWriteLine(third);
+    ConsoleWriteLine(CardSettingHint());
     ExitProgram(0);
 }
 

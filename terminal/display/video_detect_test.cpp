@@ -80,12 +80,14 @@ TEST(DetectionOnCga, LeavesTheCardInTextMode) {
 }
 
 // CheckVideoCard: the cards that fit each mode pass; the others end the program
-// with exit code 0 after three lines.
+// with exit code 0 after three lines and the line naming the profile setting
+// that gives the card the mode needs.
 struct CheckCase {
     const char* name;
     Card card;
     VideoMode mode;
-    const char* message;  // null: the card fits
+    const char* message;   // null: the card fits
+    const char* needs = "";  // the profile's name of the card for the mode
 };
 
 const char kNeedsHercules[] = "Voor deze videomode is een Hercules kaart noodzakelijk.\n"
@@ -113,10 +115,14 @@ TEST_P(Check, PassesOrEndsWithTheThreeLines) {
     }
     // The lines go to the console; in the child they are sent to stderr so the
     // death test can match them, in full and in order.
+    const std::string card = GetParam().needs;
+    const std::string expected = GetParam().message + ("Op deze pc: \"[machine] video = " + card +
+                                                       "\" (of \"auto\") in machine.ini, of PC_SET=machine.video=" +
+                                                       card + "\n");
     std::string pattern;
-    for (const char* c = GetParam().message; *c; ++c) {
-        if (*c == '.' || *c == '(' || *c == ')') pattern += '\\';
-        pattern += *c;
+    for (const char c : expected) {
+        if (c == '.' || c == '(' || c == ')' || c == '[' || c == ']') pattern += '\\';
+        pattern += c;
     }
     EXPECT_EXIT(
         {
@@ -128,16 +134,17 @@ TEST_P(Check, PassesOrEndsWithTheThreeLines) {
 
 const CheckCase kCheckCases[] = {
     {"HERC_on_a_Hercules", {"", VideoAdapter::kHercules, true}, HERC, nullptr},
-    {"HERC_on_a_CGA", {"", VideoAdapter::kCga, false}, HERC, kNeedsHercules},
-    {"HERC_on_a_VGA", {"", VideoAdapter::kVga, false}, HERC, kNeedsHercules},
-    {"HERC_on_an_MDA", {"", VideoAdapter::kMda, true}, HERC, kNeedsHercules},
+    {"HERC_on_a_CGA", {"", VideoAdapter::kCga, false}, HERC, kNeedsHercules, "hercules"},
+    {"HERC_on_a_VGA", {"", VideoAdapter::kVga, false}, HERC, kNeedsHercules, "hercules"},
+    {"HERC_on_an_MDA", {"", VideoAdapter::kMda, true}, HERC, kNeedsHercules, "hercules"},
     {"CGA_on_a_CGA", {"", VideoAdapter::kCga, false}, CGA, nullptr},
-    {"CGA_on_a_Hercules", {"", VideoAdapter::kHercules, true}, CGA, kNeedsColour},
-    {"CGAHR_on_an_MDA", {"", VideoAdapter::kMda, true}, CGAHR, kNeedsColour},
+    {"CGA_on_a_Hercules", {"", VideoAdapter::kHercules, true}, CGA, kNeedsColour, "cga"},
+    {"CGAHR_on_an_MDA", {"", VideoAdapter::kMda, true}, CGAHR, kNeedsColour, "cga"},
+    {"PLAN_on_a_Hercules", {"", VideoAdapter::kHercules, true}, PLAN, kNeedsColour, "plantronics"},
     {"PLAN_on_a_Plantronics", {"", VideoAdapter::kPlantronics, false}, PLAN, nullptr},
     {"EGA_on_an_EGA", {"", VideoAdapter::kEga, false}, EGA, nullptr},
     {"EGA_on_a_VGA", {"", VideoAdapter::kVga, false}, EGA, nullptr},
-    {"EGA_on_a_monochrome_EGA", {"", VideoAdapter::kEga, true}, EGA, kNeedsColour},
+    {"EGA_on_a_monochrome_EGA", {"", VideoAdapter::kEga, true}, EGA, kNeedsColour, "ega"},
 };
 INSTANTIATE_TEST_SUITE_P(Cards, Check, ::testing::ValuesIn(kCheckCases),
                          [](const auto& param) { return std::string(param.param.name); });

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Every display mode out of the box: with the machine profile's video left at
+# auto (the default, and what data/machine.ini ships), Zandloop started with
+# HERC, PLAN, CGA, CGAHR or EGA gets the card the mode needs and draws a page
+# from a host of ours exactly as pagerender -m of that mode draws it: headless,
+# with the shipped profile, and in a real window under a virtual X server of
+# its own, where refused keys beep on a machine without sound and nothing but
+# the program's own lines reaches the terminal. A profile that names a card
+# keeps refusing a mode that does not fit it, with one line naming the
+# setting that gives the card.
+source "$(dirname "$0")/line_peer.bash"
+
+modes="PLAN HERC CGA CGAHR EGA"
+page=$source/data/testpages/attributes.vdt
+
+# shows MODE: the screenshot shown.png is pagerender's picture of the page in MODE.
+shows() {
+    "$pagerender" -m "$1" -o "$dir/want.png" "$page" || { fail "pagerender -m $1"; return; }
+    [ -f "$dir/shown.png" ] || { fail "no screenshot"; return; }
+    cmp -s "$dir/shown.png" "$dir/want.png" || fail "$1 does not draw the page as pagerender -m $1"
+}
+
+# page_from_host MODE SETTINGS: Zandloop MODE on a tcp line to a host that sends
+# the page, then waits for the hang-up; a screenshot once the page is in.
+page_from_host() {
+    start_peer host listen "send:$page" eof
+    (cd "$dir" && PC_PROFILE=${profile:-machine.ini} \
+        PC_SET="serial.com1=tcp:$peer_at;$2;headless.keys=$reply{SHOT shown.png}{ALT-A}{ALT-X}" \
+        timeout "$run_limit" "$zandloop" "$1" </dev/null >out 2>err)
+    status=$?
+    ended_in_order
+    peer_done
+    others=$(grep -v '^screenshot: ' "$dir/err")
+    [ -z "$others" ] || fail "more than the program's own lines on stderr"
+}
+
+for mode in $modes; do
+    new_case "headless_$mode"
+    page_from_host "$mode" ""
+    shows "$mode"
+done
+
+# The shipped profile, as run.sh uses it (headless here, the line to our host).
+new_case shipped_profile
+profile=$source/data/machine.ini
+page_from_host PLAN "display.output=headless;machine.runtime_dir=$dir/runtime;headless.report=$dir/report;headless.screenshots=$dir;serial.pace=off"
+profile=
+shows PLAN
+
+# No mode word: a VGA, which detection takes as an EGA.
+new_case no_mode_word
+start_peer host listen "send:$page" eof
+run_zandloop "serial.com1=tcp:$peer_at" "$reply{SHOT shown.png}"
+ended_in_order
+peer_done
+shows EGA
+
+# A card named in the profile that does not fit the mode: today's refusal,
+# then the setting that gives the card.
+refused() {
+    new_case "$1"
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="machine.video=$2" timeout 60 "$zandloop" "$3" \
+        </dev/null >out 2>err)
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$(wc -l <"$dir/out")" -eq 4 ] || fail "not three lines of refusal and one hint"
+    grep -qF "$4" "$dir/out" || fail "no line '$4'"
+    grep -qF "[machine] video = $5\" (of \"auto\") in machine.ini, of PC_SET=machine.video=$5" "$dir/out" ||
+        fail "the hint does not name video = $5"
+}
+refused herc_on_vga vga HERC "Voor deze videomode is een Hercules kaart noodzakelijk." hercules
+refused plan_on_hercules hercules PLAN "Voor deze videomode is een kleurenkaart noodzakelijk." plantronics
+refused ega_on_mda mda EGA "Voor deze videomode is een kleurenkaart noodzakelijk." ega
+
+# In a window, on a server of our own (other window cases share the test run's).
+if command -v Xvfb >/dev/null; then
+    # The libraries that SDL loads for X keep allocations to the end of the process.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    peers+=($!)
+    for _ in $(seq 300); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+        # ALSA without a card: what a machine without sound has, even on one with sound.
+        for mode in $modes; do
+            new_case "window_$mode"
+            DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=alsa ALSA_CARD=ZandloopNoCard \
+                page_from_host "$mode" "display.output=window;display.scale=1"
+            shows "$mode"
+            grep -qx "beeps=1" "$dir/report" || fail "ALT-A did not beep: $(cat "$dir/report")"
+        done
+    else
+        fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    fi
+else
+    echo "no Xvfb: the window cases are left out"
+fi
+
+finish display_modes
