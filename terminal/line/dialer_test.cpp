@@ -226,3 +226,28 @@ TEST_F(DialerTest, ModemInitSendsInitAndDrainsTheRepliesUnseen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which modem strings would reach a host without a modem as Hayes commands.
+TEST(ModemCommands, AnAtCommandLineIsToldFromOtherText) {
+    struct Case {
+        const char* text;
+        bool command;
+    };
+    const Case cases[] = {
+        {"ATZ\r", true},
+        {"---+++---ATH0\r", true},   // the shipped HANGOP: pauses and the escape first
+        {"at&f\r", true},
+        {"\rATDT0900\r", true},
+        {"*0_\rAT", true},          // a second line that is a command
+        {"", false},
+        {"*0_", false},
+        {"DATA\r", false},          // "AT" inside a word is no command
+        {"+++", false},
+        {"A", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HoldsModemCommand(c.text), c.command) << c.text;
+}
+
+}  // namespace

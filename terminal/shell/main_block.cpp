@@ -45,6 +45,7 @@ void StartUp(int argc, char** argv) {
     if (settings.autoDetectVideo) DetectVideoMode();
     ReadConfig("Zandloop.CFG");
     CheckVideoCard();
+    WarnOfModemCommandsOnDirectLine();
 
     ResetDecoder();  // concealment on, cursor hidden, no ESC pending, F5 mark at 1,1
     ResetKeyDispatch();
