@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# CTRL-PrtSc in the real Zandloop, headless, LOCAL mode, to each kind of
-# printer the machine profile can name: a file gets exactly the bytes of the
-# page; a command gets them on its input; a printer that fails (a failing
-# command, no printer at all) beeps once, is counted in the report, and the
-# program goes on to an orderly end.
+# CTRL-PrtSc in the real Zandloop, headless, to each kind of printer the
+# machine profile can name: the emulated printer (the default) writes a
+# picture of the printout and says where; a file gets exactly the bytes of
+# the page; a command gets them on its input; a printer that fails (a
+# failing command, no printer at all, a picture directory that cannot be
+# written) beeps once, is counted in the report, and the program goes on to
+# an orderly end.
 set -u
 build=$1
 source "${BASH_SOURCE%/*}/lib.sh"
@@ -22,14 +24,15 @@ page_bytes() {
 }
 page_bytes >"$work/expected.prn"
 
-# run NAME "PRN SETTING": Zandloop LOCAL with the keys above and that printer.
+# run NAME "PRN SETTING" [KEYS [ARGUMENTS]]: Zandloop (LOCAL, with the keys
+# above, unless told otherwise) with that printer (empty: the default).
 run() {
     case=$1
     dir=$work/$case
     mkdir -p "$dir"
-    headless_profile "$dir" "[printer]" "prn = $2"
-    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="headless.keys=$keys" \
-        timeout 120 "$zandloop" LOCAL </dev/null >out 2>err)
+    if [ -n "$2" ]; then headless_profile "$dir" "[printer]" "prn = $2"; else headless_profile "$dir"; fi
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="headless.keys=${3:-$keys}" \
+        timeout 120 "$zandloop" ${4-LOCAL} </dev/null >out 2>err)
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status"
     grep -qxF "Zandloop correct afgesloten." "$dir/out" || fail "no orderly end"
@@ -61,6 +64,41 @@ report beeps 1
 report printer_failures 1
 
 run none "none"
+report beeps 1
+report printer_failures 1
+
+# The emulated printer, by default: a demo page through the modem, printed twice.
+dial='{WAIT-QUIET 500}ATDT0900-7575{ENTER}{WAIT-QUIET 3000}'
+run picture "" "$dial{CTRL-PRTSC}{CTRL-PRTSC}{SHOT end.png}" ""
+report beeps 0
+report printer_failures 0
+mapfile -t pictures < <(sed -n 's/^printout: //p' "$dir/err")
+[ "${#pictures[@]}" -eq 2 ] || fail "not two printouts told on stderr"
+for picture in "${pictures[@]}"; do
+    case $picture in printouts/printout-2*.png) ;; *) fail "printout named $picture" ;; esac
+    [ -s "$dir/$picture" ] || fail "no picture $picture"
+done
+[ "${pictures[0]}" != "${pictures[1]:-}" ] || fail "the second printout went over the first"
+if command -v identify >/dev/null && [ -s "$dir/${pictures[0]:-none}" ]; then
+    size=$(identify -format '%wx%h' "$dir/${pictures[0]}")
+    [ "$size" = 2040x972 ] || fail "the paper of one page is $size, expected 2040x972 (8.5 inches, 4.5 long)"
+    ink=$(convert "$dir/${pictures[0]}" -format '%[fx:mean]' info:)
+    awk "BEGIN { exit !($ink < 0.99 && $ink > 0.5) }" || fail "the picture is not a printed page: mean $ink"
+fi
+
+# A picture directory that cannot be written (read-only; for root, who may
+# write anywhere, a directory of the kernel's that takes no files).
+readonly_dir=$work/readonly
+mkdir -p "$readonly_dir"
+chmod 555 "$readonly_dir"
+touch "$readonly_dir/probe" 2>/dev/null && { rm -f "$readonly_dir/probe"; readonly_dir=/sys; }
+run readonly_pictures "picture:$readonly_dir"
+report beeps 1
+report printer_failures 1
+grep -q "^printer: " "$dir/err" || fail "no message on stderr"
+chmod 755 "$work/readonly"
+
+run no_directory "picture:$work/nowhere/at/all"
 report beeps 1
 report printer_failures 1
 

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/printer/print_command.h"
+#include "platform/host/printer/printout_pictures.h"
 #include "platform/machine.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct Printout {
     std::string setting;    // what target points into
     std::FILE* file = nullptr;
     PrintCommand command;
+    bool picture = false;  // a picture printout is under way
 };
 Printout printout;
 uint32_t failures = 0;
@@ -52,6 +54,12 @@ int OpenPrintout() {
         printout.file = std::fopen(argument.c_str(), "ab");
         if (!printout.file) return Fail(argument + ": " + std::strerror(errno), ErrorFromErrno(errno));
         return kDosOk;
+    case PrinterKind::kPicture: {
+        std::string error;
+        if (!StartPicturePrintout(argument, &error)) return Fail(error, kDosWriteFault);
+        printout.picture = true;
+        return kDosOk;
+    }
     default: return kDosOk;  // a command starts at the first byte printed
     }
 }
@@ -71,6 +79,9 @@ int WritePrintout(const void* bytes, size_t count) {
             return Fail(error, kDosWriteFault);
         if (!WriteToPrintCommand(&printout.command, bytes, count, &error)) return Fail(error, kDosWriteFault);
         return kDosOk;
+    case PrinterKind::kPicture:
+        if (!PrintToPicture(bytes, count, &error)) return Fail(error, kDosWriteFault);
+        return kDosOk;
     default: return kDosOk;
     }
 }
@@ -82,6 +93,8 @@ int ClosePrintout() {
         result = Fail(std::string(printout.target.argument) + ": " + std::strerror(errno), ErrorFromErrno(errno));
     printout.file = nullptr;
     if (!FinishPrintCommand(&printout.command, &error) && result == kDosOk) result = Fail(error, kDosWriteFault);
+    if (printout.picture && !printout.failed && !FinishPicturePrintout(&error)) result = Fail(error, kDosWriteFault);
+    printout.picture = false;
     return result;
 }
 

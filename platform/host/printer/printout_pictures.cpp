@@ -1,0 +1,74 @@
+// Printout pictures: each sheet that leaves the emulated printer is written
+// as it leaves, so that only one sheet is ever held; where each went is
+// told on standard error.
+#include "platform/host/printer/printout_pictures.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "platform/host/png.h"
+#include "platform/host/printer/escp_printer.h"
+
+namespace {
+
+struct PicturePrintout {
+    EscpPrinter printer;
+    std::string directory;
+    std::string error;  // the first picture that failed, empty while all went well
+};
+PicturePrintout pictures;
+
+constexpr uint32_t kPaper = 0xFFFFFF, kInk = 0x000000;
+
+void WriteSheet(void*, const PaperSheet& sheet) {
+    if (!pictures.error.empty()) return;
+    VideoFrame frame;
+    frame.width  = static_cast<uint32_t>(sheet.width);
+    frame.height = static_cast<uint32_t>(sheet.height);
+    frame.pixels.resize(size_t{frame.width} * frame.height);
+    for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = sheet.dots[i] ? kInk : kPaper;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "printout-%Y%m%d-%H%M%S.png", &local);
+    std::string written, error;
+    if (!WriteNewPng(pictures.directory + "/" + name, frame, &written, &error)) {
+        pictures.error = error;
+        return;
+    }
+    std::fprintf(stderr, "printout: %s\n", written.c_str());
+}
+
+}  // namespace
+
+bool StartPicturePrintout(const std::string& directory, std::string* error) {
+    pictures.directory = directory;
+    pictures.error.clear();
+    struct stat info{};
+    if (stat(directory.c_str(), &info) != 0 && mkdir(directory.c_str(), 0777) != 0) {
+        *error = directory + ": " + std::strerror(errno);
+        return false;
+    }
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *error = directory + ": not a directory";
+        return false;
+    }
+    EscpStart(&pictures.printer);
+    return true;
+}
+
+bool PrintToPicture(const void* bytes, size_t count, std::string* error) {
+    EscpFeed(&pictures.printer, static_cast<const uint8_t*>(bytes), count, WriteSheet, nullptr);
+    *error = pictures.error;
+    return pictures.error.empty();
+}
+
+bool FinishPicturePrintout(std::string* error) {
+    EscpFinish(&pictures.printer, WriteSheet, nullptr);
+    *error = pictures.error;
+    return pictures.error.empty();
+}

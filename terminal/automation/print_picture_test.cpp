@@ -1,0 +1,129 @@
+// Printed pages as the emulated dot-matrix printer puts them on paper: the
+// attribute test page and real pages, against golden pictures a person has
+// looked at; and the property that the upper and lower passes of a mosaic
+// row join into whole sextants, each a third of the line, with no gap.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/host/golden_test_support.h"
+#include "platform/host/printer/escp_printer.h"
+#include "platform/machine.h"
+#include "terminal/automation/config.h"
+#include "terminal/automation/print_screen.h"
+#include "terminal/display/decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The one sheet that bytes print on, as white paper with black dots.
+VideoFrame Printed(const std::string& bytes) {
+    static EscpPrinter printer;
+    VideoFrame frame;
+    int sheets = 0;
+    auto keep  = [](void* context, const PaperSheet& sheet) {
+        auto* out   = static_cast<std::pair<VideoFrame*, int*>*>(context);
+        VideoFrame& f = *out->first;
+        ++*out->second;
+        f.width  = static_cast<uint32_t>(sheet.width);
+        f.height = static_cast<uint32_t>(sheet.height);
+        f.pixels.resize(size_t{f.width} * f.height);
+        for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = sheet.dots[i] ? 0x000000 : 0xFFFFFF;
+    };
+    std::pair<VideoFrame*, int*> out{&frame, &sheets};
+    EscpStart(&printer);
+    EscpFeed(&printer, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keep, &out);
+    EscpFinish(&printer, keep, &out);
+    EXPECT_EQ(sheets, 1);
+    return frame;
+}
+
+class PrintPicture : public testing::Test {
+  protected:
+    void SetUp() override {
+        MachineProfile profile;
+        for (std::string& com : profile.com) com.clear();
+        profile.output           = DisplayOutput::kHeadless;
+        profile.printer          = "";
+        profile.runtimeDirectory = testing::TempDir() + "zl_print_picture_runtime";
+        MachineStart(profile);
+        ResetConfigTables();
+        ResetDecoder();
+    }
+    void TearDown() override { MachineStop(); }
+
+    static VideoFrame PrintedPage(const std::string& stream) {
+        ResetDecoder();
+        PutText(stream);
+        return Printed(PrinterBytesForPage(pageImage));
+    }
+};
+
+TEST_F(PrintPicture, PagesPrintAsTheGoldenPicturesShow) {
+    struct Case {
+        const char* file;  // from the repository, or from the corpus beside it
+        const char* golden;
+    };
+    const std::string corpus = ZL_SOURCE_DIR "/../shared/corpus/";
+    const Case cases[] = {
+        {ZL_SOURCE_DIR "/data/testpages/attributes.vdt", "printout_attributes.png"},
+        {"edittf/the-original.vd", "printout_the_original.png"},
+        {"nxtel/CarlAttrill.vd", "printout_carl_attrill.png"},
+        {"teefax/P100-Index_s01.vd", "printout_teefax_index.png"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = c.file[0] == '/' ? fs::path(c.file) : fs::path(corpus + c.file);
+        if (!fs::exists(file)) {
+            std::printf("note: %s not checked: no corpus beside the repository\n", c.file);
+            continue;
+        }
+        ExpectGoldenPicture(PrintedPage(ReadBytes(file)), std::string(ZL_SOURCE_DIR "/tests/golden/") + c.golden);
+    }
+}
+
+// Column x of the picture, top to bottom, as runs of ink: "36" for one run 36 dots high.
+std::string InkRuns(const VideoFrame& frame, uint32_t x, uint32_t top, uint32_t bottom) {
+    std::string runs;
+    uint32_t run = 0;
+    for (uint32_t y = top; y < bottom; ++y) {
+        if (frame.pixels[y * frame.width + x] == 0) {
+            ++run;
+        } else if (run > 0) {
+            runs += (runs.empty() ? "" : ",") + std::to_string(run);
+            run = 0;
+        }
+    }
+    if (run > 0) runs += (runs.empty() ? "" : ",") + std::to_string(run);
+    return runs;
+}
+
+TEST_F(PrintPicture, TheTwoPassesJoinIntoWholeSextants) {
+    // Rows of full blocks, then of each sextant row alone, in mosaic red.
+    const VideoFrame page = PrintedPage("\x1BQ\x7F\x7F\r\n\x1BQ\x23\r\n\x1BQ\x2C\r\n\x1BQ\x70\r\n\x1BQ\x7F");
+    const uint32_t lineHeight = kPaperDotsPerInchY / 6;  // 36
+    const uint32_t top = kPaperDotsPerInchY / 4, x = kPaperDotsPerInchX / 4 + 24 + 2;  // inside column 2
+    const uint32_t third = lineHeight / 3;
+    auto line = [&](uint32_t row) { return InkRuns(page, x, top + row * lineHeight, top + (row + 1) * lineHeight); };
+    EXPECT_EQ(line(0), "36") << "a full block fills its line";
+    EXPECT_EQ(InkRuns(page, x, top - 9, top), "") << "nothing above the first line";
+    EXPECT_EQ(line(1), std::to_string(third)) << "top sextants";
+    EXPECT_EQ(InkRuns(page, x, top + lineHeight + third, top + 2 * lineHeight), "") << "top sextants only";
+    EXPECT_EQ(InkRuns(page, x, top + 2 * lineHeight + third, top + 2 * lineHeight + 2 * third),
+              std::to_string(third)) << "middle sextants";
+    EXPECT_EQ(line(2), std::to_string(third));
+    EXPECT_EQ(InkRuns(page, x, top + 3 * lineHeight + 2 * third, top + 4 * lineHeight), std::to_string(third))
+        << "bottom sextants";
+    EXPECT_EQ(line(3), std::to_string(third));
+    EXPECT_EQ(line(4), "36") << "the lines after keep the same pitch";
+}
+
+}  // namespace
