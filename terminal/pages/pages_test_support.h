@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
 #include "terminal/shell/entry_points.h"
 #include "terminal/shell/shell_test_support.h"
@@ -33,6 +34,7 @@ class PagesTest : public ShellTest {
         allocateStoredPage = AllocateStoredPageFromHeap;
     }
     void TearDown() override {
+        PageStore.menuOpen = false;
         ResetPageStore();
         allocateStoredPage = AllocateStoredPageFromHeap;
         std::filesystem::current_path(startedIn);
@@ -61,6 +63,21 @@ class PagesTest : public ShellTest {
             page.cells[PageIndex(kPageRows, 1)] = 0x01;
         }
         return page;
+    }
+    static void Open() { OpenPageMenu(); }
+    // Menu keys handed straight to the menu, so that a test is not bound to
+    // the 16 keys of the BIOS buffer (keys that the menu's commands read
+    // themselves are pushed into the buffer beforehand).
+    static void MenuKey(std::string_view name) {
+        PcKey key{};
+        ASSERT_TRUE(LookUpKeyName(name, &key)) << name;
+        PageMenuKey(static_cast<uint16_t>(key.scanCode << 8 | key.ascii));
+    }
+    static void MenuKeys(std::string_view typed) {
+        for (char c : typed) {
+            const PcKey key = KeyForCharacter(static_cast<uint8_t>(c));
+            PageMenuKey(static_cast<uint16_t>(key.scanCode << 8 | key.ascii));
+        }
     }
     static void Store(const PageImage& page) { ASSERT_TRUE(AppendStoredPage(page)); }
     // n pages whose top rows read "page 1", "page 2", ...

@@ -5,7 +5,5 @@
 #include "terminal/common/beep.h"
 #include "terminal/shell/entry_points.h"
 
-void PageMenu() { Beep(); }
-
 void ScriptPrompt() { Beep(); }
 void DirectoryBrowser() { Beep(); }

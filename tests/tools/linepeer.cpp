@@ -6,7 +6,10 @@
 // to a log file as it comes. Every wait is bounded by one deadline for the
 // whole run, so a test that goes wrong fails instead of hanging.
 //
-//   linepeer [--log FILE] [--timeout SECONDS] WHERE [STEP...]
+//   linepeer [--log FILE] [--times FILE] [--timeout SECONDS] WHERE [STEP...]
+//
+// --times writes one line for each byte received: the milliseconds since the
+// peer started (with three decimals) and the byte in hex.
 //
 // WHERE
 //   listen      listen on 127.0.0.1 at a port the system picks; take one connection
@@ -63,6 +66,8 @@ struct Peer {
     Clock::time_point lastByte = Clock::now();
     Clock::time_point deadline = Clock::now();
     std::FILE* log             = nullptr;
+    std::FILE* times           = nullptr;
+    Clock::time_point started  = Clock::now();
     std::string logPath;
     int session       = 1;
     bool farEndClosed = false;
@@ -146,6 +151,13 @@ bool Pump(Clock::time_point until) {
     if (got > 0) {
         peer.received.append(buffer, static_cast<size_t>(got));
         peer.lastByte = Clock::now();
+        if (peer.times) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - peer.started).count();
+            for (ssize_t b = 0; b < got; ++b)
+                std::fprintf(peer.times, "%.3f %02X\n", ms, static_cast<unsigned char>(buffer[b]));
+            std::fflush(peer.times);
+        }
         if (peer.log) {
             std::fwrite(buffer, 1, static_cast<size_t>(got), peer.log);
             std::fflush(peer.log);
@@ -338,7 +350,7 @@ int HoldClosedPort() {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: linepeer [--log FILE] [--timeout SECONDS] listen|closed|pty|open:PATH [STEP...]\n");
+        "usage: linepeer [--log FILE] [--times FILE] [--timeout SECONDS] listen|closed|pty|open:PATH [STEP...]\n");
     return 1;
 }
 
@@ -353,6 +365,9 @@ int main(int argc, char** argv) {
             peer.logPath = argv[i + 1];
             peer.log     = std::fopen(argv[i + 1], "wb");
             if (!peer.log) Fail("cannot write " + peer.logPath);
+        } else if (std::strcmp(argv[i], "--times") == 0) {
+            peer.times = std::fopen(argv[i + 1], "w");
+            if (!peer.times) Fail(std::string("cannot write ") + argv[i + 1]);
         } else if (std::strcmp(argv[i], "--timeout") == 0) {
             timeoutSeconds = Number(argv[i + 1]);
         } else {
