@@ -44,8 +44,11 @@ void RenderStream(std::string_view bytes) {
         PutChar(static_cast<uint8_t>(c));
 }
 
+// Taken off directly: a DC4 after a lone ESC would arrive as ESC DC4 and do nothing.
 void HideCursor() {
-    if (decoder.cursorVisible) PutChar(0x14);
+    if (!decoder.cursorVisible) return;
+    ToggleCursor();
+    decoder.cursorVisible = false;
 }
 
 VideoFrame RenderedFrame() {

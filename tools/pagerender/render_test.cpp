@@ -69,6 +69,33 @@ TEST(PageFiles, RedrawnPageMatchesTheStreamInEveryMode) {
     }
 }
 
+// Whatever state the stream leaves the decoder in, the cursor comes off the
+// picture: it then shows just the page, as a redraw of it shows it.
+TEST(NoCursor, LeavesOnlyThePageWhateverTheStreamEndsIn) {
+    const std::string endings[] = {
+        "\x11",                                 // cursor on
+        std::string("\x11\x1b"),               // then a lone ESC
+        std::string("\x11\x1b\x1b\x1b"),     // ESC ESC, then a lone ESC
+        std::string("\x1bMTitle\x11\x1b"),     // on a double-height row
+        std::string("\x11\x1b\x1b[\x1b"),     // ESC x in between
+    };
+    for (VideoMode mode : kModes) {
+        for (const std::string& stream : endings) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + " stream of " + std::to_string(stream.size()));
+            StartRendering(mode);
+            RenderStream(stream);
+            HideCursor();
+            const VideoFrame shown = RenderedFrame();
+            const PageImage page   = pageImage;
+            FinishRendering();
+            StartRendering(mode);
+            ShowPageImage(page);
+            EXPECT_EQ(shown.pixels, RenderedFrame().pixels);
+            FinishRendering();
+        }
+    }
+}
+
 TEST(PageFiles, LinkRowShowsAsAnEmptyRow) {
     PageImage page = BlankPage();
     std::memset(&page.cells[PageIndex(24, 1)], 'X', kPageColumns);
@@ -268,6 +295,18 @@ TEST_F(CommandLine, WritesAPictureOfTheModesSize) {
         EXPECT_EQ(frame.width, c.width) << c.mode;
         EXPECT_EQ(frame.height, c.height) << c.mode;
     }
+}
+
+TEST_F(CommandLine, NoCursorAfterALoneEscape) {
+    const fs::path stream = dir / "cursor.vd";
+    std::ofstream(stream, std::ios::binary) << "\x11\x1b";
+    const fs::path out = dir / "page.png";
+    const ToolRun run  = RunPagerender("--no-cursor -o " + out.string() + " " + stream.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    VideoFrame frame;
+    std::string error;
+    ASSERT_TRUE(ReadPng(out, &frame, &error)) << error;
+    for (uint32_t pixel : frame.pixels) ASSERT_EQ(pixel, 0u) << "an empty page is black";
 }
 
 TEST_F(CommandLine, ReadsAStreamFromStandardInput) {
