@@ -6,8 +6,11 @@
 
 namespace {
 
+// Stepping back off an attribute cell leaves its attribute in force; the
+// cell to the left does not have it, so its attributes are rebuilt at once.
 void CursorLeft() {  // BS
     int row = decoder.cursorRow, column = decoder.cursorColumn;
+    const bool leftAttribute = Cell(row, column) > 0x7F;
     if (column > 1) {
         --column;
     } else {
@@ -17,6 +20,7 @@ void CursorLeft() {  // BS
     }
     PlaceCursor(row, column);
     if (Cell(row, column) > 0x7F) decoder.attributesStale = true;
+    if (leftAttribute && !decoder.attributesStale) RecomputeAttributes();
 }
 
 void MoveAndGoStale(int row, int column) {  // LF, VT, CR, RS
@@ -73,17 +77,20 @@ uint8_t StoreInCursorCell(uint8_t v) {
     uint8_t& cell     = Cell(row, column);
     const uint8_t old = cell;
     const bool lowerHalf = d.doubleHeightRow[row - 1];
+    if (screenRows.careful[row] && !d.redrawFeeding) NoteCarefulWrite(row, old, v);
     if (old > 0x7F && old != v && d.rowLength[row] > column && !lowerHalf) d.redrawRequested = true;
     if (old == kBlackBackground || old == kNewBackground) {
         d.rowLength[row]  = kPageColumns;
         d.redrawRequested = true;
     }
     cell = v;
+    if ((old == kDoubleHeightCode) != (v == kDoubleHeightCode)) PageHeightsChanged(row);
     // The attributes in force may include the code just overwritten (after
     // SetCursor onto it): rebuild them from what the row now holds.
     if (old > 0x7F && old != v) RecomputeAttributes();
     if (old == kDoubleHeightCode && v != kDoubleHeightCode) DoubleHeightCheck();
     if (lowerHalf) {
+        screenRows.textPastLength[row] = true;
         CursorRight();
         return 0;
     }
@@ -100,14 +107,22 @@ void DrawCharacter(uint8_t v) {
     if (d.mosaicMode && (v < 0x40 || v > 0x5F))
         glyph = static_cast<uint8_t>(d.separatedMosaic ? v + 0x60 : v + 0x80);
     DrawGlyph(glyph);
+    if (d.cursorColumn < kPageColumns && Cell(d.cursorRow, d.cursorColumn + 1) == 0xDE) RedrawHeldCells();
     CursorRight();
 }
 
-// Step 7: an attribute cell shows as a space, or as the held mosaic.
+// Step 7: an attribute cell shows as a space, or as the held mosaic. A byte
+// that takes no cell (the ESC of a pair) counts the hold down too, which after
+// SetCursor beside a hold code would lose the hold that the page shows.
 void DrawAttributeCell() {
-    if (decoder.attributesStale) RecomputeAttributes();
-    if (decoder.holdCount > 0) DrawHeldMosaic();
+    const DecoderState& d = decoder;
+    if (d.attributesStale) RecomputeAttributes();
+    bool held = d.holdCount > 0;
+    if (!held && d.cursorColumn > 1 && Cell(d.cursorRow, d.cursorColumn - 1) == 0xDE)
+        held = PageHoldsMosaicAt(d.cursorRow, d.cursorColumn);
+    if (held) DrawHeldMosaic();
     else DrawGlyph(kSpace);
+    if (d.cursorColumn < kPageColumns && Cell(d.cursorRow, d.cursorColumn + 1) == 0xDE) RedrawHeldCells();
     CursorRight();
 }
 
@@ -138,5 +153,6 @@ void PutChar(uint8_t c) {
     if (d.holdCount > 0) --d.holdCount;  // a held image fills at most the next cell too
 
     if (d.redrawRequested && !d.redrawFeeding) RedrawRestOfRow();
+    if (screenRows.checkDue && !d.redrawFeeding && !screenRows.deferred) BringScreenUpToDate();
     if (d.cursorVisible) ToggleCursor();
 }

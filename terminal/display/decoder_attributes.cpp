@@ -48,6 +48,33 @@ void RecomputeAttributes() {
     decoder.attributesStale = false;
 }
 
+bool PageHoldsMosaicAt(int row, int column) {
+    const uint8_t* cells = RowCells(row);
+    bool mosaic          = false;
+    int hold             = 0;
+    for (int c = 1; c <= column; ++c) {
+        if (hold > 0) --hold;
+        const uint8_t b = cells[c - 1];
+        if (b >= 0xC0 && b <= 0xC7) mosaic = false;
+        if (b >= 0xD1 && b <= 0xD7) mosaic = true;
+        if (b == 0xDE && mosaic) hold = 2;
+    }
+    return hold > 0;
+}
+
+void RedrawHeldCells() {
+    DecoderState& d  = decoder;
+    const int row    = d.cursorRow;
+    const int column = d.cursorColumn;
+    int c            = column + 1;
+    while (c <= kPageColumns && Cell(row, c) > 0x9F && PageHoldsMosaicAt(row, c)) {
+        PlaceCursor(row, c);
+        DrawHeldMosaic();
+        ++c;
+    }
+    PlaceCursor(row, column);
+}
+
 void FeedStoredByte(uint8_t b) {
     if (IsStorable(b)) PutChar(b);
     else CursorRight();
@@ -65,6 +92,9 @@ void RedrawRestOfRow() {
     if (d.attributesStale) RecomputeAttributes();
     const int row    = d.cursorRow;
     const int column = d.cursorColumn;
+    // The lower half under the row's normal-height cells shows their
+    // background, which the change may have moved: the whole band is drawn again.
+    if (d.doubleHeightRow[row]) MarkRowStale(row);
     d.redrawFeeding  = true;
     for (int c = column; c <= d.rowLength[row]; ++c) FeedStoredByte(Cell(row, c));
     d.redrawFeeding = wasFeeding;

@@ -14,6 +14,7 @@ void ClearScreen() {  // FF; escPending and cursorVisible stay as they were
         d.doubleHeightRow[row] = false;
     }
     ClearGraphicsScreen();
+    ResetScreenRows();
     ResetRowAttributes();
     d.concealActive = true;
     PlaceCursor(1, 1);
@@ -54,7 +55,11 @@ void ClearRow() {  // CAN; the cursor stays where it is
     const bool wasDoubleHeight = d.doubleHeightRow[row];
     d.drawX                    = 0;
     FillRowBackground();
-    d.doubleHeightRow[row] = false;
+    screenRows.showsLowerHalf[row] = false;
+    if (wasDoubleHeight) screenRows.showsLowerHalf[row + 1] = false;
+    MarkDoubleHeightRow(row, false);
+    RowTextWithinLength(row);
+    PageHeightsChanged(row);
     PlaceCursor(row, column);
     if (wasDoubleHeight && row < kPageRows) {
         const bool keptVisible = d.cursorVisible;
@@ -63,9 +68,13 @@ void ClearRow() {  // CAN; the cursor stays where it is
         d.cursorVisible        = false;
         uint8_t bytes[kPageColumns];
         std::memcpy(bytes, RowCells(row + 1), kPageColumns);
+        // Marked already, the row does not paint its own lower half as it is fed.
+        if (d.doubleHeightRow[row + 1]) MarkRowStale(row + 1);
         PlaceCursor(row + 1, 1);
         d.redrawFeeding = true;
         for (uint8_t b : bytes) FeedStoredByte(b);
+        RowTextWithinLength(row + 1);  // fed in full, the row's length is 40
+        if (RowHoldsDoubleHeight(row + 1)) NoteLowerHalfPainted(row + 1);
         d.redrawFeeding = keptFeeding;
         PlaceCursor(row, column);
         ResetRowAttributes();
@@ -74,34 +83,38 @@ void ClearRow() {  // CAN; the cursor stays where it is
     }
 }
 
-void DeleteCharacter() {
-    DecoderState& d        = decoder;
-    const int row          = d.cursorRow;
-    const int column       = d.cursorColumn;
-    const bool keptVisible = d.cursorVisible;
-    d.cursorVisible        = false;
+namespace {
+
+// The rest of the row moves one cell left (a space comes in at column 40) or
+// right (a space comes in at the cursor, column 40 is lost), byte by byte
+// through PutChar; the rows are compared with the page once it has moved.
+void ShiftRestOfRow(bool right) {
+    DecoderState& d         = decoder;
+    const int row           = d.cursorRow;
+    const int column        = d.cursorColumn;
+    const bool keptVisible  = d.cursorVisible;
+    const bool keptDeferred = screenRows.deferred;
+    d.cursorVisible         = false;
+    screenRows.deferred     = true;
     uint8_t bytes[kPageColumns];
     const int count = kPageColumns - column;
-    std::memcpy(bytes, RowCells(row) + column, static_cast<size_t>(count));
+    std::memcpy(bytes, RowCells(row) + column - (right ? 1 : 0), static_cast<size_t>(count));
+    if (right) PutChar(kSpace);
     for (int i = 0; i < count; ++i) FeedStoredByte(bytes[i]);
-    PutChar(kSpace);
+    if (!right) PutChar(kSpace);
     SetCursor(column, row);
-    d.cursorVisible = keptVisible;
+    d.cursorVisible     = keptVisible;
+    screenRows.deferred = keptDeferred;
+}
+
+}  // namespace
+
+void DeleteCharacter() {
+    ShiftRestOfRow(false);
 }
 
 void InsertCharacter() {
-    DecoderState& d        = decoder;
-    const int row          = d.cursorRow;
-    const int column       = d.cursorColumn;
-    const bool keptVisible = d.cursorVisible;
-    d.cursorVisible        = false;
-    uint8_t bytes[kPageColumns];
-    const int count = kPageColumns - column;
-    std::memcpy(bytes, RowCells(row) + column - 1, static_cast<size_t>(count));
-    PutChar(kSpace);
-    for (int i = 0; i < count; ++i) FeedStoredByte(bytes[i]);
-    SetCursor(column, row);
-    d.cursorVisible = keptVisible;
+    ShiftRestOfRow(true);
 }
 
 // Insert and delete row work on the band from the cursor row down to
@@ -114,26 +127,35 @@ namespace {
 
 void CopyRow(int from, int to) {
     std::memcpy(RowCells(to), RowCells(from), kPageColumns);
-    decoder.rowLength[to]       = decoder.rowLength[from];
-    decoder.doubleHeightRow[to] = decoder.doubleHeightRow[from];
+    decoder.rowLength[to]         = decoder.rowLength[from];
+    screenRows.textPastLength[to] = screenRows.textPastLength[from];
+    MarkDoubleHeightRow(to, decoder.doubleHeightRow[from]);
 }
 
 void BlankRow(int row) {
     std::memset(RowCells(row), kSpace, kPageColumns);
-    decoder.rowLength[row]       = 0;
-    decoder.doubleHeightRow[row] = false;
+    decoder.rowLength[row] = 0;
+    RowTextWithinLength(row);
+    MarkDoubleHeightRow(row, false);
 }
 
 }  // namespace
 
+// The screen's rows move with the pixels. A lower half pushed out of the
+// band below the limit row belonged to the row that fell off.
 void InsertRow() {
     DecoderState& d = decoder;
     const int row   = d.cursorRow;
     const int limit = d.shiftLimitRow;
     if (row > limit) return;
     MoveRowsDown(static_cast<int16_t>(limit));
+    bool* shows = screenRows.showsLowerHalf;
+    if (shows[limit + 1]) MarkRowStale(limit + 1);
+    for (int r = limit; r > row; --r) shows[r] = shows[r - 1];
+    shows[row] = false;
     for (int r = limit - 1; r >= row; --r) CopyRow(r, r + 1);
     BlankRow(row);
+    PageHeightsChanged(row);
     d.attributesStale = true;
 }
 
@@ -143,7 +165,11 @@ void DeleteRow() {
     const int limit = d.shiftLimitRow;
     if (row > limit) return;
     MoveRowsUp(static_cast<int16_t>(limit));
+    bool* shows = screenRows.showsLowerHalf;
+    for (int r = row; r < limit; ++r) shows[r] = shows[r + 1];
+    shows[limit] = false;
     for (int r = row + 1; r <= limit; ++r) CopyRow(r, r - 1);
     BlankRow(limit);
+    PageHeightsChanged(row);
     d.attributesStale = true;
 }

@@ -8,24 +8,20 @@
 namespace {
 
 // Follows the colours along a row for painting the lower half. The
-// background is not followed in black-and-white mode.
+// background is not followed in black-and-white mode. Conceal counts as it
+// does for the cells above, or a new background after it would paint the
+// lower half in a colour that its cells do not have.
 struct ColourWalk {
     int16_t foreground;
     int16_t background;
     void Step(uint8_t b) {
         if ((b >= 0xC0 && b <= 0xC7) || (b >= 0xD1 && b <= 0xD7)) foreground = static_cast<int16_t>(b & 7);
+        if (b == 0xD8 && decoder.concealActive) foreground = background;
         if (settings.blackAndWhite) return;
         if (b == kBlackBackground) background = 0;
         if (b == kNewBackground) background = foreground;
     }
 };
-
-bool RowHolds(int row, uint8_t code) {
-    const uint8_t* cells = RowCells(row);
-    for (int i = 0; i < kPageColumns; ++i)
-        if (cells[i] == code) return true;
-    return false;
-}
 
 // The row below an undone double-height row shows its own stored bytes again.
 void ShowRowAgain(int row) {
@@ -35,13 +31,21 @@ void ShowRowAgain(int row) {
     const bool keptRequest  = d.redrawRequested;
     const bool keptVisible  = d.cursorVisible;
     const bool keptFeeding  = d.redrawFeeding;
+    const bool keptDeferred = screenRows.deferred;
     d.cursorVisible         = false;
+    screenRows.deferred     = true;
     uint8_t bytes[kPageColumns];
     for (int i = 0; i < kPageColumns; ++i) bytes[i] = RowCells(row)[i];
+    // Marked already, the row does not paint its own lower half as it is fed.
+    if (d.doubleHeightRow[row]) MarkRowStale(row);
     PutNewLine();
     d.redrawFeeding = true;
     for (uint8_t b : bytes) FeedStoredByte(b);
-    d.redrawFeeding   = keptFeeding;
+    screenRows.showsLowerHalf[row] = false;
+    RowTextWithinLength(row);  // fed in full, the row's length is 40
+    if (RowHoldsDoubleHeight(row)) NoteLowerHalfPainted(row);
+    d.redrawFeeding     = keptFeeding;
+    screenRows.deferred = keptDeferred;
     PlaceCursor(keptRow, keptColumn);
     d.redrawRequested = keptRequest;
     d.cursorVisible   = keptVisible;
@@ -62,7 +66,8 @@ void DoubleHeightStart() {
             walk.Step(cells[column - 1]);
             PaintLowerCell(static_cast<int16_t>((column - 1) * 2), walk.background);
         }
-        d.doubleHeightRow[row] = true;
+        MarkDoubleHeightRow(row, true);
+        screenRows.showsLowerHalf[row + 1] = true;
     }
 }
 
@@ -72,6 +77,10 @@ void NormalHeightRepaint() {
     const DecoderState& d = decoder;
     const int row         = d.cursorRow;
     if (!d.doubleHeightRow[row]) return;
+    NoteLowerHalfPainted(row);
+    // The walk starts from the colours in force at the cursor: after a move
+    // they may still be those of another row.
+    if (d.attributesStale) RecomputeAttributes();
     ColourWalk walk{d.foreground, d.background};
     bool normal          = true;
     const uint8_t* cells = RowCells(row);
@@ -88,10 +97,10 @@ void NormalHeightRepaint() {
 void DoubleHeightCheck() {
     DecoderState& d = decoder;
     const int row   = d.cursorRow;
-    if (RowHolds(row, kDoubleHeightCode)) {
+    if (RowHoldsDoubleHeight(row)) {
         NormalHeightRepaint();
         return;
     }
-    d.doubleHeightRow[row] = false;
+    MarkDoubleHeightRow(row, false);
     if (row < kPageRows) ShowRowAgain(row + 1);
 }

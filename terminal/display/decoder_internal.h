@@ -58,3 +58,51 @@ void BackgroundExtension();
 // Feeds a stored byte back through PutChar; a byte that the decoder would not
 // store (a link row holds such bytes) is stepped over instead of acted on.
 void FeedStoredByte(uint8_t b);
+
+// The rows of the screen beside the rows of the page. A fresh drawing of the
+// page shows a row as the lower half of the row above when that row holds a
+// double-height code and is not itself a lower half. The decoder's marks
+// (doubleHeightRow) follow the order in which rows were written, so after row
+// commands, clear row and double-height rows made over each other they can
+// disagree with the page; the rows whose lower-half state or contents changed
+// under them are then drawn afresh before the cursor goes back on.
+struct ScreenRows {
+    bool lowerHalf[kPageRows + 2];       // rows 1..25: the page makes the row a lower half
+    bool showsLowerHalf[kPageRows + 2];  // rows 1..25: its area on the screen shows one
+    bool marked[kPageRows + 1];          // doubleHeightRow as the decoder itself last set it
+    // Bytes stored while the row was a lower half do not count in its rowLength,
+    // so a redraw of the rest of the row would stop short of them.
+    bool textPastLength[kPageRows + 1];
+    // Rows 1..24: a byte stored here needs NoteCarefulWrite (marks that disagree
+    // with the page, or text past the row's length in a row that is shown).
+    bool careful[kPageRows + 1];
+    uint32_t staleRows;                  // bit r: row r (or its band) is drawn afresh
+    uint32_t paintedFromAbove;           // bit r: the row above drew into row r's area
+    bool checkDue;                       // compare the rows before the cursor goes back on
+    bool deferred;                       // a local command is moving bytes: wait for its end
+};
+extern ScreenRows screenRows;
+
+void ResetScreenRows();
+bool RowHoldsDoubleHeight(int row);
+// The decoder's own changes of doubleHeightRow (a change made elsewhere is
+// taken as the screen shows it).
+void MarkDoubleHeightRow(int row, bool on);
+// A row from fromRow down gained or lost its double-height code, or rows moved.
+void PageHeightsChanged(int fromRow);
+void MarkRowStale(int row);
+// The row holds nothing past its rowLength (it was blanked or fed in full).
+void RowTextWithinLength(int row);
+// The byte v is about to replace old in a careful row.
+void NoteCarefulWrite(int row, uint8_t old, uint8_t v);
+// The row's double-height drawing painted the row below; when the page does not
+// make that row its lower half (looked at once the byte is handled), it is stale.
+void NoteLowerHalfPainted(int row);
+// True when a fresh drawing of the page shows the attribute cell at the column
+// as a held mosaic: the walk of RecomputeAttributes for the hold alone.
+bool PageHoldsMosaicAt(int row, int column);
+// The cell at the cursor was drawn again and a hold code follows it: the held
+// cells to its right copy it anew.
+void RedrawHeldCells();
+// Draws afresh every row that fell behind the page.
+void BringScreenUpToDate();
