@@ -104,3 +104,10 @@ bool DosNameMatchesMask(std::string_view name, std::string_view mask);
 // Ctrl-Break checking (off: an interrupt from the starting terminal neither
 // stops the program nor reaches it).
 void SetCtrlBreakChecking(bool on);
+// The program's handler for an end asked from outside it (the host's SIGTERM or
+// SIGHUP, or a SIGINT that no key gave), as a DOS program hooks the Ctrl-Break
+// vector: it runs on the program's thread at the next key poll or wait and ends
+// the program (ExitProgram; exit code 0 if it returns). A second request while
+// it runs ends the program at once. Without a handler a request ends the program
+// at once, the terminal's modes given back. Called on the program's thread.
+void SetOutsideEndHandler(void (*handler)());

@@ -25,6 +25,7 @@
 #include "platform/machine_loop.h"
 #include "platform/machine_profile_internal.h"
 #include "platform/memory.h"
+#include "platform/outside_end.h"
 #include "platform/serial.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
@@ -85,6 +86,7 @@ void MachineStart(const MachineProfile& profile) {
     KeyboardJoinLoop();
     ResetTerminalInput();
     machine.ctrlBreakChecking = true;
+    ResetOutsideEnd();
     TerminalInstallSignalHandlers(true);
     if (!machine.stopRegisteredAtExit) {
         machine.stopRegisteredAtExit = true;

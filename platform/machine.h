@@ -66,5 +66,8 @@ void MachineStart(const MachineProfile& profile);
 // Stops device threads, closes the window, restores the terminal. Idempotent.
 void MachineStop();
 
+// A line for the headless run's report ("key=value"), written at exit before "exit=N".
+void AddReportLine(const std::string& line);
+
 // The program's entry, defined once by each program; argv[0] is the program's name.
 int ProgramMain(int argc, char** argv);

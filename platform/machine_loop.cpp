@@ -5,6 +5,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/machine_clock.h"
+#include "platform/outside_end.h"
 #include "platform/timer.h"
 
 namespace {
@@ -68,6 +69,7 @@ void ServicePoint(bool force) {
         loop.servicing = false;
     }
     DeliverPendingInterrupts();
+    ServiceOutsideEnd();
 }
 
 void LoopWaitUntil(uint64_t deadline) {

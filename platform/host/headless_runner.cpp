@@ -36,6 +36,7 @@ struct Runner {
     HeadlessFeed feed;
     int shotsFailed = 0;
     uint64_t nextDue = kNoDeadline;  // when the script wants to go on, as last asked
+    std::string reportLines;  // the program's own, for the report
 };
 Runner runner;
 
@@ -91,6 +92,8 @@ void HeadlessRunnerStop() {
     RemoveLoopClient(&runner);
 }
 
+void AddReportLine(const std::string& line) { runner.reportLines += line + "\n"; }
+
 bool HeadlessRunnerActive() { return runner.active; }
 
 void HeadlessKeyWanted(bool wait) {
@@ -133,6 +136,7 @@ int HeadlessWriteReport(int exitCode) {
     std::string report = "beeps=" + std::to_string(SpeakerToneCount()) + "\n";
     report += "printer_failures=" + std::to_string(PrinterFailureCount()) + "\n";
     if (runner.shotsFailed > 0) report += "screenshots_failed=" + std::to_string(runner.shotsFailed) + "\n";
+    report += runner.reportLines;
     report += "exit=" + std::to_string(exitCode) + "\n";
     std::string error;
     if (!WriteWholeFile(path, report, &error)) {

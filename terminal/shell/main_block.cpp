@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/machine.h"
 #include "platform/video.h"
 #include "terminal/automation/config.h"
 #include "terminal/automation/logfile.h"
@@ -27,15 +28,39 @@ constexpr std::string_view kNoDisplay =
     "Geen beeldscherm voor de grafische mode: zet \"[display] output = headless\" in machine.ini "
     "of start met PC_SET=display.output=headless";
 
+// Pages that could not be kept at an end from outside: "cannot write output" (EX_IOERR).
+constexpr int kExitPagesNotKept = 74;
+
 [[noreturn]] void EndBeforeGraphics() {
     ClosePort();
     ExitProgram(0);
+}
+
+// CloseDown after its page-save dialogue.
+void ReleaseAtEnd() {
+    FreeStoredPages();
+    if (mainBlock.graphicsEntered) {
+        LeaveGraphics();
+        mainBlock.graphicsEntered = false;
+    }
+    ClosePort();
+    if (LogState != 0) CloseLogfile();
+}
+
+// The first free one of HERSTEL.ZLP, HERSTEL1.ZLP .. HERSTEL9.ZLP: an earlier
+// recovery is never overwritten (the last name is taken again when all are there).
+std::string RecoveryPageFileName() {
+    std::string name = "HERSTEL.ZLP";
+    for (char digit = '1'; digit <= '9' && DosFileExists(name); ++digit)
+        name = std::string("HERSTEL") + digit + ".ZLP";
+    return name;
 }
 
 }  // namespace
 
 void StartUp(int argc, char** argv) {
     SetCtrlBreakChecking(false);
+    SetOutsideEndHandler(EndOnOutsideRequest);
 
     ResetSettings();
     ResetClock();
@@ -56,6 +81,7 @@ void StartUp(int argc, char** argv) {
         ConsoleWriteLine("COM" + std::to_string(settings.comPort) + ": is niet ge\x8Bnstalleerd!");
         ExitProgram(0);
     }
+    mainBlock.portOpened = true;
 
     if (!VideoDisplayUsable()) {
         ConsoleWriteLine(kNoDisplay);
@@ -94,13 +120,27 @@ void RunMainLoop() {
 
 void CloseDown() {
     if (StoredPageCount() > 0 && StoredPagesChanged()) SavePages();
-    FreeStoredPages();
-    if (mainBlock.graphicsEntered) {
-        LeaveGraphics();
-        mainBlock.graphicsEntered = false;
+    ReleaseAtEnd();
+}
+
+void EndOnOutsideRequest() {
+    if (!mainBlock.portOpened) EndBeforeGraphics();  // still starting: nothing sent, nothing stored
+    SendModemString(kModemReset);
+    std::string recovery;
+    bool kept = true;
+    if (StoredPageCount() > 0 && StoredPagesChanged()) {
+        recovery = RecoveryPageFileName();
+        kept     = WriteStoredPagesTo(recovery.c_str());
     }
-    ClosePort();
-    if (LogState != 0) CloseLogfile();
+    ReleaseAtEnd();
+    DropDtr();
+    if (!recovery.empty()) {
+        ConsoleWriteLine((kept ? "Niet bewaarde pagina's staan in " : "Niet bewaarde pagina's konden niet in ") +
+                         recovery + (kept ? "" : " geschreven worden"));
+        AddReportLine((kept ? "recovery=" : "recovery_failed=") + recovery);
+    }
+    ConsoleWriteLine("Zandloop correct afgesloten.");
+    ExitProgram(kept ? 0 : kExitPagesNotKept);
 }
 
 void ExitWithCode(int exitCode) {

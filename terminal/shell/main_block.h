@@ -7,6 +7,7 @@
 struct MainBlockState {
     bool quitRequested   = false;  // set by ALT-X; the loop ends after the pass
     bool graphicsEntered = false;  // between EnterGraphics and LeaveGraphics
+    bool portOpened      = false;  // from OpenPort at start-up on
 };
 
 extern MainBlockState mainBlock;
@@ -27,6 +28,10 @@ void ShutDown();
 // The clean-up of both ways out: offer to save changed pages, free them, leave
 // graphics, close the port, close an open logfile.
 void CloseDown();
+// An end asked from outside (the host's SIGTERM, SIGHUP or SIGINT): as ALT-X ends,
+// without questions: changed stored pages go to a recovery page file, whose name
+// is said on the terminal and in the headless report.
+[[noreturn]] void EndOnOutsideRequest();
 // CloseDown, then the program ends at once with the exit code; the line stays
 // connected (no modem string, DTR untouched) and nothing is printed.
 [[noreturn]] void ExitWithCode(int exitCode);

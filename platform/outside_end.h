@@ -1,0 +1,13 @@
+// Internal to the platform: an end asked from outside the program (a signal
+// from the host), handed to the program's handler (dos.h) at a service point.
+#pragma once
+
+// From a signal handler (async-signal-safe): true when the program's handler
+// takes the request; false when there is none, or a request is already being
+// carried out: then the caller ends the program at once.
+bool RequestOutsideEnd(int signalNumber);
+// At the service points of the program's thread (key polls, waits): runs the
+// handler once a request has come. Anywhere else it does nothing.
+void ServiceOutsideEnd();
+// MachineStart (after the loop's reset): no handler, no request; the loop wakes for one.
+void ResetOutsideEnd();

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Ends asked from outside: SIGTERM, SIGHUP and a SIGINT sent to the real
+# Zandloop end it as ALT-X does, without questions. The host on the line sees
+# the RESET string and then the hang-up, the stored page that was not saved is
+# in HERSTEL.ZLP (said on the terminal and in the report), the report is
+# written. A second signal during that end ends the program at once.
+source "$(dirname "$0")/line_peer.bash"
+
+# start_zandloop SETTINGS KEYS [WORD...]: Zandloop in the background in the
+# case's directory, under a time limit; sets $zl (the time limit's process) and
+# $target (Zandloop's own, which the signals go to).
+start_zandloop() {
+    local settings=$1 keys=$2
+    shift 2
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$settings;headless.keys=$keys" \
+        exec timeout "$run_limit" "$zandloop" "$@" </dev/null >out 2>err) &
+    zl=$!
+    target=
+    for _ in $(seq 100); do
+        target=$(pgrep -P "$zl")
+        [ -n "$target" ] && break
+        sleep 0.02
+    done
+}
+# until_up: returns once the script's {SHOT up.png} is there.
+until_up() {
+    for _ in $(seq 600); do
+        [ -f "$dir/up.png" ] && return
+        kill -0 "$zl" 2>/dev/null || break
+        sleep 0.05
+    done
+    fail "Zandloop did not come up"
+}
+# Keys that capture the host's page with ALT-B, then wait for the signal.
+up="$reply{ALT-B}{SHOT up.png}{SLEEP 100000}"
+
+for signal in TERM HUP INT; do
+    new_case "sig$signal"
+    config "MODEM RESET=ATZ^M"
+    start_peer host listen "send:$index" "expect:ATZ\r" eof
+    start_zandloop "serial.com1=tcp:$peer_at" "$up"
+    until_up
+    kill -s "$signal" "$target"
+    wait "$zl"
+    status=$?
+    ended_in_order
+    peer_done
+    grep -qxF "Niet bewaarde pagina's staan in HERSTEL.ZLP" "$dir/out" || fail "the recovery file was not said"
+    grep -qx "recovery=HERSTEL.ZLP" "$dir/report" || fail "report: $(cat "$dir/report")"
+    [ "$(stat -c %s "$dir/HERSTEL.ZLP" 2>/dev/null)" = 960 ] || fail "HERSTEL.ZLP does not hold the page"
+done
+
+# An earlier recovery file is kept: the next one takes HERSTEL1.ZLP.
+new_case earlier_recovery
+echo earlier >"$dir/HERSTEL.ZLP"
+start_peer host listen "send:$index" eof
+start_zandloop "serial.com1=tcp:$peer_at" "$up"
+until_up
+kill -TERM "$target"
+wait "$zl"
+status=$?
+ended_in_order
+[ "$(cat "$dir/HERSTEL.ZLP")" = earlier ] || fail "the earlier recovery file was overwritten"
+[ "$(stat -c %s "$dir/HERSTEL1.ZLP" 2>/dev/null)" = 960 ] || fail "no HERSTEL1.ZLP"
+
+# A second signal while the RESET string pauses (each "-" is half a second): ends at once.
+new_case second_signal
+config "MODEM RESET=AT--------Z^M"
+start_peer host listen "send:$index" eof
+start_zandloop "serial.com1=tcp:$peer_at" "$up"
+until_up
+kill -TERM "$target"
+sleep 0.5
+started=$SECONDS
+kill -TERM "$target"
+wait "$zl"
+status=$?
+[ "$status" -eq 143 ] || fail "exit status $status, expected 143 (ended by the second SIGTERM)"
+[ $((SECONDS - started)) -le 2 ] || fail "the second signal did not end it at once"
+
+# Before the line is open (a start-up message waits for a key), the end comes at once, in order.
+new_case during_startup
+start_zandloop "" "{SLEEP 100000}" UNKNOWN
+for _ in $(seq 200); do grep -q "Druk op een toets" "$dir/out" 2>/dev/null && break; sleep 0.05; done
+kill -TERM "$target"
+wait "$zl"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "signals: all passed"
