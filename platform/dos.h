@@ -1,8 +1,13 @@
 // DOS services of the stand-in PC: files and devices with DOS error numbers,
 // directory search, program exit. A DOS path may use "\" or "/" and any
 // letter case: opening an existing file finds it whatever the case of its
-// name, as on a FAT disk; a drive prefix "C:" is ignored. The devices PRN,
-// CON and NUL are opened by name, as DOS does, in any directory.
+// name, as on a FAT disk. Drive letters name the directories that the machine
+// profile mounts ([drives]; C: is the directory the program starts in unless
+// the profile says otherwise): "C:\X" and "C:X" are X in C:'s root, ".." never
+// leaves a drive, and an unmounted drive is kDosDriveNotReady. A name without
+// a drive letter is the host's own, from the current directory. The devices CON, PRN
+// and LPT1, NUL, AUX and COM1..COM4 are opened by name, as DOS does, in any
+// directory and with any extension (AUX and COMn are refused: no such device).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +24,7 @@ enum DosError : int {
     kDosAccessDenied     = 5,
     kDosInvalidHandle    = 6,
     kDosNoMoreFiles      = 18,
+    kDosDriveNotReady    = 21,  // a drive letter that the machine profile does not mount
     kDosWriteFault       = 29,
     kDosReadFault        = 30,
     kDosDiskFull         = 101,  // the run-time library's "disk write error"
@@ -66,7 +72,10 @@ int DosRename(std::string_view fromDosName, std::string_view toDosName);
 bool DosFileExists(std::string_view dosName);
 // True when both names resolve to one existing file (a link or another spelling counts).
 bool DosSameFile(std::string_view dosName, std::string_view otherDosName);
-// The host path a DOS name resolves to (existing entries matched case-insensitively).
+// The host path a DOS name resolves to (existing entries matched case-insensitively);
+// kDosDriveNotReady (and no path) for a drive that is not mounted.
+int DosResolveName(std::string_view dosName, std::string* hostPath);
+// The same, empty for a drive that is not mounted.
 std::string DosHostPath(std::string_view dosName);
 
 // Directory search (FindFirst / FindNext): the mask's "*" and "?" match as DOS

@@ -160,8 +160,10 @@ int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
         open.canRead = false;
         if (const int error = PrinterOpen(); error != kDosOk) return error;
         break;
+    case DosDevice::kAbsent: return kDosAccessDenied;  // AUX, COMn: this PC's DOS has no such device
     case DosDevice::kNone: {
-        const std::string path = DosHostPath(dosName);
+        std::string path;
+        if (const int error = DosResolveName(dosName, &path); error != kDosOk) return error;
         const HostEntry entry = HostStatPath(path);
         const bool exists     = entry.kind != HostEntryKind::kMissing;
         if (entry.kind == HostEntryKind::kDirectory) return kDosAccessDenied;
@@ -317,7 +319,8 @@ int DosReadLine(DosHandle handle, std::string* line, size_t keep, bool* endless)
 
 int DosDelete(std::string_view dosName) {
     if (DosDeviceNamed(dosName) != DosDevice::kNone) return kDosAccessDenied;
-    const std::string path = DosHostPath(dosName);
+    std::string path;
+    if (const int error = DosResolveName(dosName, &path); error != kDosOk) return error;
     const HostEntryKind kind = HostStatPath(path).kind;
     if (kind == HostEntryKind::kMissing) return MissingFileError(path);
     if (kind == HostEntryKind::kDirectory) return kDosAccessDenied;
@@ -328,8 +331,9 @@ int DosDelete(std::string_view dosName) {
 int DosRename(std::string_view fromDosName, std::string_view toDosName) {
     if (DosDeviceNamed(fromDosName) != DosDevice::kNone || DosDeviceNamed(toDosName) != DosDevice::kNone)
         return kDosAccessDenied;
-    const std::string from = DosHostPath(fromDosName);
-    const std::string to   = DosHostPath(toDosName);
+    std::string from, to;
+    if (const int error = DosResolveName(fromDosName, &from); error != kDosOk) return error;
+    if (const int error = DosResolveName(toDosName, &to); error != kDosOk) return error;
     const HostEntryKind kind = HostStatPath(from).kind;
     if (kind == HostEntryKind::kMissing) return MissingFileError(from);
     if (kind != HostEntryKind::kRegular) return kDosAccessDenied;
@@ -341,8 +345,9 @@ int DosRename(std::string_view fromDosName, std::string_view toDosName) {
 }
 
 bool DosFileExists(std::string_view dosName) {
-    if (DosDeviceNamed(dosName) != DosDevice::kNone) return false;
-    return HostStatPath(DosHostPath(dosName)).kind == HostEntryKind::kRegular;
+    std::string path;
+    if (DosDeviceNamed(dosName) != DosDevice::kNone || DosResolveName(dosName, &path) != kDosOk) return false;
+    return HostStatPath(path).kind == HostEntryKind::kRegular;
 }
 
 int DosDeviceInformation(DosHandle handle, uint16_t* information) {

@@ -130,7 +130,11 @@ bool DosNameMatchesMask(std::string_view name, std::string_view mask) {
 int DosFindFirst(std::string_view mask, uint8_t attributes, DosFindState* state) {
     std::string_view directory, last;
     SplitDosName(mask, &directory, &last);
-    state->directory  = directory.empty() ? "." : DosHostPath(directory);
+    // The directory on the mask's drive ("D:*.*" is D:'s root).
+    const std::string_view drive = mask.size() >= 2 && mask[1] == ':' ? mask.substr(0, 2) : std::string_view{};
+    if (const int error = DosResolveName(std::string(drive) + std::string(directory), &state->directory);
+        error != kDosOk)
+        return error;
     state->mask       = Upper(last.empty() ? "*.*" : last);
     state->attributes = attributes;
     state->next       = 0;

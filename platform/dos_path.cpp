@@ -1,7 +1,9 @@
-// DOS names on the host: a drive prefix is dropped, "\" and "/" both
-// separate, and each part of the path finds an existing entry whatever its
-// letter case, as on a FAT disk. A part with no such entry is kept as
-// written (the name a new file gets).
+// DOS names on the host: a drive letter picks the directory the machine
+// profile mounts for it (a name without one is the host's, from the current
+// directory), "\" and "/" both separate, ".." stops at a drive's root, and
+// each part of the path finds an existing entry whatever its letter case, as
+// on a FAT disk. A part with no such entry is kept as written (the name a new
+// file gets).
 #include "platform/dos_path.h"
 
 #include <cctype>
@@ -10,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/host.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -57,28 +60,63 @@ DosDevice DosDeviceNamed(std::string_view dosName) {
     if (SameLetters(last, "CON")) return DosDevice::kCon;
     if (SameLetters(last, "NUL")) return DosDevice::kNul;
     if (SameLetters(last, "PRN") || SameLetters(last, "LPT1")) return DosDevice::kPrn;
+    for (const char* absent : {"AUX", "COM1", "COM2", "COM3", "COM4"})
+        if (SameLetters(last, absent)) return DosDevice::kAbsent;
     return DosDevice::kNone;
 }
 
-std::string DosHostPath(std::string_view dosName) {
-    dosName = WithoutDrive(dosName);
-    std::string path = !dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/') ? "/" : "";
-    bool matching    = true;  // once a part is missing, the rest is new and kept as written
-    size_t at        = 0;
+int DosResolveName(std::string_view dosName, std::string* hostPath) {
+    hostPath->clear();
+    // A name with a drive letter is below that drive's root; one without is
+    // the host's name relative to the current directory (the start directory).
+    std::string root = ".";
+    const bool onDrive =
+        dosName.size() >= 2 && dosName[1] == ':' && std::isalpha(static_cast<unsigned char>(dosName[0]));
+    if (onDrive) {
+        root = Profile().drives[std::toupper(static_cast<unsigned char>(dosName[0])) - 'A'];
+        if (root.empty()) return kDosDriveNotReady;
+        dosName.remove_prefix(2);
+    } else if (!dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/')) {
+        root = "/";
+    }
+    // The parts below the root; on a drive ".." at its root stays there, as on DOS.
+    std::vector<std::string_view> parts;
+    size_t at = 0;
     while (at <= dosName.size()) {
         size_t end = dosName.find_first_of("\\/", at);
         if (end == std::string_view::npos) end = dosName.size();
         const std::string_view part = dosName.substr(at, end - at);
         at                          = end + 1;
         if (part.empty() || part == ".") continue;
-        std::string chosen(part);
+        if (part == ".." && onDrive) {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string path;
+    if (root != ".") {
+        path = root;
+        if (path.back() != '/') path.push_back('/');
+    }
+    bool matching    = true;  // once a part is missing, the rest is new and kept as written
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string chosen(parts[i]);
         if (matching && !HostEntryExists(path + chosen)) {
             std::string found;
-            if (FindAnyCase(path, part, &found)) chosen = found;
+            if (FindAnyCase(path.empty() ? "." : path, parts[i], &found)) chosen = found;
             else matching = false;
         }
         path += chosen;
-        if (end < dosName.size()) path += '/';
+        if (i + 1 < parts.size()) path += '/';
     }
-    return path.empty() ? std::string(".") : path;
+    if (path.empty()) path.push_back('.');
+    *hostPath = std::move(path);
+    return kDosOk;
+}
+
+std::string DosHostPath(std::string_view dosName) {
+    std::string path;
+    DosResolveName(dosName, &path);
+    return path;
 }

@@ -29,6 +29,9 @@ struct MachineProfile {
     std::string com[4] = {"modem", "", "", ""};  // [serial] com1..com4 = modem|tcp:H:P|telnet:H:P|serial:/dev/..|pty|demo|(empty)
     bool paceReceive = false;                // [serial] pace = on: received bytes come at the UART's speed
     std::vector<ModemDirectoryEntry> modemDirectory;  // [modem] <number> = host:port [speed] [telnet]
+    // [drives] a .. z = the host directory behind that DOS drive, or none; C: is the
+    // directory the program starts in unless the profile says otherwise.
+    std::string drives[26] = {"", "", "."};
     std::string printer = "picture:printouts"; // [printer] prn = picture:DIR|file:PATH|command:CMD|none (a bare name: file:)
     DisplayOutput output = DisplayOutput::kWindow;    // [display] output = window|headless
     uint32_t windowScale = 2;                // [display] scale

@@ -9,6 +9,7 @@
 //   [machine]  video (a card, or auto), ega_memory, ega_monitor, runtime_dir
 //   [serial]   com1 .. com4, pace
 //   [modem]    <number> = host:port [speed] [telnet]   (or "demo")
+//   [drives]   a .. z = host directory, or none  (C: is the start directory by default)
 //   [printer]  prn
 //   [display]  output, scale
 //   [headless] keys, screenshots, key_delay, report
@@ -155,6 +156,19 @@ bool SetPace(MachineProfile& p, std::string_view value, std::string* problem) {
     return false;
 }
 
+// [drives] c = /srv/pages: the letter is the key, read by AddDrive.
+bool AddDrive(MachineProfile& p, std::string_view letter, std::string_view value, std::string* problem) {
+    const std::string key = Lower(letter);
+    if (key.size() != 1 || key[0] < 'a' || key[0] > 'z') {
+        *problem = "is not a drive letter a..z";
+        return false;
+    }
+    const std::string word = Lower(value);
+    if (value.empty() || word == "none") return p.drives[key[0] - 'a'].clear(), true;
+    p.drives[key[0] - 'a'] = std::string(value);
+    return true;
+}
+
 bool SetPrinter(MachineProfile& p, std::string_view value, std::string* problem) {
     const PrinterTarget target = ParsePrinterSetting(value);
     if (target.kind != PrinterKind::kNone && target.argument.empty()) {
@@ -233,7 +247,7 @@ constexpr Setting kSettings[] = {
 };
 
 bool KnownSection(const std::string& section) {
-    if (section == "modem") return true;
+    if (section == "modem" || section == "drives") return true;
     for (const Setting& setting : kSettings)
         if (section == setting.section) return true;
     return false;
@@ -279,6 +293,12 @@ bool AddModemEntry(MachineProfile& p, std::string_view number, std::string_view 
 bool Apply(MachineProfile& p, const std::string& place, const std::string& section,
            std::string_view key, std::string_view value) {
     std::string problem;
+    if (section == "drives") {
+        if (AddDrive(p, key, value, &problem)) return true;
+        std::fprintf(stderr, "%s: [drives] %.*s: %s\n", place.c_str(), static_cast<int>(key.size()), key.data(),
+                     problem.c_str());
+        return false;
+    }
     if (section == "modem") {
         if (AddModemEntry(p, key, value, &problem)) return true;
         std::fprintf(stderr, "%s: [modem] %.*s: '%.*s' %s\n", place.c_str(), static_cast<int>(key.size()),
