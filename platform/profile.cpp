@@ -328,12 +328,7 @@ struct ClosedAtEnd {
     ~ClosedAtEnd() { std::fclose(file); }
 };
 
-bool ReadProfileFile(const std::string& path, MachineProfile* p) {
-    std::FILE* opened = std::fopen(path.c_str(), "rb");
-    if (opened == nullptr) {
-        std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
+bool ReadProfileLines(std::FILE* opened, const std::string& path, MachineProfile* p) {
     const ClosedAtEnd file{opened};
     std::string line, section;
     for (int number = 1;; ++number) {
@@ -378,8 +373,25 @@ bool ReadProfileFile(const std::string& path, MachineProfile* p) {
     return true;
 }
 
+bool ReadProfileFile(const std::string& path, MachineProfile* p) {
+    std::FILE* opened = std::fopen(path.c_str(), "rb");
+    if (opened == nullptr) {
+        std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return ReadProfileLines(opened, path, p);
+}
+
+}  // namespace
+
+bool ReadProfileText(std::string_view text, const std::string& name, MachineProfile* profile) {
+    if (text.empty()) return true;
+    std::FILE* opened = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    return opened != nullptr && ReadProfileLines(opened, name, profile);
+}
+
 // PC_SET="section.key=value;section.key=value"
-bool ApplyOverrides(const char* overrides, MachineProfile* p) {
+bool ApplyProfileOverrides(const char* overrides, MachineProfile* p) {
     std::string_view rest = overrides;
     while (!rest.empty()) {
         const size_t end           = rest.find(';');
@@ -404,6 +416,8 @@ bool ApplyOverrides(const char* overrides, MachineProfile* p) {
     }
     return true;
 }
+
+namespace {
 
 bool FileExists(const std::string& path) {
     struct stat info{};
@@ -432,7 +446,7 @@ bool LoadProfile(const std::string& path, MachineProfile* profile) {
     *profile                   = MachineProfile{};
     profile->sourceFile        = path.empty() ? FindProfileFile() : path;
     if (!profile->sourceFile.empty() && !ReadProfileFile(profile->sourceFile, profile)) return false;
-    if (const char* overrides = std::getenv("PC_SET"); overrides && !ApplyOverrides(overrides, profile))
+    if (const char* overrides = std::getenv("PC_SET"); overrides && !ApplyProfileOverrides(overrides, profile))
         return false;
     if (profile->runtimeDirectory.empty()) profile->runtimeDirectory = DefaultRuntimeDirectory();
     return true;

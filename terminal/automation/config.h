@@ -69,6 +69,9 @@ void ResetConfigTables();
 void ReadConfig(std::string_view fileName);
 // ReadConfig without its ending: reads and reports, and returns true when a line was bad.
 bool ReadConfigFile(std::string_view fileName);
+// Applies one line as read (at most 80 characters) to the tables; returns its
+// message, empty when the line is good.
+std::string_view ApplyConfigLine(const std::string& line);
 // The caret notation for control characters, in place: "^M" is CR, "^[" ESC,
 // "^^" a caret; a caret at the end becomes a space.
 void ExpandCarets(std::string& text);

@@ -99,7 +99,8 @@ std::string_view StoreModemItem(const std::string& key, const std::string& value
     return kUnknownModem;
 }
 
-// Applies one line; returns its message, empty when the line is good.
+}  // namespace
+
 std::string_view ApplyConfigLine(const std::string& line) {
     std::string text = line;
     RemoveLeadingSpaces(text);
@@ -147,8 +148,6 @@ std::string_view ApplyConfigLine(const std::string& line) {
     }
     return kUnknownCommand;
 }
-
-}  // namespace
 
 bool ReadConfigFile(std::string_view fileName) {
     ResetConfigTables();
