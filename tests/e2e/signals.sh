@@ -88,5 +88,33 @@ status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
 
+# On a pseudo-terminal, with the keys read from it (raw mode) in the window:
+# SIGTERM gives the terminal its modes back.
+if command -v script >/dev/null && command -v xvfb-run >/dev/null; then
+    new_case pty
+    sed -i 's/^output = headless$/output = window/' "$dir/machine.ini"
+    sed -i '/^\[headless\]$/,$d' "$dir/machine.ini"
+    printf '%s\n' "[headless]" "report = $dir/report" >>"$dir/machine.ini"
+    cat >"$dir/inner.sh" <<INNER
+stty -g >before
+PC_PROFILE=machine.ini "$zandloop" LOCAL </dev/tty >out 2>err &
+zl=\$!
+for _ in \$(seq 200); do [ "\$(stty -g)" != "\$(cat before)" ] && break; sleep 0.05; done
+stty -g >raw
+kill -TERM \$zl
+wait \$zl
+echo \$? >status
+stty -g >after
+INNER
+    (cd "$dir" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        timeout "$run_limit" xvfb-run -a script -qec "bash inner.sh" /dev/null </dev/null >/dev/null 2>&1)
+    [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null)"
+    cmp -s "$dir/before" "$dir/raw" && fail "the terminal was never in raw mode"
+    cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
+    grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+else
+    echo "SKIP: pseudo-terminal case (no script or xvfb-run)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "signals: all passed"
