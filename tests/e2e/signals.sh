@@ -2,8 +2,9 @@
 # Ends asked from outside: SIGTERM, SIGHUP and a SIGINT sent to the real
 # Zandloop end it as ALT-X does, without questions. The host on the line sees
 # the RESET string and then the hang-up, the stored page that was not saved is
-# in HERSTEL.ZLP (said on the terminal and in the report), the report is
-# written. A second signal during that end ends the program at once.
+# in HERSTEL.ZLP (said on the terminal and in the report), an open logfile
+# holds what came, the report is written, and on a pseudo-terminal its modes
+# come back. A second signal during that end ends the program at once.
 source "$(dirname "$0")/line_peer.bash"
 
 # start_zandloop SETTINGS KEYS [WORD...]: Zandloop in the background in the
@@ -49,6 +50,19 @@ for signal in TERM HUP INT; do
     grep -qx "recovery=HERSTEL.ZLP" "$dir/report" || fail "report: $(cat "$dir/report")"
     [ "$(stat -c %s "$dir/HERSTEL.ZLP" 2>/dev/null)" = 960 ] || fail "HERSTEL.ZLP does not hold the page"
 done
+
+# A logfile that records: what came is in it when the signal ends the program.
+new_case logfile_open
+printf 'recorded\r\n' >"$dir/more.vdt"
+start_peer host listen "send:$index" expect:go "send:$dir/more.vdt" eof
+start_zandloop "serial.com1=tcp:$peer_at" "$reply{ALT-L}oTRACE{ENTER}go$reply{SHOT up.png}{SLEEP 100000}"
+until_up
+kill -TERM "$target"
+wait "$zl"
+status=$?
+ended_in_order
+peer_done
+cmp -s "$dir/more.vdt" "$dir/TRACE.ZLL" || fail "TRACE.ZLL holds '$(cat "$dir/TRACE.ZLL" 2>/dev/null)'"
 
 # An earlier recovery file is kept: the next one takes HERSTEL1.ZLP.
 new_case earlier_recovery
