@@ -285,8 +285,9 @@ ended_in_order
 [ -z "$(find "$dir" -maxdepth 1 -iname '*.zlp' -o -maxdepth 1 -name '*.$$$')" ] || fail "a file was written"
 
 
-# A full disk and a read-only directory: the earlier file stays as it was and
-# no half-written file is left beside it.
+# S to a full disk and into a read-only directory: the earlier file stays as
+# it was, no half-written file is left beside it, and the end of the program
+# still offers to save the pages.
 for kind in full readonly; do
     new_case "save_$kind"
     mkdir -p "$dir/disk"
@@ -301,7 +302,7 @@ for kind in full readonly; do
         echo $? >status
         ls -A disk >listing
         [ "$2" = readonly ] || cp disk/TEST.ZLP kept' \
-        sh "$dir" "$kind" "$quiet{ALT-B}{ALT-B}{ALT-B}{ALT-B}{ALT-X}disk/TEST{ENTER}" "$zandloop"
+        sh "$dir" "$kind" "$quiet{ALT-B}{ALT-B}{ALT-B}{ALT-B}{ALT-P}Sdisk/TEST{ENTER}{ESC}{ALT-X}AFTER{ENTER}" "$zandloop"
     code=$?
     if [ "$code" -eq 77 ]; then
         echo "SKIP: $case: no tmpfs can be mounted here"
@@ -309,6 +310,8 @@ for kind in full readonly; do
     fi
     status=$(cat "$dir/status" 2>/dev/null || echo none)
     ended_in_order
+    # The failed save left the pages marked as changed: ALT-X offered to save them.
+    holds_pages "$dir/AFTER.ZLP" "$demo/index.vdt" "$demo/index.vdt" "$demo/index.vdt" "$demo/index.vdt"
     if [ "$kind" = full ]; then
         [ "$(cat "$dir/listing")" = TEST.ZLP ] || fail "the disk holds: $(cat "$dir/listing")"
         cmp -s "$dir/kept" "$dir/earlier" || fail "the earlier TEST.ZLP was changed"
