@@ -89,17 +89,18 @@ bool WriteBeside(const std::string& target, std::string_view bytes, mode_t mode,
     return true;
 }
 
-// "shot.png" with number 3 is "shot-3.png"; a name without extension gets "-3" at its end.
+}  // namespace
+
 std::string NumberedName(const std::string& path, int number) {
     if (number == 1) return path;
-    const size_t slash = path.rfind('/');
-    const size_t dot   = path.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const size_t slash     = path.rfind('/');
+    const size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot       = path.rfind('.');
+    // A name that begins with its only dot (".profile") has no extension.
+    const bool hasExtension = dot != std::string::npos && dot > lastStart;
     const std::string suffix = "-" + std::to_string(number);
     return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
 }
-
-}  // namespace
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
     std::string target = path;

@@ -15,3 +15,6 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
 // name gets "-2", "-3", ... before its extension. *written says which name.
 bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* written,
                   std::string* error);
+// The name WriteNewFile tries as its number-th: "shot.png" (1), "shot-2.png", ...;
+// a name without an extension gets "-2" at its end.
+std::string NumberedName(const std::string& path, int number);
