@@ -22,7 +22,7 @@ bool WritePages(DosHandle file, void (*afterPage)(int index)) {
     return true;
 }
 
-// A device (NUL, PRN) takes the pages straight away; there is no file to replace.
+// A device takes the pages straight away; there is no file to replace.
 PageFileWrite WriteToDevice(DosHandle device, void (*afterPage)(int index)) {
     const bool written = WritePages(device, afterPage);
     const bool closed  = DosClose(device) == kDosOk;
@@ -46,7 +46,8 @@ PageFileWrite WriteStoredPageFile(std::string_view dosName, void (*afterPage)(in
     if (probe == kDosOk) {
         uint16_t information = 0;
         DosDeviceInformation(old, &information);
-        if (information & kDeviceBit) return WriteToDevice(old, afterPage);
+        // A device of DOS or of the host (NUL, /dev/full, a pipe) is written in place.
+        if ((information & kDeviceBit) || !DosFileExists(dosName)) return WriteToDevice(old, afterPage);
         DosClose(old);
     } else if (probe != kDosFileNotFound) {
         return PageFileWrite::kCannotCreate;

@@ -284,6 +284,12 @@ TEST_F(PageFileTest, WriteStoredPagesToNeedsNoDialogue) {
     EXPECT_FALSE(WriteStoredPagesTo("DIR.ZLP"));
     EXPECT_FALSE(WriteStoredPagesTo("NOWHERE/X.ZLP"));
     EXPECT_TRUE(PageStore.modified);
+    // Devices are written in place: a full one fails, and neither is replaced.
+    EXPECT_FALSE(WriteStoredPagesTo("/dev/full"));
+    EXPECT_TRUE(PageStore.modified);
+    EXPECT_TRUE(WriteStoredPagesTo("/dev/null"));
+    EXPECT_FALSE(std::filesystem::exists("/dev/ZANDLOOP.$$$"));
+    EXPECT_FALSE(std::filesystem::is_regular_file("/dev/null"));
 }
 
 }  // namespace

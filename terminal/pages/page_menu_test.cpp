@@ -81,6 +81,17 @@ TEST_F(PageMenuTest, ScrolledOverviewEqualsAFreshOne) {
     EXPECT_EQ(0u, Beeps());
 }
 
+TEST_F(PageMenuTest, OtherExtendedKeysAreIgnoredAndPrintScreenKeepsTheMenu) {
+    StoreNumbered(3);
+    Open();
+    const PageImage before = pageImage;
+    for (const char* key : {"F1", "HOME", "ALT-X", "INS", "CTRL-PRTSC"}) MenuKey(key);
+    EXPECT_EQ(0u, Beeps());
+    EXPECT_EQ(0, std::memcmp(before.cells, pageImage.cells, kPageBytes));
+    EXPECT_FALSE(pageMenu.quit);
+    EXPECT_FALSE(mainBlock.quitRequested);
+}
+
 TEST_F(PageMenuTest, ScrollingPastTheEndsBeeps) {
     StoreNumbered(3);
     PageStore.current = 3;
