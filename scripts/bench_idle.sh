@@ -7,8 +7,9 @@
 #   scripts/bench_idle.sh [build dir] [seconds]
 #
 # Runs: headless in LOCAL mode, headless on a line with nothing on it (a
-# pseudo-terminal nobody writes to), and, when Xvfb is there, the same two in
-# a window under a virtual X server of its own.
+# pseudo-terminal nobody writes to), a script waiting on that line (in
+# WACHTOP for a text that never comes, and in WACHT), and, when Xvfb is
+# there, the first two in a window under a virtual X server of its own.
 set -u
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -29,7 +30,8 @@ settle=2  # start-up and the title page first
 # Fields 14 and 15 of /proc/PID/stat (after the command name in brackets).
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 
-# measure NAME OUTPUT COM1 [ARGS...]: starts Zandloop, waits for it to settle,
+# [script=LINE] measure NAME OUTPUT COM1 [ARGS...]: starts Zandloop (headless,
+# with script, ALT-S runs a script of that one line), waits for it to settle,
 # and prints the CPU it used over the quiet stretch.
 measure() {
     local name=$1 output=$2 com1=$3
@@ -40,6 +42,10 @@ measure() {
     # the keyboard all the while); in a window there is no script, as with a person.
     local keys=""
     [ "$output" = headless ] && keys="{SLEEP $(((settle + seconds + 5) * 1000))}"
+    if [ -n "${script:-}" ]; then
+        printf '%s\r\n' "$script" >"$dir/WAIT.ZLS"
+        keys="{ALT-S}WAIT{ENTER}$keys"
+    fi
     cat >"$dir/machine.ini" <<INI
 [machine]
 runtime_dir = $dir/runtime
@@ -73,6 +79,8 @@ INI
 echo "Zandloop idle in its main loop, ${seconds} s each (goal: below 2 %)"
 measure headless_local headless pty LOCAL
 measure headless_online headless pty
+script="WACHTOP dit komt nooit" measure script_wachtop headless pty
+script="WACHT 100" measure script_wacht headless pty
 if command -v Xvfb >/dev/null; then
     display=$((300 + RANDOM % 500))
     Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -91,9 +91,11 @@ void CloseLogfile() {
     LogState = 0;
 }
 
-std::string LogfileName(std::string_view typed) {
-    std::string name(typed.substr(0, kLogfileNameLength));
-    if (!name.empty() && name.find('.') == std::string::npos) name += ".ZLL";
-    if (name.size() > kLogfileNameLength) name.resize(kLogfileNameLength);
+std::string TypedFileName(std::string_view typed, std::string_view extension) {
+    std::string name(typed.substr(0, kTypedFileNameLength));
+    if (!name.empty() && name.find('.') == std::string::npos) name += extension;
+    if (name.size() > kTypedFileNameLength) name.resize(kTypedFileNameLength);
     return name;
 }
+
+std::string LogfileName(std::string_view typed) { return TypedFileName(typed, ".ZLL"); }

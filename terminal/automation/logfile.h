@@ -19,7 +19,7 @@
 
 constexpr uint8_t kLogEndOfFile      = 0x1A;  // never written into a logfile
 constexpr size_t kLogBufferBytes     = 4096;  // written out at once when full
-constexpr size_t kLogfileNameLength  = 40;
+constexpr size_t kTypedFileNameLength = 40;
 
 struct LogfileState {
     DosHandle handle = -1;
@@ -37,9 +37,10 @@ void LogText(std::string_view bytes);
 // The line has nothing more for now: what is pending goes to the file.
 void LogfileLineQuiet();
 
-// A typed name as the menus take it: the first 40 characters, ".ZLL" after
-// a name without a "." (then cut to 40 again). Empty stays empty.
-std::string LogfileName(std::string_view typed);
+// A name typed at a prompt: the first 40 characters, the extension (".ZLL")
+// after a name without a "." (then cut to 40 again). Empty stays empty.
+std::string TypedFileName(std::string_view typed, std::string_view extension);
+std::string LogfileName(std::string_view typed);  // with ".ZLL"
 
 // The replay, one byte at a time: what a byte of the file does to the screen.
 enum class ReplayStep {

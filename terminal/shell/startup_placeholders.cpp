@@ -5,5 +5,4 @@
 #include "terminal/common/beep.h"
 #include "terminal/shell/entry_points.h"
 
-void ScriptPrompt() { Beep(); }
 void DirectoryBrowser() { Beep(); }

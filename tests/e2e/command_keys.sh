@@ -188,7 +188,7 @@ headless_cases() {
     # Command keys.
     check alt_e_no_mark  'ab{ALT-E}c' same 'abc'
     check alt_p          '{ALT-P}'          menu
-    check alt_s          '{ALT-S}'          menu
+    check alt_s          '{ALT-S}{ENTER}'   beep ''
     check alt_d          '{ALT-D}'          menu
     check alt_h          'ab{ALT-H}c'       same 'abc'
     check alt_k          '{ALT-K}'          menu

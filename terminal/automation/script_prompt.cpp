@@ -1,0 +1,28 @@
+// ALT-S: "Scriptfile", the name asked for, then the script run.
+#include <string>
+
+#include "terminal/automation/logfile.h"
+#include "terminal/automation/script.h"
+#include "terminal/common/beep.h"
+#include "terminal/common/menu_window.h"
+#include "terminal/display/decoder.h"
+#include "terminal/shell/key_dispatch.h"
+#include "terminal/shell/line_editor.h"
+
+std::string ScriptFileName(std::string_view typed) { return TypedFileName(typed, ".ZLS"); }
+
+void ScriptPrompt() {
+    SaveScreen();
+    DrawMenuTitle("Scriptfile");
+    PutText("\x1B" "ENaam scriptfile:\x1B" "C");
+    PutChar(kCursorOn);
+    const std::string name = ScriptFileName(EditLine());
+    PutChar(kCursorOff);
+    if (name.empty()) {
+        Beep();
+        RestoreScreen();
+        return;
+    }
+    RestoreScreen();
+    RunScript(name);
+}
