@@ -2,11 +2,16 @@
 // divisor and line control set the device's speed and frame, DTR and RTS go
 // to the device's lines, CTS and DCD come back from them, and the break bit
 // is a real break on the line (so a software 75 bit/s transmitter works on
-// it unchanged). A device that goes away is reported once and left; the
-// program goes on.
+// it unchanged). A pseudo-terminal is no real line: it has no break to carry
+// (the kernel drops it), so there the UART reads the software transmitter's
+// characters back from the break bit, as for the emulated far ends, and the
+// characters go to the far program as bytes. A device that goes away is
+// reported once and left; the program goes on.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +51,15 @@ speed_t NearestSpeed(uint32_t bitsPerSecond) {
             std::labs(static_cast<long>(best->bitsPerSecond) - static_cast<long>(bitsPerSecond)))
             best = &s;
     return best->code;
+}
+
+// The slave side of a Unix 98 pseudo-terminal: character devices of majors
+// 136..143 on Linux.
+bool IsPseudoTerminal(int fd) {
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    const unsigned int deviceMajor = major(info.st_rdev);
+    return deviceMajor >= 136 && deviceMajor <= 143;
 }
 
 }  // namespace
@@ -168,11 +182,11 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     device->path     = devicePath;
     *endpoint                 = SerialEndpoint{};
     endpoint->context         = device;
-    endpoint->realLine        = true;
+    endpoint->realLine        = !IsPseudoTerminal(fd);
     endpoint->transmitByte    = Transmit;
     endpoint->setControlLines = SetControlLines;
     endpoint->setLineConfig   = SetLineConfig;
-    endpoint->setBreak        = SetBreak;
+    endpoint->setBreak        = endpoint->realLine ? SetBreak : [](void*, bool, uint64_t) {};
     endpoint->clearToSend     = ClearToSend;
     endpoint->carrierDetect   = CarrierDetect;
     endpoint->service         = Service;

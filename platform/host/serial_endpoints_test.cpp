@@ -140,7 +140,7 @@ TEST_F(SerialEndpointTest, ASerialDeviceFollowsTheUartAndSurvivesItsDisappearanc
     SerialEndpoint e;
     std::string error;
     ASSERT_TRUE(CreateDeviceEndpoint(0, path, &e, &error)) << error;
-    EXPECT_TRUE(e.realLine);
+    EXPECT_FALSE(e.realLine);  // a pseudo-terminal carries no break: the UART reads 75 bit/s back
     Connect(e);
 
     PortOut(kBase + 3, 0x80);  // 2400 bit/s, 8 data bits, odd parity, 2 stop bits
