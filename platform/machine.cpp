@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/host/display.h"
 #include "platform/host/headless.h"
+#include "platform/host/line_notices.h"
 #include "platform/host/printer/prn_device.h"
 #include "platform/host/terminal.h"
 #include "platform/idle.h"
@@ -83,6 +84,7 @@ void MachineStart(const MachineProfile& profile) {
     ResetPrinter();
     ResetIdleState();
     ResetLoop();
+    ResetLineNotices();
     KeyboardJoinLoop();
     ResetTerminalInput();
     machine.ctrlBreakChecking = true;

@@ -127,7 +127,7 @@ void Transmit(void* context, uint8_t byte) {
 }
 
 void GoneAway(DeviceEndpoint* device, const char* why) {
-    LineReport(device->comIndex, device->path, why);
+    PostLineNotice(device->comIndex, LineFault::kGone, device->path, why);
     device->gone = true;
     device->line.toFarEnd.Clear();
 }

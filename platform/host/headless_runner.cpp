@@ -14,6 +14,7 @@
 #include "platform/host/headless.h"
 #include "platform/host/headless_feed.h"
 #include "platform/host/key_sources.h"
+#include "platform/host/line_notices.h"
 #include "platform/host/printer/prn_device.h"
 #include "platform/host/safe_file.h"
 #include "platform/idle.h"
@@ -135,6 +136,7 @@ int HeadlessWriteReport(int exitCode) {
     if (path.empty()) return exitCode;
     std::string report = "beeps=" + std::to_string(SpeakerToneCount()) + "\n";
     report += "printer_failures=" + std::to_string(PrinterFailureCount()) + "\n";
+    report += "line_faults=" + std::to_string(LineNoticeCount()) + "\n";
     if (runner.shotsFailed > 0) report += "screenshots_failed=" + std::to_string(runner.shotsFailed) + "\n";
     report += runner.reportLines;
     report += "exit=" + std::to_string(exitCode) + "\n";

@@ -128,7 +128,7 @@ TEST_F(EndlessReader, ProgramThatNeverStopsAskingIsEndedWithAReport) {
     std::ifstream file(report);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_EQ(text.str(), "beeps=1\nprinter_failures=0\nexit=0\n");
+    EXPECT_EQ(text.str(), "beeps=1\nprinter_failures=0\nline_faults=0\nexit=0\n");
     fs::remove(report);
 }
 
@@ -138,7 +138,7 @@ TEST_F(EndlessReader, ExitProgramWritesTheExitCode) {
     std::ifstream file(report);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_EQ(text.str(), "beeps=0\nprinter_failures=0\nexit=4\n");
+    EXPECT_EQ(text.str(), "beeps=0\nprinter_failures=0\nline_faults=0\nexit=4\n");
     fs::remove(report);
 }
 

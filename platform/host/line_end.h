@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/line_notices.h"
 #include "platform/machine_loop.h"
 #include "platform/serial.h"
 

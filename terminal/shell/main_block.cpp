@@ -12,6 +12,7 @@
 #include "terminal/display/decoder.h"
 #include "terminal/display/graphics.h"
 #include "terminal/line/dialer.h"
+#include "terminal/line/line_notices.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/shell/clock.h"
 #include "terminal/shell/entry_points.h"
@@ -103,6 +104,7 @@ void MainLoopPass() {
         if (LogState == 2 && received != kLogEndOfFile) LogReceivedChar(received);
     } else {
         LogfileLineQuiet();  // what was recorded reaches the file while nothing comes
+        ShowLineNotices();   // after what the line brought before its end
     }
     uint8_t key = 0;
     if (DispatchKey(&key)) {

@@ -10,8 +10,9 @@ source "$(dirname "$0")/line_peer.bash"
 half=400   # bytes of the index page that a closing host sends
 head -c "$half" "$index" >"$work/half.vdt"
 
-# tcp: the host sends half a page and closes. A key typed afterwards reaches
-# nobody and draws nothing; LOCAL mode still draws what is typed.
+# tcp: the host sends half a page and closes. The end is told on row 24, under
+# the half page, and on stderr. A key typed afterwards reaches nobody and draws
+# nothing; LOCAL mode still draws what is typed.
 new_case tcp_closes
 start_peer host listen "send:$work/half.vdt" close
 run_zandloop "serial.com1=tcp:$peer_at" \
@@ -19,9 +20,11 @@ run_zandloop "serial.com1=tcp:$peer_at" \
 ended_in_order
 peer_done
 received host.log ""
-want half <"$work/half.vdt"
+{ cat "$work/half.vdt"; notice "Verbinding verbroken: $peer_at"; } | want half
 same half half
 same after half
+grep -qx "COM1: $peer_at: connection ended (closed by the host)" "$dir/err" || fail "no word of the end on stderr"
+faults 1
 local_screen
 same local local
 
@@ -65,7 +68,8 @@ kill "$peer"
 
 # serial: a device (the slave of a pseudo-terminal of ours) that goes away
 # mid-run: the peer answers the first key with half a page, and closes its end
-# when the second key comes. The reader says so on stderr, and the program goes on.
+# when the second key comes. The loss is told on row 24 and on stderr, and the
+# program goes on.
 new_case device_disappears
 start_peer device pty expect:x "send:$work/half.vdt" expect:y close
 run_zandloop "serial.com1=serial:$peer_at" \
@@ -73,10 +77,12 @@ run_zandloop "serial.com1=serial:$peer_at" \
 ended_in_order
 peer_done
 want half <"$work/half.vdt"
+{ cat "$work/half.vdt"; notice "Lijn weg: $peer_at"; } | want after
 same half half
-same after half
+same after after
 received device.log "xy"
-grep -q "^COM1: $peer_at: " "$dir/err" || fail "no word that the device went away"
+grep -q "^COM1: $peer_at: the device went away" "$dir/err" || fail "no word that the device went away"
+faults 1
 local_screen
 same local local
 

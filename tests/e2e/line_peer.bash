@@ -112,6 +112,14 @@ same() {
     cmp -s "$dir/$1.png" "$dir/$2.want.png" || fail "$1.png does not show $2.vdt"
 }
 
+# notice TEXT: the bytes that draw the stand-in PC's word about the line as a
+# status message on row 24 (cursor off, row 24 blanked, the text), as Zandloop
+# shows it over the page.
+notice() { printf '\x14\x1e\x0b\x1b\n%s' "$1"; }
+
+# faults N: the headless report counts N faults of the line.
+faults() { grep -qx "line_faults=$1" "$dir/report" || fail "report: $(tr '\n' ' ' <"$dir/report"), expected line_faults=$1"; }
+
 # Waits of the key scripts: until a page or a reply has come in whole, with
 # room for a loaded machine; and a moment in which nothing is to come.
 reply="{WAIT-QUIET 3000}"

@@ -1,6 +1,8 @@
 #include "platform/host/net/stream_endpoint.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/host/demo/demo_service.h"
 #include "platform/host/endpoints.h"
@@ -30,6 +32,8 @@ struct Stream {
     TelnetSession session;
     DemoSession demo;
     std::string demoOut;          // what the demo service has sent and the program not yet taken
+    bool endPending = false;      // the host ended the connection: to be told when drained
+    std::string endWhy;
 };
 
 void HangUp(Stream* s) {
@@ -65,6 +69,35 @@ void Connected(Stream* s, int fd, uint64_t now) {
     s->line.toFarEnd.Push(escaped);
 }
 
+// host:port as the profile names it (an IPv6 address in brackets).
+std::string Address(const StreamTarget& target) {
+    const bool v6 = target.host.find(':') != std::string::npos;
+    return (v6 ? "[" + target.host + "]" : target.host) + ":" + std::to_string(target.port);
+}
+
+// The connection could not be made; the next rise of DTR tries again. What
+// the program typed for this attempt goes nowhere.
+void Failed(Stream* s) {
+    s->line.toFarEnd.Clear();
+    std::string detail;
+    const LineFault fault = DialFailure(s->dial, &detail);
+    PostLineNotice(s->comIndex, fault, Address(s->target), detail);
+}
+
+// The host ended the connection (the program's own hang-up is no fault). It
+// is told once the program has had what came before the end.
+void Ended(Stream* s, const std::string& why) {
+    HangUp(s);
+    s->endPending = true;
+    s->endWhy     = why;
+}
+
+void TellOfEnd(Stream* s) {
+    if (!s->endPending || !s->line.toProgram.Empty()) return;
+    s->endPending = false;
+    PostLineNotice(s->comIndex, LineFault::kEnded, Address(s->target), s->endWhy);
+}
+
 void StartConnecting(Stream* s, uint64_t now) {
     s->triedSinceDtr = true;
     if (s->target.demo) {
@@ -94,6 +127,7 @@ bool ReadHost(Stream* s) {
 
 void Service(void* context, uint64_t now) {
     Stream* s = static_cast<Stream*>(context);
+    TellOfEnd(s);
     if (!s->wanted && (s->connected || s->dial.active)) HangUp(s);
     if (s->wanted && !s->connected && !s->dial.active && !s->triedSinceDtr && now >= s->connectAfter)
         StartConnecting(s, now);
@@ -101,6 +135,7 @@ void Service(void* context, uint64_t now) {
         int fd = -1;
         const DialOutcome outcome = DialPoll(&s->dial, now, &fd);
         if (outcome == DialOutcome::kConnected) Connected(s, fd, now);
+        else if (outcome != DialOutcome::kDialling) Failed(s);
     }
     if (!s->connected) return;
     if (s->target.demo) {
@@ -109,13 +144,14 @@ void Service(void* context, uint64_t now) {
         s->demoOut.erase(0, take);
         return;
     }
-    const bool alive = ReadHost(s) && LineWrite(&s->line, now) == LineIo::kOk &&
-                       !LineWriteStuck(s->line, now, kStuckMicros);
-    if (!alive) HangUp(s);
+    if (!ReadHost(s)) return Ended(s, errno != 0 ? std::strerror(errno) : "closed by the host");
+    if (LineWrite(&s->line, now) != LineIo::kOk) return Ended(s, std::strerror(errno));
+    if (LineWriteStuck(s->line, now, kStuckMicros)) return Ended(s, "the host took nothing for 5 s");
 }
 
 void Watch(void* context, uint64_t now, LoopWaitSet* set) {
     Stream* s = static_cast<Stream*>(context);
+    if (s->endPending && s->line.toProgram.Empty()) WakeAt(set, now);  // to be told at once
     if (s->wanted && !s->connected && !s->dial.active && !s->triedSinceDtr) WakeAt(set, s->connectAfter);
     DialWatch(s->dial, set);
     if (s->connected) {

@@ -4,6 +4,7 @@
 
 #include "platform/host/demo/demo_service.h"
 #include "platform/host/endpoints.h"
+#include "platform/host/line_notices.h"
 #include "platform/host/net/telnet.h"
 #include "platform/host/net/test_peer.h"
 
@@ -97,6 +98,7 @@ TEST_F(StreamFixture, PeerClosingDropsCarrierAndDtrDialsAgain) {
 }
 
 TEST_F(StreamFixture, DroppingDtrHangsUp) {
+    ResetLineNotices();
     Open(false);
     endpoint.setControlLines(endpoint.context, true, true);
     int peer = Accept(listener);
@@ -107,6 +109,8 @@ TEST_F(StreamFixture, DroppingDtrHangsUp) {
     char byte;
     EXPECT_EQ(recv(peer, &byte, 1, 0), 0);  // the peer sees the connection end
     Close(&peer);
+    Pause(20);
+    EXPECT_EQ(LineNoticeCount(), 0u);  // the program's own hang-up is no fault to tell
 }
 
 TEST(StreamEndpoint, RefusedConnectionLeavesNoCarrier) {
@@ -184,6 +188,89 @@ TEST(DemoEndpoint, ShowsTheIndexWhenTheLineOpens) {
                                             second->size)));
     program.Listen(nullptr);
     endpoint.stop(endpoint.context);
+}
+
+// What the stand-in PC tells the program about a direct line: the notice
+// that waits (within the time limit), with stderr kept out of the test's output.
+struct Notices : StreamFixture {
+    void SetUp() override {
+        ResetLineNotices();
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        StreamFixture::TearDown();
+        said = testing::internal::GetCapturedStderr();
+    }
+    static bool Within(LineNotice* notice, int timeoutMs = 5000) {
+        for (int waited = 0; waited < timeoutMs; waited += 5) {
+            if (TakeLineNotice(notice)) return true;
+            Pause(5);
+        }
+        return false;
+    }
+    std::string said;
+};
+
+TEST_F(Notices, AConnectionThatCannotBeMadeIsToldWithItsAddressAndReason) {
+    struct Case {
+        std::string host;
+        uint16_t port;
+        LineFault fault;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", RefusedPort(), LineFault::kRefused},
+        {"zandloop-test.invalid", 23, LineFault::kNoSuchHost},  // .invalid never resolves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        StreamTarget target;
+        target.host = c.host;
+        target.port = c.port;
+        Recorder caller;
+        SerialEndpoint line;
+        OpenStreamEndpoint(target, 1, &line);
+        caller.Listen(&line);
+        line.setControlLines(line.context, true, true);
+        LineNotice notice;
+        ASSERT_TRUE(Within(&notice));
+        EXPECT_EQ(notice.comPort, 2);
+        EXPECT_EQ(notice.fault, c.fault);
+        EXPECT_EQ(notice.address, c.host + ":" + std::to_string(c.port));
+        EXPECT_FALSE(TakeLineNotice(&notice));  // one attempt, one notice
+        caller.Listen(nullptr);
+        line.stop(line.context);
+    }
+    EXPECT_EQ(LineNoticeCount(), 2u);
+}
+
+// The end is told once the program has had the host's last bytes, so that a
+// message over the page comes after the page, not in the middle of it.
+TEST_F(Notices, AHostThatEndsIsToldAfterItsLastBytes) {
+    Open(false);
+    program.Listen(nullptr);
+    // Serviced by hand: the line reads from the host, but nobody takes the bytes.
+    const auto serviceUntilCarrierIs = [&](bool wanted) {
+        for (int waited = 0; waited < 5000; waited += 5) {
+            endpoint.service(endpoint.context, MachineClockNow());
+            if (endpoint.carrierDetect(endpoint.context) == wanted) return true;
+            Pause(5);
+        }
+        return false;
+    };
+    endpoint.setControlLines(endpoint.context, true, true);
+    ASSERT_TRUE(serviceUntilCarrierIs(true));
+    int peer = Accept(listener);
+    ASSERT_GE(peer, 0);
+    Send(peer, "laatste");
+    Close(&peer);
+    ASSERT_TRUE(serviceUntilCarrierIs(false));
+    endpoint.service(endpoint.context, MachineClockNow());
+    LineNotice notice;
+    EXPECT_FALSE(TakeLineNotice(&notice)) << "told before the last bytes were taken";
+    program.Listen(&endpoint);
+    EXPECT_TRUE(program.WaitFor("laatste"));
+    ASSERT_TRUE(Within(&notice));
+    EXPECT_EQ(notice.fault, LineFault::kEnded);
 }
 
 TEST(TcpEndpoint, RejectsAValueWithoutPort) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port) {
     size_t colon;
@@ -59,6 +60,7 @@ bool TryNextAddress(DialAttempt* dial) {
             return true;
         }
         if (errno == ECONNREFUSED) dial->refusedSeen = true;
+        dial->lastError = errno;
         close(fd);
     }
     return false;
@@ -74,13 +76,16 @@ DialOutcome Finish(DialAttempt* dial, DialOutcome outcome) {
 
 void DialStart(DialAttempt* dial, const std::string& host, uint16_t port, uint64_t deadline) {
     DialCancel(dial);
-    dial->active   = true;
-    dial->deadline = deadline;
+    dial->active      = true;
+    dial->deadline    = deadline;
+    dial->refusedSeen = false;
+    dial->lookupError = 0;
+    dial->lastError   = 0;
     addrinfo hints{};
     hints.ai_family   = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &dial->addresses) != 0)
-        dial->addresses = nullptr;
+    dial->lookupError = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &dial->addresses);
+    if (dial->lookupError != 0) dial->addresses = nullptr;
     dial->next = dial->addresses;
     TryNextAddress(dial);
 }
@@ -94,6 +99,7 @@ DialOutcome DialPoll(DialAttempt* dial, uint64_t now, int* socketFd) {
         pollfd watched = {dial->fd, POLLOUT, 0};
         if (poll(&watched, 1, 0) <= 0) {
             if (now < dial->deadline) return DialOutcome::kDialling;
+            dial->lastError = ETIMEDOUT;
             return Finish(dial, dial->refusedSeen ? DialOutcome::kRefused : DialOutcome::kUnreachable);
         }
         int failure      = 0;
@@ -108,6 +114,7 @@ DialOutcome DialPoll(DialAttempt* dial, uint64_t now, int* socketFd) {
             return DialOutcome::kConnected;
         }
         if (failure == ECONNREFUSED) dial->refusedSeen = true;
+        dial->lastError = failure;
         CloseSocket(dial);
         if (now >= dial->deadline || !TryNextAddress(dial))
             return Finish(dial, dial->refusedSeen ? DialOutcome::kRefused : DialOutcome::kUnreachable);
@@ -126,4 +133,22 @@ void DialCancel(DialAttempt* dial) {
     dial->addresses = nullptr;
     dial->next      = nullptr;
     dial->active    = false;
+}
+
+LineFault DialFailure(const DialAttempt& dial, std::string* detail) {
+    if (dial.lookupError != 0) {
+        *detail = gai_strerror(dial.lookupError);
+        return LineFault::kNoSuchHost;
+    }
+    if (dial.refusedSeen) {
+        detail->clear();
+        return LineFault::kRefused;
+    }
+    if (dial.lastError == 0 || dial.lastError == ETIMEDOUT) {
+        *detail = "nothing answered in time";
+        return LineFault::kNoAnswer;
+    }
+    *detail = std::strerror(dial.lastError);
+    if (dial.lastError == ENETUNREACH || dial.lastError == EHOSTUNREACH) return LineFault::kNoRoute;
+    return LineFault::kNoAnswer;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/line_notice.h"
 #include "platform/machine_loop.h"
 
 struct addrinfo;
@@ -27,6 +28,8 @@ struct DialAttempt {
     addrinfo* addresses = nullptr;
     addrinfo* next      = nullptr;  // the address after the one being tried
     bool refusedSeen    = false;
+    int lookupError     = 0;  // getaddrinfo's answer when the name was not found
+    int lastError       = 0;  // errno of the last address that failed
 };
 
 // Starts connecting to host:port, to be decided by deadline (machine time).
@@ -37,3 +40,6 @@ DialOutcome DialPoll(DialAttempt* dial, uint64_t now, int* socketFd);
 // The next host wait wakes when the connect is decided or at the deadline.
 void DialWatch(const DialAttempt& dial, LoopWaitSet* set);
 void DialCancel(DialAttempt* dial);
+// Why an attempt that ended without a connection failed, in the words of the
+// line notices, with the system's own words in *detail.
+LineFault DialFailure(const DialAttempt& dial, std::string* detail);
