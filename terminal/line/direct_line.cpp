@@ -42,7 +42,8 @@ void WarnOfModemCommandsOnDirectLine() {
         if (HoldsModemCommand(ModemStrings[string.index])) holding.push_back(string.name);
     if (holding.empty()) return;
     std::string names = holding[0];
-    for (size_t i = 1; i < holding.size(); ++i) names += (i + 1 == holding.size() ? " en " : ", ") + std::string(holding[i]);
+    for (size_t i = 1; i < holding.size(); ++i)
+        names += (i + 1 == holding.size() ? " en " : ", ") + std::string(holding[i]);
     const std::string port = std::to_string(settings.comPort);
     ConsoleWriteLine("Let op: COM" + port + " is een directe lijn zonder modem (" +
                      Profile().com[settings.comPort - 1] + "): " + names +
