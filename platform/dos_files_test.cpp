@@ -3,11 +3,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 #include "platform/dos.h"
+#include "platform/dos_short_names.h"
 #include "platform/test_machine.h"
 
 namespace {
@@ -252,18 +254,21 @@ TEST_F(DosFiles, FindFirstAndNextMatchAsDosDoes) {
         Make(name, "data");
     fs::create_directories("Dir.ZLP");
     const FindCase cases[] = {
-        {"*.ZLP", 0, {"PAGE1.ZLP", "PAGE2.ZLP"}},
-        {"*.zlp", kDosAttrDirectory, {"DIR.ZLP", "PAGE1.ZLP", "PAGE2.ZLP"}},
-        {"*.ZL?", 0, {"PAGE1.ZLP", "PAGE2.ZLP", "SCRIPT.ZLS"}},
+        // Long names come by their short names, and the search sees only those.
+        {"*.ZLP", 0, {"LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "X~1.ZLP"}},
+        {"*.zlp", kDosAttrDirectory, {"DIR.ZLP", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "X~1.ZLP"}},
+        {"*.ZL?", 0, {"LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "SCRIPT.ZLS", "X~1.ZLP"}},
         {"A?C.*", 0, {"ABC.TXT", "AXC"}},
         {"A?.*", 0, {"AC.TXT"}},
         {"*", 0, {"AXC", "README"}},
-        {"*.*", 0, {"ABC.TXT", "AC.TXT", "AXC", "PAGE1.ZLP", "PAGE2.ZLP", "README", "SCRIPT.ZLS"}},
+        {"*.*", 0,
+         {"ABC.TXT", "AC.TXT", "AXC", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "README", "SCRIPT.ZLS", "X~1.ZLP"}},
         {"*.*", kDosAttrDirectory,
-         {".", "..", "ABC.TXT", "AC.TXT", "AXC", "DIR.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "README", "SCRIPT.ZLS",
-          "SUB"}},  // a subdirectory of the host's, so "." and ".." come too
+         {".", "..", "ABC.TXT", "AC.TXT", "AXC", "DIR.ZLP", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "README",
+          "SCRIPT.ZLS", "SUB", "X~1.ZLP"}},  // a subdirectory of the host's, so "." and ".." come too
         {"PAGE?.ZLP", 0, {"PAGE1.ZLP", "PAGE2.ZLP"}},
         {"P*1.ZLP", 0, {"PAGE1.ZLP", "PAGE2.ZLP"}},  // "*" fills the rest of the name part
+        {"PAGE1.ZLPX", 0, {"PAGE1.ZLP"}},  // DOS reads 3 characters of a mask's extension
         {"SUB\\*.*", kDosAttrDirectory, {".", "..", "INNER.ZLP"}},
         {"sub/*.ZLP", 0, {"INNER.ZLP"}},
         {"*.BAT", 0, {}},
@@ -286,6 +291,59 @@ TEST_F(DosFiles, FindFirstAndNextMatchAsDosDoes) {
     }
     DosFindState state;
     EXPECT_EQ(DosFindFirst("NOWHERE\\*.*", 0, &state), kDosPathNotFound);
+}
+
+TEST_F(DosFiles, LongHostNamesHaveShortNamesThatOpenThem) {
+    struct Case {
+        const char* host;
+        const char* dos;
+    };
+    const Case cases[] = {
+        {"report-for-the-month.zlp", "REPORT~1.ZLP"},  // numbered in the long names' order
+        {"report-for-the-week.zlp", "REPORT~2.ZLP"},
+        {"REPORT~3.ZLP", "REPORT~3.ZLP"},               // a real name keeps its own
+        {"report-for-the-year.zlp", "REPORT~4.ZLP"},   // and its number is passed over
+        {"my pages.zlp", "MYPAGE~1.ZLP"},              // spaces left out
+        {"a+b.zlp", "A_B~1.ZLP"},                      // signs DOS forbids become "_"
+        {"v1.2.zlp", "V12~1.ZLP"},                     // the extension is after the last full stop
+        {"notes.text", "NOTES~1.TEX"},
+        {"Short.Zlp", "SHORT.ZLP"},
+    };
+    for (const Case& c : cases) Make(c.host, c.host);
+    std::vector<std::string> hostNames;
+    for (const Case& c : cases) hostNames.push_back(c.host);
+    std::map<std::string, std::string> dosOf;
+    for (const DosDirectoryName& name : DosNamesOf(hostNames)) dosOf[name.host] = name.dos;
+    for (const Case& c : cases) {
+        EXPECT_EQ(dosOf[c.host], c.dos) << c.host;
+        DosHandle handle = -1;
+        ASSERT_EQ(DosOpen(std::string("c:") + c.dos, DosOpenMode::kRead, &handle), kDosOk) << c.dos;
+        std::string line;
+        EXPECT_EQ(DosReadLine(handle, &line), kDosOk);
+        EXPECT_EQ(line, c.host) << c.dos << " opens its own file";
+        DosClose(handle);
+    }
+}
+
+TEST_F(DosFiles, DotNamesAreHiddenAndPermissionsSayReadOnly) {
+    Make(".secret.zlp", "data");
+    Make("open.zlp", "data");
+    Make("locked.zlp", "data");
+    fs::permissions("locked.zlp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto found = [](uint8_t attributes) {
+        std::map<std::string, uint8_t> entries;
+        DosFindState state;
+        for (int result = DosFindFirst("*.ZLP", attributes, &state); result == kDosOk; result = DosFindNext(&state))
+            entries[state.name] = state.attribute;
+        return entries;
+    };
+    const auto plain = found(0);
+    EXPECT_EQ(plain.size(), 2u) << "hidden names come only when asked for";
+    EXPECT_EQ(plain.at("OPEN.ZLP"), kDosAttrArchive);
+    EXPECT_EQ(plain.at("LOCKED.ZLP"), kDosAttrArchive | kDosAttrReadOnly);
+    const auto all = found(0x3F);
+    ASSERT_EQ(all.count("SECRET~1.ZLP"), 1u);
+    EXPECT_EQ(all.at("SECRET~1.ZLP"), kDosAttrArchive | kDosAttrHidden);
 }
 
 TEST(DosMask, EightThreeMatching) {

@@ -1,7 +1,8 @@
 // Directory search (FindFirst / FindNext) over a host directory, as DOS
-// searches a FAT directory: 8.3 masks with "*" and "?", names upper-cased,
-// and the attribute filter's rule that plain files always come, while
-// directories and hidden entries come only when asked for.
+// searches a FAT directory: 8.3 masks with "*" and "?", names upper-cased
+// (a long host name by its short name), and the attribute filter's rule
+// that plain files always come, while directories and hidden entries (host
+// names beginning with a full stop) come only when asked for.
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -10,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/dos_short_names.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -47,17 +49,6 @@ bool PartMatches(std::string_view name, std::string_view mask) {
     return true;
 }
 
-bool FitsEightThree(std::string_view name) {
-    if (name == "." || name == "..") return true;
-    if (name.empty() || name.front() == '.' || std::count(name.begin(), name.end(), '.') > 1) return false;
-    std::string_view base, extension;
-    SplitExtension(name, &base, &extension);
-    if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F) return false;
-    return true;
-}
-
 uint16_t PackedTime(const std::tm& t) {
     return static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
 }
@@ -75,17 +66,19 @@ bool ListDirectory(const std::string& directory, std::string_view mask, uint8_t 
     const bool isRoot = HostIsRootDirectory(directory);
     std::string_view maskBase, maskExtension;
     SplitExtension(mask, &maskBase, &maskExtension);
-    for (const std::string& found : names) {
-        const std::string_view name = found;
-        if (!FitsEightThree(name)) continue;
+    maskBase      = maskBase.substr(0, 8);  // DOS reads no more of a mask
+    maskExtension = maskExtension.substr(0, 3);
+    for (const DosDirectoryName& found : DosNamesOf(names)) {
+        const std::string_view name = found.dos;
         if ((name == "." || name == "..") && isRoot) continue;
+        if (found.hidden && !(attributes & kDosAttrHidden)) continue;
         std::string_view base, extension;
         SplitExtension(name, &base, &extension);
         if (!PartMatches(base, maskBase) || !PartMatches(extension, maskExtension)) continue;
-        const std::string path = directory + "/" + std::string(name);
+        const std::string path = directory + "/" + found.host;
         const HostEntry host = HostStatPath(path);
         Entry entry;
-        entry.name = Upper(name);
+        entry.name = found.dos;
         if (host.kind == HostEntryKind::kDirectory) {
             if (!(attributes & kDosAttrDirectory)) continue;
             entry.attribute = kDosAttrDirectory;
@@ -95,7 +88,8 @@ bool ListDirectory(const std::string& directory, std::string_view mask, uint8_t 
         } else {
             continue;  // missing, devices, sockets, pipes: nothing a FAT disk holds
         }
-        if (!HostWritable(path)) entry.attribute |= kDosAttrReadOnly;
+        if (HostReadOnly(path)) entry.attribute |= kDosAttrReadOnly;
+        if (found.hidden) entry.attribute |= kDosAttrHidden;
         const std::tm local = HostLocalTime(host.modifiedSeconds);
         entry.time          = PackedTime(local);
         entry.date = PackedDate(local);

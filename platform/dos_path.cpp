@@ -2,8 +2,8 @@
 // profile mounts for it (a name without one is the host's, from the current
 // directory), "\" and "/" both separate, ".." stops at a drive's root, and
 // each part of the path finds an existing entry whatever its letter case, as
-// on a FAT disk. A part with no such entry is kept as written (the name a new
-// file gets).
+// on a FAT disk, or whose short name it is. A part with no such entry is kept
+// as written (the name a new file gets).
 #include "platform/dos_path.h"
 
 #include <cctype>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_short_names.h"
 #include "platform/host/host.h"
 #include "platform/machine.h"
 
@@ -34,7 +35,7 @@ bool FindAnyCase(const std::string& directory, std::string_view part, std::strin
             return true;
         }
     }
-    return false;
+    return FindByShortName(directory, std::string(part), found);  // a long name by its short name
 }
 
 std::string_view WithoutDrive(std::string_view name) {

@@ -41,6 +41,9 @@ bool HostListDirectory(const std::string& directory, std::vector<std::string>* n
 // True when the directory is the root of the host's file system.
 bool HostIsRootDirectory(const std::string& directory);
 bool HostWritable(const std::string& path);
+// Read-only as its permissions say: no write permission for anyone, or none for
+// this user (so a file that only root may write to is read-only for root too).
+bool HostReadOnly(const std::string& path);
 HostFileError HostDeleteFile(const std::string& path);
 // Gives the file at from the name to, in one step replacing a file of that name.
 HostFileError HostRenameFile(const std::string& from, const std::string& to);

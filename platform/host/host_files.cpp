@@ -70,6 +70,12 @@ bool HostIsRootDirectory(const std::string& directory) {
 
 bool HostWritable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
 
+bool HostReadOnly(const std::string& path) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !HostWritable(path);
+}
+
 HostFileError HostDeleteFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? HostFileError::kNone : HostLastFileError();
 }

@@ -1,8 +1,5 @@
-// What the shell calls in the subsystems that are still to come: the page
-// store, the logfile and the other menus of the command keys.
-// Until a subsystem has its own, startup_placeholders.cpp stands in (the
-// menus beep, the page store is empty, no logfile is open); whoever builds
-// one of these defines it under this name and deletes its stand-in there.
+// What the shell calls in the other subsystems: the page store, the logfile
+// and the other menus of the command keys.
 #pragma once
 #include <cstdint>
 

@@ -189,7 +189,7 @@ headless_cases() {
     check alt_e_no_mark  'ab{ALT-E}c' same 'abc'
     check alt_p          '{ALT-P}'          menu
     check alt_s          '{ALT-S}{ENTER}'   beep ''
-    check alt_d          '{ALT-D}'          menu
+    check alt_d          '{ALT-D}{ENTER}'   menu   # the listing, which any key (ESC) ends
     check alt_h          'ab{ALT-H}c'       same 'abc'
     check alt_k          '{ALT-K}'          menu
     check alt_l          '{ALT-L}'          menu 1
