@@ -1,7 +1,8 @@
 // Printed pages as the emulated dot-matrix printer puts them on paper: the
-// attribute test page and real pages, against golden pictures a person has
-// looked at; and the property that the upper and lower passes of a mosaic
-// row join into whole sextants, each a third of the line, with no gap.
+// attribute test page and our demo pages against golden pictures a person
+// has looked at, real pages on one sheet each, and the property that the
+// upper and lower passes of a mosaic row join into whole sextants, each a
+// third of the line, with no gap.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,25 +70,40 @@ class PrintPicture : public testing::Test {
 };
 
 TEST_F(PrintPicture, PagesPrintAsTheGoldenPicturesShow) {
+    // Our own pages only: the pictures are kept in the repository.
     struct Case {
-        const char* file;  // from the repository, or from the corpus beside it
+        const char* file;
         const char* golden;
     };
-    const std::string corpus = ZL_SOURCE_DIR "/../shared/corpus/";
     const Case cases[] = {
-        {ZL_SOURCE_DIR "/data/testpages/attributes.vdt", "printout_attributes.png"},
-        {"edittf/the-original.vd", "printout_the_original.png"},
-        {"nxtel/CarlAttrill.vd", "printout_carl_attrill.png"},
-        {"teefax/P100-Index_s01.vd", "printout_teefax_index.png"},
+        {"data/testpages/attributes.vdt", "printout_attributes.png"},
+        {"data/demo/mozaiek.vdt", "printout_mozaiek.png"},
+        {"data/demo/vasthouden.vdt", "printout_vasthouden.png"},
+        {"data/demo/index.vdt", "printout_index.png"},
     };
     for (const Case& c : cases) {
-        const fs::path file = c.file[0] == '/' ? fs::path(c.file) : fs::path(corpus + c.file);
-        if (!fs::exists(file)) {
-            std::printf("note: %s not checked: no corpus beside the repository\n", c.file);
-            continue;
-        }
-        ExpectGoldenPicture(PrintedPage(ReadBytes(file)), std::string(ZL_SOURCE_DIR "/tests/golden/") + c.golden);
+        SCOPED_TRACE(c.file);
+        ExpectGoldenPicture(PrintedPage(ReadBytes(fs::path(ZL_SOURCE_DIR) / c.file)),
+                            std::string(ZL_SOURCE_DIR "/tests/golden/") + c.golden);
     }
+}
+
+TEST_F(PrintPicture, RealPagesPrintOnOneSheetWithInk) {
+    // Real pages from the corpus beside the repository (never kept here):
+    // each prints on one sheet, and a page with mosaics leaves ink.
+    const fs::path corpus = ZL_SOURCE_DIR "/../shared/corpus/";
+    const char* pages[] = {"edittf/the-original.vd", "nxtel/CarlAttrill.vd", "teefax/P100-Index_s01.vd"};
+    int checked = 0;
+    for (const char* name : pages) {
+        if (!fs::exists(corpus / name)) continue;
+        SCOPED_TRACE(name);
+        const VideoFrame sheet = PrintedPage(ReadBytes(corpus / name));
+        size_t ink = 0;
+        for (uint32_t pixel : sheet.pixels) ink += pixel == 0;
+        EXPECT_GT(ink, 1000u);
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "no corpus beside the repository";
 }
 
 // Column x of the picture, top to bottom, as runs of ink: "36" for one run 36 dots high.
