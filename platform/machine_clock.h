@@ -7,9 +7,10 @@
 void RestartMachineClock();
 // The machine clock without a service point (for the loop itself and the chips).
 uint64_t MachineClockNow();
-// Tests: the clock stands still but for AdvanceMachineClock and the program's own
-// waits, which move it straight to their deadlines, so no test waits in real time
-// for a timeout of the program. Off: the clock follows the host's.
+// Tests: the clock stands still but for AdvanceMachineClock, the program's own
+// waits, which move it straight to their deadlines, and a microsecond for each
+// read, so no test waits in real time for a timeout of the program. Off: the
+// clock follows the host's.
 void UseManualMachineClock(bool manual);
 bool MachineClockIsManual();
 // Manual clock only: moves it forward to at (never back).

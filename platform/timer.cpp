@@ -89,6 +89,9 @@ void WaitUntilMicroseconds(uint64_t deadline) {
 
 uint64_t MachineMicroseconds() {
     ServicePoint();
+    // A program that polls the clock until it moves (a calibration loop) must see
+    // it move on a manual clock too: each read takes a microsecond, as code takes time.
+    if (machineClock.manual) ++machineClock.manualNow;
     return MachineClockNow();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
+#include "platform/machine_clock.h"
 #include "terminal/automation/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
@@ -33,6 +34,7 @@ class LineMenuTest : public ::testing::Test {
         profile.runtimeDirectory = testing::TempDir() + "zl_menu_" +
                                    testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
+        UseManualMachineClock(true);  // the program's waits take no real time
         ResetConfigTables();
         StartDecoder();
         ResetKeyDispatch();

@@ -15,6 +15,7 @@
 #include "platform/ports.h"
 #include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
+#include "platform/machine_clock.h"
 #include "terminal/automation/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/line/fake_uart.h"
@@ -33,6 +34,7 @@ struct SerialDriverTest : testing::Test {
         profile.runtimeDirectory = testing::TempDir() + "zl_driver_" +
                                    testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
+        UseManualMachineClock(true);  // pauses and bit cells take no real time
         ResetSettings();
         ResetConfigTables();
         ResetSerialDriver();

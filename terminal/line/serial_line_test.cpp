@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/ports.h"
 #include "platform/timer.h"
+#include "platform/machine_clock.h"
 #include "terminal/automation/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
@@ -120,6 +121,7 @@ TEST(ModemInitDrainTest, LineThatNeverFallsQuietDoesNotHoldStartUp) {
     profile.output           = DisplayOutput::kHeadless;
     profile.runtimeDirectory = testing::TempDir() + "zl_line_drain";
     MachineStart(profile);
+    UseManualMachineClock(true);  // ten seconds of the program's time, none of the host's
     ResetSettings();
     ResetConfigTables();
     ResetSerialDriver();

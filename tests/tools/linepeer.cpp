@@ -31,6 +31,14 @@
 //   eof             wait until the far end closes the line
 //   accept          listen: close the connection and wait for the next one, whose
 //                   bytes go to the log file with ".2" added to its name (".3"...)
+//   flood:S         random bytes as fast as the line takes them, for S seconds (reading on)
+//   refuse-flood:S  telnet requests for options nobody offers (IAC DO 24, 31, 32, ...)
+//                   as fast as the line takes them for S seconds, never reading
+//   timed:N         wait until N more bytes have come, then print on standard output
+//                   "linepeer: N bytes in MS ms" (first to last byte of them)
+//
+// --accept-after MS  listen: take the connection only MS milliseconds after the start
+// (the connect succeeds at once; what the terminal sends waits in the socket)
 //
 // Exit code: 0 when every step is done, 1 on an error, 2 when the deadline
 // came first (stderr names the step and shows what had arrived).
@@ -52,6 +60,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +80,8 @@ struct Peer {
     std::string logPath;
     int session       = 1;
     bool farEndClosed = false;
+    long acceptAfterMs = 0;
+    std::vector<Clock::time_point> byteTimes;  // when each received byte came (for timed:)
 };
 Peer peer;
 
@@ -158,6 +169,7 @@ bool Pump(Clock::time_point until) {
                 std::fprintf(peer.times, "%.3f %02X\n", ms, static_cast<unsigned char>(buffer[b]));
             std::fflush(peer.times);
         }
+        peer.byteTimes.insert(peer.byteTimes.end(), static_cast<size_t>(got), peer.lastByte);
         if (peer.log) {
             std::fwrite(buffer, 1, static_cast<size_t>(got), peer.log);
             std::fflush(peer.log);
@@ -253,6 +265,48 @@ void RunStep(const std::string& step) {
             peer.log               = std::fopen(path.c_str(), "wb");
             if (!peer.log) Fail("cannot write " + path);
         }
+    } else if (verb == "flood" || verb == "refuse-flood") {
+        if (peer.line < 0) Fail(step + ": the line is closed");
+        const bool refusals = verb == "refuse-flood";
+        const auto end      = Clock::now() + std::chrono::seconds(Number(arg));
+        std::string chunk(4096, '\0');
+        uint32_t seed = 12345;
+        static const unsigned char kOptions[] = {24, 31, 32, 33, 34, 35, 36, 39};
+        while (Clock::now() < end) {
+            if (Clock::now() >= peer.deadline) TimedOut(step);
+            for (size_t n = 0; n < chunk.size(); ++n) {
+                seed = seed * 1103515245u + 12345u;
+                if (refusals) {
+                    const size_t k = n % 3;
+                    chunk[n] = static_cast<char>(k == 0 ? 0xFF : k == 1 ? 0xFD : kOptions[(n / 3) % 8]);
+                } else {
+                    chunk[n] = static_cast<char>(seed >> 16);
+                }
+            }
+            const ssize_t sent = write(peer.line, chunk.data(), chunk.size());
+            if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+                if (errno == EPIPE || errno == ECONNRESET) return;  // the terminal hung up on us
+                Fail(step + ": " + std::strerror(errno));
+            }
+            if (sent > 0) continue;
+            if (refusals) {  // never reads: only waits for room
+                pollfd out = {peer.line, POLLOUT, 0};
+                poll(&out, 1, 10);
+            } else {
+                Pump(std::min(end, Clock::now() + std::chrono::milliseconds(10)));
+            }
+        }
+    } else if (verb == "timed") {
+        const size_t from = peer.received.size();
+        const size_t want = static_cast<size_t>(Number(arg));
+        while (peer.received.size() < from + want) {
+            if (Clock::now() >= peer.deadline) TimedOut(step);
+            if (!Pump(peer.deadline)) Fail(step + ": the far end closed");
+        }
+        const auto span = peer.byteTimes[from + want - 1] - peer.byteTimes[from];
+        std::printf("linepeer: %zu bytes in %lld ms\n", want,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()));
+        std::fflush(stdout);
     } else if (verb == "eof") {
         while (Pump(peer.deadline))
             if (Clock::now() >= peer.deadline) TimedOut(step);
@@ -293,6 +347,10 @@ void SetNonBlocking(int fd) {
 }
 
 void Accept(const std::string& step) {
+    if (peer.acceptAfterMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(peer.acceptAfterMs));
+        peer.acceptAfterMs = 0;
+    }
     pollfd waiting = {peer.listener, POLLIN, 0};
     if (poll(&waiting, 1, MillisecondsLeft(peer.deadline)) <= 0) TimedOut(step);
     peer.line = accept4(peer.listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -350,7 +408,8 @@ int HoldClosedPort() {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: linepeer [--log FILE] [--times FILE] [--timeout SECONDS] listen|closed|pty|open:PATH [STEP...]\n");
+        "usage: linepeer [--log FILE] [--times FILE] [--timeout SECONDS] [--accept-after MS] "
+        "listen|closed|pty|open:PATH [STEP...]\n");
     return 1;
 }
 
@@ -370,6 +429,8 @@ int main(int argc, char** argv) {
             if (!peer.times) Fail(std::string("cannot write ") + argv[i + 1]);
         } else if (std::strcmp(argv[i], "--timeout") == 0) {
             timeoutSeconds = Number(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--accept-after") == 0) {
+            peer.acceptAfterMs = Number(argv[i + 1]);
         } else {
             return Usage();
         }

@@ -17,6 +17,9 @@ namespace {
 constexpr uint64_t kSettleMicros = 200000;
 // A host that takes nothing we send for this long is gone, as if it had closed.
 constexpr uint64_t kStuckMicros = 5000000;
+// A hang-up while the connection is still being made: what the program sent
+// before it still goes out if the connection comes within this time.
+constexpr uint64_t kLastBytesMicros = 1000000;
 
 struct Stream {
     LineEnd line;
@@ -28,6 +31,7 @@ struct Stream {
     bool lineSetUp     = false;  // the program has programmed the UART once
     uint64_t connectAfter = 0;   // the first connection waits for this (machine time)
     bool connected     = false;
+    uint64_t hangUpBy  = 0;      // nonzero: hang up once the last bytes are out, or then
     DialAttempt dial;
     TelnetSession session;
     DemoSession demo;
@@ -37,6 +41,7 @@ struct Stream {
 };
 
 void HangUp(Stream* s) {
+    s->hangUpBy = 0;
     DialCancel(&s->dial);
     LineClose(&s->line);
     s->connected = false;
@@ -50,8 +55,9 @@ void Connected(Stream* s, int fd, uint64_t now) {
     s->line.writeStuckSince = now;
     s->connected      = true;
     // Connected by the line's set-up: the cable is in, as if DTR were up, so the
-    // program's hang-up (the control register cleared) ends it.
-    s->dtr     = true;
+    // program's hang-up (the control register cleared) ends it. (Not while a
+    // hang-up only waits for the last bytes to go out.)
+    if (s->hangUpBy == 0) s->dtr = true;
     s->session = s->target.telnet ? TelnetSession{} : TelnetDetectingSession();
     // What the program typed before the connection goes out first, escaped now.
     std::string early = s->line.toFarEnd.bytes.substr(s->line.toFarEnd.head);
@@ -125,9 +131,30 @@ bool ReadHost(Stream* s) {
     return true;
 }
 
+// A connection is there, being made, or about to be made (DTR has just risen).
+bool CallUnderWay(const Stream* s) {
+    return !s->target.demo && (s->connected || s->dial.active || !s->triedSinceDtr);
+}
+
+// The hang-up waits for the last bytes: the connection being made, then their sending.
+bool LastBytesOut(Stream* s, uint64_t now) {
+    if (!s->connected && !s->dial.active && !s->triedSinceDtr) StartConnecting(s, now);
+    if (s->dial.active) {
+        int fd = -1;
+        if (DialPoll(&s->dial, now, &fd) == DialOutcome::kConnected) Connected(s, fd, now);
+    }
+    if (s->connected) LineWrite(&s->line, now);
+    return (!s->dial.active && !s->connected) || (s->connected && s->line.toFarEnd.Empty()) ||
+           now >= s->hangUpBy;
+}
+
 void Service(void* context, uint64_t now) {
     Stream* s = static_cast<Stream*>(context);
     TellOfEnd(s);
+    if (s->hangUpBy != 0) {
+        if (LastBytesOut(s, now)) HangUp(s);
+        return;
+    }
     if (!s->wanted && (s->connected || s->dial.active)) HangUp(s);
     if (s->wanted && !s->connected && !s->dial.active && !s->triedSinceDtr && now >= s->connectAfter)
         StartConnecting(s, now);
@@ -152,6 +179,7 @@ void Service(void* context, uint64_t now) {
 void Watch(void* context, uint64_t now, LoopWaitSet* set) {
     Stream* s = static_cast<Stream*>(context);
     if (s->endPending && s->line.toProgram.Empty()) WakeAt(set, now);  // to be told at once
+    if (s->hangUpBy != 0) WakeAt(set, s->hangUpBy);
     if (s->wanted && !s->connected && !s->dial.active && !s->triedSinceDtr) WakeAt(set, s->connectAfter);
     DialWatch(s->dial, set);
     if (s->connected) {
@@ -182,6 +210,7 @@ void SetControlLines(void* context, bool dtr, bool) {
     // Only edges of DTR count: the register is also reported when other bits
     // change, and a line connected at set-up must stay up until DTR falls.
     if (dtr && !s->dtr) {
+        if (s->hangUpBy != 0) HangUp(s);  // a new call: the last one ends now
         s->triedSinceDtr = false;
         s->connectAfter  = 0;  // at once
         s->wanted        = true;
@@ -190,9 +219,16 @@ void SetControlLines(void* context, bool dtr, bool) {
         s->line.toProgram.Clear();  // what was still on the line is lost
         s->wanted = false;
         // What the program sent before it hung up (a reset string at the end, say)
-        // goes out first, as far as the socket takes it at once.
-        if (s->connected && !s->target.demo) LineWrite(&s->line, MachineClockNow());
-        HangUp(s);
+        // goes out first: at once as far as the socket takes it, or once the
+        // connection being made is there.
+        const uint64_t now = MachineClockNow();
+        if (s->connected && !s->target.demo) LineWrite(&s->line, now);
+        if (!s->line.toFarEnd.Empty() && CallUnderWay(s)) {
+            s->hangUpBy = now + kLastBytesMicros;
+            s->line.toProgram.Clear();
+        } else {
+            HangUp(s);
+        }
     }
     s->dtr = dtr;
 }
@@ -214,7 +250,20 @@ bool CarrierDetect(void* context) { return static_cast<Stream*>(context)->connec
 
 void Stop(void* context) {
     Stream* s = static_cast<Stream*>(context);
-    if (s->connected && !s->target.demo) LineWrite(&s->line, 0);  // the last bytes, as far as they go at once
+    // The program ends: its last bytes still go out, for a moment at most.
+    if (!s->line.toFarEnd.Empty() && CallUnderWay(s)) {
+        const uint64_t start = HostMonotonicMicroseconds();
+        if (s->hangUpBy == 0) s->hangUpBy = MachineClockNow() + kLastBytesMicros;
+        // A host that takes nothing (one that never reads) is not waited for.
+        constexpr uint64_t kNoProgressMicros = 100000;
+        while (!LastBytesOut(s, MachineClockNow()) && HostMonotonicMicroseconds() - start < kLastBytesMicros &&
+               !(s->connected && LineWriteStuck(s->line, MachineClockNow(), kNoProgressMicros))) {
+            LoopWaitSet set;
+            DialWatch(s->dial, &set);
+            LineWatch(s->line, &set);
+            HostWaitFor(&set.watches, 10000);
+        }
+    }
     HangUp(s);
     delete s;
 }
