@@ -112,3 +112,27 @@ void Soft75ResetTiming(Soft75Decoder& decoder) {
     decoder.timing        = Soft75LineTiming{};
     decoder.haveLastStart = false;
 }
+
+int Soft75CellWritten(Soft75CellCounter& counter, bool mark) {
+    if (!counter.inFrame) {
+        if (mark) return -1;  // the idle line, or the BIOS setting up the frame
+        counter.inFrame = true;
+        counter.cells   = 1;
+        counter.marks   = 0;
+        return -1;
+    }
+    if (mark) counter.marks = static_cast<uint16_t>(counter.marks | 1u << counter.cells);
+    if (++counter.cells < kCellsPerFrame) return -1;
+    counter.inFrame    = false;
+    const int bits     = counter.marks >> 1;
+    const int data     = bits & 0x7F;
+    const bool parity  = (bits >> 7) & 1;
+    const bool stop    = (bits >> 8) & 1;
+    const bool evenSum = (std::popcount(static_cast<unsigned>(data)) + parity) % 2 == 0;
+    if (!stop || !evenSum) {
+        ++counter.badCharacters;
+        return -1;
+    }
+    ++counter.goodCharacters;
+    return data;
+}

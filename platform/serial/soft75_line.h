@@ -38,6 +38,21 @@ struct Soft75Decoder {
     Soft75LineTiming timing;
 };
 
+// The program's software transmitter writes the line control register once for
+// every cell (start, 7 data bits, parity, stop), whether the level changes or
+// not. Counting those writes reads each frame back whatever the host's delays:
+// a late write shifts its cell, but never changes a character.
+struct Soft75CellCounter {
+    bool inFrame = false;
+    int cells = 0;          // cells of the frame written so far
+    uint16_t marks = 0;     // bit i: cell i was at mark
+    uint64_t goodCharacters = 0;
+    uint64_t badCharacters = 0;  // wrong parity or stop bit: dropped
+};
+// One write of the line control register, leaving the line at mark or space.
+// Returns a character (0..127) that this write completes, else -1.
+int Soft75CellWritten(Soft75CellCounter& counter, bool mark);
+
 // The line changed to the given level at time t (µs, never decreasing).
 // Returns a character (0..127) that this change shows complete, else -1.
 int Soft75LevelChanged(Soft75Decoder& decoder, bool mark, uint64_t t);

@@ -91,7 +91,8 @@ struct Uart {
     uint64_t transmitterBusyUntil = 0;
     SerialEndpoint endpoint;
     SerialLineConfig lastConfig{0, 0};
-    Soft75Decoder decoder;
+    Soft75Decoder decoder;      // the break bit's changes and their times: the timing
+    Soft75CellCounter cells;    // the writes of the register: the characters
 };
 
 Uart uarts[kComPortCount];
@@ -185,13 +186,13 @@ void ReceiveFromEndpoint(Uart& u, uint64_t now) {
     }
 }
 
-// Characters that the software transmitter finished by now, read back from the break bit.
+// The timing of frames the software transmitter finished by now (the characters
+// themselves come from the register's writes).
 void ReadBackSoft75(Uart& u, uint64_t now) {
     if (u.endpoint.realLine) return;
     // The break bit's changes carry the times of stampClock: the frame is due on it too.
-    now                 = stampClock == MachineClockNow ? now : stampClock();
-    const int character = Soft75TimePassed(u.decoder, now);
-    if (character >= 0) TransmitToFarEnd(u, static_cast<uint8_t>(character));
+    now = stampClock == MachineClockNow ? now : stampClock();
+    Soft75TimePassed(u.decoder, now);
 }
 
 void Service(void* context, uint64_t now) {
@@ -280,14 +281,17 @@ void WriteLineControl(Uart& u, uint8_t value) {
     UartRegisters& r = u.regs;
     const uint8_t before = r.lineControl;
     r.lineControl = value;
+    const bool on = value & kLcrBreak;
     if ((before ^ value) & kLcrBreak) {
-        const bool on     = value & kLcrBreak;
         const uint64_t at = stampClock();
         if (u.endpoint.setBreak) u.endpoint.setBreak(u.endpoint.context, on, at);
-        if (!u.endpoint.realLine) {
-            const int character = Soft75LevelChanged(u.decoder, !on, at);
-            if (character >= 0) TransmitToFarEnd(u, static_cast<uint8_t>(character));
-        }
+        if (!u.endpoint.realLine) Soft75LevelChanged(u.decoder, !on, at);
+    }
+    // Where the far end is not a real line, each write is one cell of a software
+    // transmitter's frame: the character is read back from the writes.
+    if (!u.endpoint.realLine && !(value & kLcrDlab)) {
+        const int character = Soft75CellWritten(u.cells, !on);
+        if (character >= 0) TransmitToFarEnd(u, static_cast<uint8_t>(character));
     }
     // The divisor counts once the latch is closed again; the frame at once.
     if (!(value & kLcrDlab)) NoteConfigIfChanged(u);
@@ -349,6 +353,7 @@ void ResetUart(Uart& u, int comIndex, bool paceReceive) {
     u.endpoint             = SerialEndpoint{};
     u.lastConfig           = LineConfig(u.regs);
     u.decoder              = Soft75Decoder{};
+    u.cells                = Soft75CellCounter{};
 }
 
 }  // namespace
@@ -396,7 +401,7 @@ void UartDetach(int comIndex) {
 void UartUseClock(uint64_t (*microseconds)()) { stampClock = microseconds ? microseconds : MachineClockNow; }
 
 uint64_t Soft75BadCharacters(int comIndex) {
-    return ValidIndex(comIndex) ? uarts[comIndex].decoder.badCharacters : 0;
+    return ValidIndex(comIndex) ? uarts[comIndex].cells.badCharacters : 0;
 }
 
 Soft75LineTiming Soft75Timing(int comIndex) {

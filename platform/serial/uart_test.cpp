@@ -236,6 +236,24 @@ TEST_F(UartTest, TheBreakBitIsReadBackIntoCharactersWhereTheLineIsNotReal) {
     EXPECT_EQ(Soft75Timing(0).characters, 2u);
 }
 
+TEST_F(UartTest, ALateWriteShiftsItsCellButNeverChangesTheCharacter) {
+    UartUseClock(FakeClock);
+    SetDivisor(96, 0x1A);
+    const uint64_t badBefore = Soft75BadCharacters(0);
+    // 'C' with its third and sixth cells written most of a cell late (a host busy elsewhere).
+    const bool cells[10] = {false, true, true, false, false, false, false, true, true, true};
+    uint8_t lcr = PortIn(kLcr);
+    for (int n = 0; n < 10; ++n) {
+        const double late = (n == 3 || n == 6) ? 0.9 : 0.0;
+        fakeNow = 3000000 + static_cast<uint64_t>((n + late) * kSoft75CellMicroseconds);
+        lcr = static_cast<uint8_t>(cells[n] ? lcr & ~0x40 : lcr | 0x40);
+        PortOut(kLcr, lcr);
+    }
+    fakeNow = 3200000;
+    EXPECT_EQ(far.WaitTransmitted(1), "C");
+    EXPECT_EQ(Soft75BadCharacters(0), badBefore);
+}
+
 TEST_F(UartTest, ARealLineCarriesTheBreakItself) {
     UartUseClock(FakeClock);
     Attach(true);

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# What a busy line costs Zandloop, measured from outside with hosts of our
+# own on 127.0.0.1 (tests/tools/linepeer). A measuring script that prints
+# figures, not a test.
+#
+#   scripts/bench_line.sh [build dir] [seconds] [zandloop binary]
+#
+# floods      a tcp host and a telnet host sending random bytes at full speed,
+#             and a telnet host that sends requests for refused options without
+#             ever reading: the largest resident size while it lasts (goal:
+#             below 64 MB), and how long ALT-X takes to end the program.
+# window page a 1200 bit/s line (pace = on) bringing page after page into the
+#             window under Xvfb: the CPU the program uses (goal: below 5 %).
+# The third argument measures another Zandloop (an older build) with this
+# build's linepeer, for figures side by side. Each run is bounded: a flood
+# whose resident size passes 2 GB is ended there.
+set -u
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${2:-30}
+zandloop=$(realpath "${3:-$build/terminal/Zandloop}" 2>/dev/null)
+linepeer=$(realpath "$build/tests/tools/linepeer" 2>/dev/null)
+for tool in "$zandloop" "$linepeer"; do
+    [ -n "$tool" ] && [ -x "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
+done
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+unset PC_SET PC_PROFILE
+ticks=$(getconf CLK_TCK)
+page=$(realpath data/demo/index.vdt)
+
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+# start NAME OUTPUT COM1 KEYS [PACE]: Zandloop in $work/NAME; sets $pid.
+start() {
+    local name=$1 output=$2 com1=$3 keys=$4 pace=${5:-off}
+    local dir=$work/$name
+    mkdir -p "$dir"
+    printf '%s\n' "[machine]" "runtime_dir = $dir/runtime" "[serial]" "com1 = $com1" "pace = $pace" \
+        "[display]" "output = $output" "[headless]" "keys = $keys" >"$dir/machine.ini"
+    (cd "$dir" && SDL_AUDIODRIVER=dummy PC_PROFILE=machine.ini exec "$zandloop" </dev/null >out 2>err) &
+    pid=$!
+}
+
+# peer NAME WHERE STEP...: linepeer for the case; sets $peer and $peer_at.
+peer() {
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
+    "$linepeer" --timeout $((seconds + 30)) "$@" >"$work/$name/peer.out" 2>"$work/$name/peer.err" &
+    peer=$!
+    for _ in $(seq 100); do
+        peer_at=$(sed -n 's/^linepeer: //p' "$work/$name/peer.out")
+        [ -n "$peer_at" ] && return
+        sleep 0.05
+    done
+}
+
+flood() {
+    local name=$1 line=$2 step=$3
+    peer "$name" listen "$step:$seconds"
+    # The script's long sleep is the flood; then ALT-X, whose way out is timed.
+    start "$name" headless "$line:$peer_at" "{SLEEP $((seconds * 1000))}{ALT-X}"
+    local most=0 now ended=""
+    local started=$(date +%s%N)
+    while kill -0 "$pid" 2>/dev/null; do
+        now=$(rss_kb "$pid")
+        [ -n "$now" ] && [ "$now" -gt "$most" ] && most=$now
+        if [ "$most" -gt 2097152 ]; then kill "$pid"; ended=" (ended at 2 GB)"; break; fi
+        sleep 0.2
+    done
+    wait "$pid" 2>/dev/null
+    local took=$((($(date +%s%N) - started) / 1000000 - seconds * 1000))
+    kill "$peer" 2>/dev/null
+    wait "$peer" 2>/dev/null
+    printf '%-22s largest resident size %8d kB%s; ended %5d ms after the flood\n' "$name" "$most" "$ended" "$took"
+}
+
+echo "Zandloop $zandloop, ${seconds} s each"
+flood flood_tcp tcp flood
+flood flood_telnet telnet flood
+flood flood_refusals telnet refuse-flood
+
+if command -v Xvfb >/dev/null; then
+    display=$((300 + RANDOM % 500))
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    sleep 1
+    steps=()
+    for _ in $(seq 40); do steps+=("send:$page"); done
+    peer window_page listen "${steps[@]}" eof
+    DISPLAY=:$display start window_page window "tcp:$peer_at" "" on
+    sleep 3  # the window opens, the first page comes
+    before=$(cpu_ticks "$pid")
+    t0=$(date +%s%N)
+    sleep 10
+    after=$(cpu_ticks "$pid")
+    t1=$(date +%s%N)
+    kill "$pid" "$peer" 2>/dev/null
+    wait "$pid" "$peer" 2>/dev/null
+    awk -v t=$((after - before)) -v hz="$ticks" -v ns=$((t1 - t0)) \
+        'BEGIN { printf "%-22s %6.2f %% of one core while 1200 bit/s pages arrive in the window\n", "window_page", 100 * t / hz / (ns / 1e9) }'
+else
+    echo "window page: no Xvfb, not measured"
+fi
