@@ -1,4 +1,4 @@
-// The one host wait of the stand-in PC: poll(2) on every descriptor the loop
+// The one host wait of the stand-in PC: ppoll(2) on every descriptor the loop
 // watches, with the time to the next deadline as its timeout.
 #include <poll.h>
 #include <time.h>
@@ -17,19 +17,13 @@ void HostWaitFor(std::vector<HostWatch>* watches, int64_t timeoutMicroseconds) {
         if (watch.write) events |= POLLOUT;
         fds.push_back(pollfd{watch.fd, events, 0});
     }
-    // poll counts in milliseconds: the last fraction of a millisecond is slept
-    // with nanosleep when there is nothing to watch, so a deadline is not missed
-    // by a whole millisecond either way.
-    int timeoutMs = -1;
-    if (timeoutMicroseconds >= 0) timeoutMs = static_cast<int>(timeoutMicroseconds / 1000);
-    if (fds.empty() && timeoutMicroseconds > 0) {
-        const timespec pause{static_cast<time_t>(timeoutMicroseconds / 1000000),
-                             static_cast<long>(timeoutMicroseconds % 1000000) * 1000};
-        nanosleep(&pause, nullptr);
-        return;
+    // ppoll, not poll: a deadline a fraction of a millisecond away is kept to the microsecond.
+    timespec pause{};
+    if (timeoutMicroseconds >= 0) {
+        pause.tv_sec  = static_cast<time_t>(timeoutMicroseconds / 1000000);
+        pause.tv_nsec = static_cast<long>(timeoutMicroseconds % 1000000) * 1000;
     }
-    if (timeoutMicroseconds > 0 && timeoutMs == 0) timeoutMs = 1;
-    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    const int ready = ppoll(fds.data(), fds.size(), timeoutMicroseconds >= 0 ? &pause : nullptr, nullptr);
     for (size_t i = 0; i < fds.size(); ++i) {
         HostWatch& watch = (*watches)[i];
         const short got  = ready > 0 ? fds[i].revents : 0;

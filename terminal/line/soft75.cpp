@@ -5,10 +5,9 @@
 // The cells are timed against absolute deadlines on the machine's clock, each
 // one 1/75 s after the start edge times its number, so that a late wake-up
 // shortens the next cell instead of shifting the rest of the character.
-// Between edges the wait sleeps and lets the receive interrupt in; the last
-// stretch before each edge runs with interrupts held off, so that no handler
-// turn can push the edge past its deadline. That stretch is far shorter than
-// a character at the receive speed, so no received byte is lost.
+// Between edges the wait sleeps and lets the receive interrupt in; only the
+// last fraction of a millisecond before each edge is spun, with nothing let
+// in, so that no handler can push the edge past its deadline.
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -20,29 +19,12 @@ namespace {
 
 constexpr uint64_t kBitsPerSecond      = 75;
 constexpr int kCellsPerCharacter       = 10;  // start, 7 data, parity, stop
-constexpr uint64_t kSleepMarginMicros  = 4000;  // closer than this, spin instead of sleeping
-constexpr uint64_t kHoldOffMicros      = 1500;  // the last stretch, with interrupts held off
 constexpr uint16_t kCalibrationSteps   = 161;
 constexpr uint32_t kCellRunsPerTickRun = 3;   // BitDelayCount = 3 x runs in one tick
 
 // Microseconds from the start edge to the end of cell number cell (1-based), rounded.
 uint64_t CellEnd(int cell) {
     return (static_cast<uint64_t>(cell) * 1000000 + kBitsPerSecond / 2) / kBitsPerSecond;
-}
-
-// Waits with interrupts enabled until shortly before the deadline.
-void WaitUntilNear(uint64_t deadline) {
-    for (;;) {
-        const uint64_t now = MachineMicroseconds();
-        if (now + kHoldOffMicros >= deadline) return;
-        if (deadline - now > kSleepMarginMicros) WaitMilliseconds(1);
-    }
-}
-
-// Spins to the deadline; the caller holds interrupts off.
-void SpinUntil(uint64_t deadline) {
-    while (MachineMicroseconds() < deadline) {
-    }
 }
 
 // The line control register with the break bit set for space, clear for mark;
@@ -80,15 +62,12 @@ void SendCharSoft75(uint8_t ch) {
     PortOut(lcrPort, LineControlFor(frameBits, space[0]));
     EnableInterrupts();
     for (int cell = 1; cell < kCellsPerCharacter; ++cell) {
-        const uint64_t edge = start + CellEnd(cell);
-        WaitUntilNear(edge);
+        WaitUntilMicroseconds(start + CellEnd(cell));
         DisableInterrupts();
-        SpinUntil(edge);
         PortOut(lcrPort, LineControlFor(frameBits, space[cell]));
         EnableInterrupts();
     }
-    WaitUntilNear(start + CellEnd(kCellsPerCharacter));
-    SpinUntil(start + CellEnd(kCellsPerCharacter));
+    WaitUntilMicroseconds(start + CellEnd(kCellsPerCharacter));
     // The line stays at mark after the stop bit.
 }
 
