@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* kFileName = "bios-com-table";
+constexpr size_t kLongestTableFile = 16 * 1024;
 
 bool ParseHexWord(const std::string& text, uint16_t* value) {
     if (text.empty() || text.size() > 4) return false;
@@ -67,8 +68,14 @@ std::string ComTableFilePath(const std::string& runtimeDirectory, std::string* e
 }
 
 bool ReadComTableFile(const std::string& path, const ComPorts& ports, ComTable* table) {
-    std::ifstream in(path);
-    if (!in) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    // The file we write is a few hundred bytes: anything far longer is not ours.
+    std::string text(kLongestTableFile + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad() || static_cast<size_t>(file.gcount()) > kLongestTableFile) return false;
+    text.resize(static_cast<size_t>(file.gcount()));
+    std::istringstream in(text);
     ComPorts madeFrom;
     ComTable read{};
     bool seenPort[4] = {}, seenCom[4] = {};

@@ -96,6 +96,11 @@ TEST_F(ComTableTest, AMalformedFileIsNotUsed) {
         ComTable table{};
         EXPECT_FALSE(ReadComTableFile(path, ports, &table));
     }
+    // A good table behind a long comment line: far more than the file ever holds.
+    std::ofstream(path, std::ios::trunc) << "#" << std::string(20000, '-') << "\nport1=pty\nport2=\nport3=\nport4=\n"
+                                         << "com1=02f8\ncom2=0\ncom3=0\ncom4=0\n";
+    ComTable ignored{};
+    EXPECT_FALSE(ReadComTableFile(path, ports, &ignored));
     std::ofstream(path, std::ios::trunc) << "# kept\nport1=pty\nport2=\nport3=\nport4=\n"
                                             "com1=02f8\ncom2=0\ncom3=0\ncom4=0\n";
     ComTable table{};
