@@ -3,8 +3,7 @@
 // the machine is between two of its steps and may send, close and write.
 #include "platform/outside_end.h"
 
-#include <atomic>
-#include <thread>
+#include <csignal>
 
 #include "platform/dos.h"
 #include "platform/host/terminal.h"
@@ -12,42 +11,42 @@
 
 namespace {
 
+// The signal handler reads hasHandler and notes requestedBy; both are the
+// one type a signal handler may touch. The rest is the program's own.
 struct OutsideEnd {
-    std::atomic<void (*)()> handler{nullptr};
-    std::atomic<int> requestedBy{0};  // the signal that asked; 0: none
-    std::atomic<bool> running{false};
-    std::thread::id programThread;
+    void (*handler)() = nullptr;
+    volatile std::sig_atomic_t hasHandler  = 0;
+    volatile std::sig_atomic_t requestedBy = 0;  // the signal that asked; 0: none
+    bool running = false;
 };
 OutsideEnd outsideEnd;
-
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<void (*)()>::is_always_lock_free,
-              "the request is noted from a signal handler");
 
 }  // namespace
 
 void SetOutsideEndHandler(void (*handler)()) {
-    outsideEnd.programThread = std::this_thread::get_id();
-    outsideEnd.handler.store(handler);
+    outsideEnd.handler    = handler;
+    outsideEnd.hasHandler = handler != nullptr;
 }
 
 bool RequestOutsideEnd(int signalNumber) {
-    if (outsideEnd.handler.load() == nullptr) return false;
-    int none = 0;
-    return outsideEnd.requestedBy.compare_exchange_strong(none, signalNumber);
+    if (!outsideEnd.hasHandler || outsideEnd.requestedBy != 0) return false;
+    outsideEnd.requestedBy = signalNumber;
+    return true;
 }
 
 void ServiceOutsideEnd() {
-    if (outsideEnd.requestedBy.load() == 0 || std::this_thread::get_id() != outsideEnd.programThread) return;
-    if (outsideEnd.running.exchange(true)) return;  // the handler's own waits and key polls
-    void (*handler)() = outsideEnd.handler.load();
+    if (outsideEnd.requestedBy == 0 || outsideEnd.running) return;
+    outsideEnd.running = true;  // the handler's own waits and key polls come back here
+    void (*handler)() = outsideEnd.handler;
     if (handler) handler();
     ExitProgram(0);  // a handler that came back: the end still comes
 }
 
 void ResetOutsideEnd() {
-    outsideEnd.handler.store(nullptr);
-    outsideEnd.requestedBy.store(0);
-    outsideEnd.running.store(false);
+    outsideEnd.hasHandler  = 0;
+    outsideEnd.handler     = nullptr;
+    outsideEnd.requestedBy = 0;
+    outsideEnd.running     = false;
     // The loop's host wait wakes when a request comes; the service point after it runs the handler.
     LoopClient client;
     client.context = &outsideEnd;
