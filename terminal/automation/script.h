@@ -30,7 +30,9 @@ struct ScriptLine {
     bool (*receiveChar)(uint8_t* ch);
     void (*sendChar)(uint8_t ch);
     bool (*dispatchKey)(uint8_t* key);
-    void (*waitOneSecond)();  // the step of WACHT: keys are not read meanwhile
+    uint64_t (*clock)();  // microseconds
+    // WACHT: until the clock reaches the moment; keys are not read meanwhile.
+    void (*waitUntil)(uint64_t microseconds);
 };
 extern ScriptLine scriptLine;
 // The real line, keyboard and clock again.
@@ -98,5 +100,6 @@ void ExecuteScriptLine(ScriptRun& run, const std::string& line);
 bool TakeInOne(uint8_t* ch);
 void TakeInAll();
 void WatchTheKeys(ScriptRun& run);
-// One second on the machine clock (tests and the headless runner advance it).
-void WaitOneMachineSecond();
+// Until a moment on the machine clock (tests and the headless runner move
+// that clock on), idling meanwhile.
+void WaitForMachineTime(uint64_t microseconds);

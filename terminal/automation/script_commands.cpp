@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint8_t kCtrlC  = 0x03;
 constexpr uint8_t kEscape = 0x1B;
+constexpr uint64_t kOneSecondMicros = 1000000;
 
 // A number lo..hi with nothing else around it.
 bool ParseCount(std::string_view text, int lo, int hi, int* value) {
@@ -47,8 +48,11 @@ void Wacht(ScriptRun& run, const std::string& argument) {
         run.message = "Verkeerde wachttijd";
         return;
     }
+    // Each second ends a whole second after the start, so a clock moved on
+    // ends as many seconds as it was moved.
+    const uint64_t start = scriptLine.clock();
     for (int i = 0; i < seconds && run.running; ++i) {
-        scriptLine.waitOneSecond();
+        scriptLine.waitUntil(start + static_cast<uint64_t>(i + 1) * kOneSecondMicros);
         uint8_t key = 0;  // received characters wait in the buffer meanwhile
         if (scriptLine.dispatchKey(&key) && (key == kCtrlC || key == kEscape)) run.running = false;
     }

@@ -21,7 +21,8 @@ struct ScriptFarEnd {
     bool echo         = false;  // every byte sent comes back
     size_t patience   = 10000;
     size_t keyCalls   = 0;
-    size_t seconds    = 0;
+    size_t seconds    = 0;  // WACHT steps
+    uint64_t micros   = 0;  // the test's clock
     std::string answering;  // on its way
     int answerDelay   = 0;  // polls until it arrives
 };
@@ -68,9 +69,13 @@ inline bool FarEndKey(uint8_t* key) {
     return true;
 }
 
-inline void FarEndSecond() { ++farEnd.seconds; }
+inline uint64_t FarEndClock() { return farEnd.micros; }
+inline void FarEndWaitUntil(uint64_t micros) {
+    ++farEnd.seconds;
+    if (micros > farEnd.micros) farEnd.micros = micros;
+}
 
 inline void UseScriptFarEnd(ScriptFarEnd end) {
     farEnd     = std::move(end);
-    scriptLine = ScriptLine{FarEndReceive, FarEndSend, FarEndKey, FarEndSecond};
+    scriptLine = ScriptLine{FarEndReceive, FarEndSend, FarEndKey, FarEndClock, FarEndWaitUntil};
 }

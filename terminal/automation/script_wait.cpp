@@ -13,14 +13,13 @@
 
 namespace {
 
-constexpr uint8_t kCtrlC            = 0x03;
-constexpr uint64_t kOneSecondMicros = 1000000;
+constexpr uint8_t kCtrlC = 0x03;
 
 }  // namespace
 
 namespace {
 
-const ScriptLine kRealLine = {ReceiveChar, SendChar, DispatchKey, WaitOneMachineSecond};
+const ScriptLine kRealLine = {ReceiveChar, SendChar, DispatchKey, MachineMicroseconds, WaitForMachineTime};
 
 }  // namespace
 
@@ -51,8 +50,7 @@ void WatchTheKeys(ScriptRun& run) {
     else scriptLine.sendChar(key);  // LOCAL mode or not
 }
 
-void WaitOneMachineSecond() {
-    const uint64_t until = MachineMicroseconds() + kOneSecondMicros;
+void WaitForMachineTime(uint64_t until) {
     while (MachineMicroseconds() < until) {
         // The key poll keeps the window and the key script going (a key stays
         // in the buffer for after the second); with nothing to do, it idles.

@@ -2,7 +2,7 @@
 # The logfile with the real Zandloop headless and a host of ours on 127.0.0.1:
 # O creates TRACE.ZLL and the next O appends to it; every byte of the host but
 # 26 is recorded, and reaches the file as soon as the line falls quiet, so a
-# SIGKILL afterwards loses nothing; P pauses; a replay of three pages takes
+# SIGKILL afterwards loses nothing, nor does CTRL-F3; P pauses; a replay of three pages takes
 # three keys and ESC at a page break ends it, each page the picture that
 # pagerender --all draws of it; a logfile that is a directory, in a read-only
 # directory or on a full file system beeps (the last with its message) and
@@ -31,6 +31,14 @@ kill -KILL "$zl"
 wait "$zl" 2>/dev/null
 cmp -s "$work/stream.want" "$dir/TRACE.ZLL" ||
     fail "TRACE.ZLL holds $(stat -c %s "$dir/TRACE.ZLL" 2>/dev/null) bytes, not the $(stat -c %s "$work/stream.want") received"
+
+# CTRL-F3 ends the program at once (exit code 3): the logfile holds everything.
+new_case ctrl_f3
+start_peer host listen expect:go "send:$work/stream.vdt" eof
+run_zandloop "serial.com1=tcp:$peer_at" "$calm${open_trace}go$reply{CTRL-F3}"
+[ "$status" -eq 3 ] || fail "exit status $status, not 3"
+peer_done
+cmp -s "$work/stream.want" "$dir/TRACE.ZLL" || fail "TRACE.ZLL holds $(stat -c %s "$dir/TRACE.ZLL" 2>/dev/null) bytes"
 
 # O appends on the next O; what came while paused is not in the file.
 new_case append_and_pause

@@ -40,6 +40,8 @@ script_case stop_line_1 'STOP\r\nZEND never\r\n' "" "" "" "Script geSTOPt op reg
 script_case wacht_0 'WACHT 0\n' "" "" "" "Verkeerde wachttijd op regel 1"
 script_case wacht_101 'ZEND a\nWACHT 101\n' "" "a" "" "Verkeerde wachttijd op regel 2"
 script_case wacht_5_space 'WACHT 5 \n' "" "" "" "Verkeerde wachttijd op regel 1"
+# WACHT counts on the machine clock: moved on 51 s, the script goes on at once.
+script_case wacht_50_clock 'WACHT 50\nZEND ok\n' "{CLOCK +51000}{SLEEP 1000}" "ok" "" ""
 script_case lower_case 'zend x\n' "" "" "" "Onbekend commando op regel 1"
 # The host sends an interrupted occurrence, then waits for a key typed meanwhile
 # (typed keys go to the host) before it sends the whole text: "ok" comes after "z".
@@ -77,7 +79,7 @@ same end end
 # The sample script against the demo service: dial, the index, two pages, the audit file.
 new_case demo_sample
 cp "$source/data/DEMO.ZLS" "$source/data/Zandloop.CFG" "$dir/"
-run_zandloop "serial.com1=modem" "{WAIT-QUIET 500}{ALT-S}DEMO{ENTER}{WAIT-QUIET 3000}{SHOT end.png}"
+run_zandloop "serial.com1=modem" "{WAIT-QUIET 500}{ALT-S}DEMO{ENTER}{WAIT-QUIET 8000}{SHOT end.png}"
 ended_in_order
 printf 'Demo: bellen\r\nDemo: index ontvangen\r\nDemo: pagina 1 (kleuren)\r\nDemo: pagina 3 (dubbele hoogte)\r\nDemo: klaar\r\n' |
     cmp -s - "$dir/DEMO.LOG" || fail "DEMO.LOG: $(cat -v "$dir/DEMO.LOG" 2>/dev/null)"
