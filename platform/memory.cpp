@@ -44,7 +44,7 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
             std::memset(page.direct + inPage, value, run);
             if (page.video) displayWriteCount += run;
         } else if (page.device.fill) {
-            page.device.fill(page.device.context, linear, value, static_cast<uint32_t>(run));
+            page.device.fill(page.device.context, linear, value, static_cast<uint32_t>(run), 0, 1);
             if (page.video) displayWriteCount += run;
         } else {
             for (size_t i = 0; i < run; ++i) MemoryWriteSlow(linear + static_cast<uint32_t>(i), value);
@@ -52,6 +52,31 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
         offset = static_cast<uint16_t>(offset + run);
         count -= run;
     }
+}
+
+// One call of the device when every byte stays in the segment and in pages
+// that one device answers with a fill; else run by run.
+void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
+                      size_t runs) {
+    if (count == 0 || runs == 0) return;
+    const size_t span = stride * (runs - 1) + count;
+    const uint32_t first = LinearAddress(segment, offset);
+    const uint32_t last = first + static_cast<uint32_t>(span - 1);
+    if (offset + span <= 0x10000 && last <= 0xFFFFF) {
+        const MemoryPage& page = memoryPages[first >> 12];
+        bool oneDevice = !page.direct && page.device.fill;
+        for (uint32_t p = (first >> 12) + 1; oneDevice && p <= (last >> 12); ++p)
+            oneDevice = !memoryPages[p].direct && memoryPages[p].device.fill == page.device.fill &&
+                        memoryPages[p].device.context == page.device.context;
+        if (oneDevice) {
+            page.device.fill(page.device.context, first, value, static_cast<uint32_t>(count),
+                             static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
+            if (page.video) displayWriteCount += count * runs;
+            return;
+        }
+    }
+    for (size_t i = 0; i < runs; ++i)
+        FillBytes(segment, static_cast<uint16_t>(offset + i * stride), value, count);
 }
 
 void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,

@@ -18,9 +18,12 @@ struct MemoryDevice {
     uint8_t (*read)(void* context, uint32_t linear) = nullptr;
     void (*write)(void* context, uint32_t linear, uint8_t value) = nullptr;
     void* context = nullptr;
-    // Optional: `count` writes of value at linear, linear + 1, ..., all in one 4 KB page,
-    // leaving what that many single writes would (FillBytes uses it for long runs).
-    void (*fill)(void* context, uint32_t linear, uint8_t value, uint32_t count) = nullptr;
+    // Optional: `runs` runs of `count` writes of value at linear, linear + 1, ..., each
+    // run `stride` bytes after the one before, leaving what that many single writes
+    // would. Every byte lies in pages mapped to this device (FillBytes and
+    // FillBytesStrided use it for long runs and for columns of scan lines).
+    void (*fill)(void* context, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride,
+                 uint32_t runs) = nullptr;
 };
 
 struct MemoryPage {
@@ -79,6 +82,10 @@ inline void PokeDword(uint16_t segment, uint16_t offset, uint32_t value) {
 void CopyBytes(uint16_t toSegment, uint16_t toOffset, uint16_t fromSegment, uint16_t fromOffset,
                size_t count);
 void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count);
+// FillBytes of `count` bytes `runs` times, each run `stride` bytes after the one
+// before: a column of scan lines in one go.
+void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
+                      size_t runs);
 
 // Maps host bytes at linear addresses first..first + size - 1 (size a multiple of 4 KB;
 // a buffer smaller than the window is mirrored across it).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "platform/ports.h"
 
@@ -55,8 +56,9 @@ TEST(Memory, FillBytesMatchesSingleWritesAcrossPagesAndTheSegmentEnd) {
         device[linear & 0xFFFF] = value;
     };
     MemoryDevice withRuns = plain;
-    withRuns.fill         = [](void*, uint32_t linear, uint8_t value, uint32_t count) {
+    withRuns.fill         = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t, uint32_t runs) {
         ++runWrites;
+        ASSERT_EQ(runs, 1u);
         ASSERT_LE((linear & 0xFFF) + count, 0x1000u) << "a run stays in its page";
         for (uint32_t i = 0; i < count; ++i) device[(linear + i) & 0xFFFF] = value;
     };
@@ -84,4 +86,56 @@ TEST(Memory, FillBytesMatchesSingleWritesAcrossPagesAndTheSegmentEnd) {
     }
     EXPECT_EQ(singleWrites, 0x1020);
     EXPECT_GT(runWrites, 0);
+}
+
+// A strided fill (a column of scan lines) writes what its runs one by one
+// would: through one device call when one device answers for all its pages,
+// run by run otherwise and where it would leave the segment.
+TEST(Memory, StridedFillMatchesRunByRun) {
+    static uint8_t direct[0x10000];
+    static uint8_t device[0x10000];
+    static int deviceCalls = 0;
+    MemoryDevice strided;
+    strided.read  = [](void*, uint32_t linear) { return device[linear & 0xFFFF]; };
+    strided.write = [](void*, uint32_t linear, uint8_t value) { device[linear & 0xFFFF] = value; };
+    strided.fill  = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride, uint32_t runs) {
+        ++deviceCalls;
+        for (uint32_t r = 0; r < runs; ++r)
+            for (uint32_t i = 0; i < count; ++i) device[(linear + r * stride + i) & 0xFFFF] = value;
+    };
+    struct Case {
+        uint16_t offset;
+        size_t count, stride, runs;
+        int calls;  // device calls for it
+    };
+    const Case cases[] = {
+        {0x0FB0, 2, 80, 60, 1},   // across a 4 KB page in one call
+        {0x1234, 78, 80, 14, 1},  // the rest of a row's scan lines
+        {0xFF60, 2, 80, 4, 4},    // would leave the segment: run by run, wrapping as they do
+    };
+    for (bool isDirect : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (isDirect ? "direct " : "device ") << c.offset);
+            std::fill(std::begin(direct), std::end(direct), 0);
+            std::fill(std::begin(device), std::end(device), 0);
+            if (isDirect) {
+                MapDirectMemory(0xB0000, 0x10000, direct, sizeof direct, true);
+            } else {
+                MapDeviceMemory(0xB0000, 0x10000, strided, true);
+            }
+            deviceCalls           = 0;
+            const uint64_t before = displayWriteCount;
+            FillBytesStrided(0xB000, c.offset, 0x5A, c.count, c.stride, c.runs);
+            EXPECT_EQ(displayWriteCount - before, c.count * c.runs);
+            std::vector<bool> filled(0x10000, false);
+            for (size_t r = 0; r < c.runs; ++r)
+                for (size_t i = 0; i < c.count; ++i) filled[(c.offset + r * c.stride + i) & 0xFFFF] = true;
+            for (uint32_t offset = 0; offset < 0x10000; ++offset)
+                ASSERT_EQ(PeekByte(0xB000, static_cast<uint16_t>(offset)), filled[offset] ? 0x5A : 0) << offset;
+            if (!isDirect) {
+                EXPECT_EQ(deviceCalls, c.calls);
+            }
+            UnmapMemory(0xB0000, 0x10000);
+        }
+    }
 }

@@ -12,7 +12,9 @@
 //
 // The text and CGA-compatible modes, whose window lies at B0000h or B8000h,
 // keep their bytes in a plain 32 KB buffer: the program sees the same bytes.
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -40,9 +42,24 @@ constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
 }();
 uint32_t ExpandPlaneBits(uint32_t bits) { return kPlaneBytes[bits & 0x0F]; }
 
+// The write path up to the bit mask for the last value and latches. It holds
+// while set/reset, enable set/reset, rotate/function and the write mode stay,
+// so the masked writes of a glyph (one value, one latch load, the bit mask
+// changing between them) work it out once.
+struct DataPath {
+    bool valid = false;
+    uint8_t value = 0;
+    uint32_t latches = 0;
+    uint32_t data = 0;             // per plane, after the function
+    uint32_t valueMask = ~0u;      // write mode 3: the rotated value masks the bit mask
+    bool copiesLatches = false;    // write mode 1
+};
+DataPath dataPath;
+
 // Brings the word form of one write-path register up to date.
 void UpdateWritePath(uint8_t graphicsIndex) {
     EgaRegisters& ega = video.ega;
+    if (graphicsIndex != kGcBitMask) dataPath.valid = false;
     switch (graphicsIndex) {
         case kGcSetReset: ega.setResetBytes = ExpandPlaneBits(ega.graphics[kGcSetReset]); break;
         case kGcEnableSetReset: ega.enableSetResetBytes = ExpandPlaneBits(ega.graphics[kGcEnableSetReset]); break;
@@ -68,26 +85,27 @@ struct PlaneUpdate {
     uint32_t keep, set;
 };
 
-inline PlaneUpdate WritePath(uint8_t value) {
+
+void WorkOutDataPath(uint8_t value) {
     const EgaRegisters& ega = video.ega;
+    DataPath& path = dataPath;
+    path = DataPath{true, value, ega.latches};
     const uint32_t latches = ega.latches;
     const uint8_t writeMode = ega.graphics[kGcMode] & 0x03;
     const uint8_t rotateFunction = ega.graphics[kGcRotateFunction];
+    const uint8_t rotate = rotateFunction & 0x07;
+    const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
     uint32_t data;
-    uint32_t bitMask = ega.bitMaskBytes;
     if (writeMode == 0) {
-        const uint8_t rotate = rotateFunction & 0x07;
-        const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
         data = (rotated * 0x01010101u & ~ega.enableSetResetBytes) | (ega.setResetBytes & ega.enableSetResetBytes);
     } else if (writeMode == 1) {
-        return {~ega.mapMaskBytes, latches & ega.mapMaskBytes};
+        path.copiesLatches = true;
+        return;
     } else if (writeMode == 2) {
         data = ExpandPlaneBits(value);
     } else {
-        const uint8_t rotate = rotateFunction & 0x07;
-        const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
         data = ega.setResetBytes;
-        bitMask &= rotated * 0x01010101u;
+        path.valueMask = rotated * 0x01010101u;
     }
     switch (rotateFunction >> 3 & 0x03) {
         case 1: data &= latches; break;
@@ -95,7 +113,17 @@ inline PlaneUpdate WritePath(uint8_t value) {
         case 3: data ^= latches; break;
         default: break;
     }
-    data = (data & bitMask) | (latches & ~bitMask);
+    path.data = data;
+}
+
+inline PlaneUpdate WritePath(uint8_t value) {
+    const EgaRegisters& ega = video.ega;
+    const DataPath& path = dataPath;
+    if (!path.valid || path.value != value || path.latches != ega.latches) WorkOutDataPath(value);
+    const uint32_t latches = ega.latches;
+    if (path.copiesLatches) return {~ega.mapMaskBytes, latches & ega.mapMaskBytes};
+    const uint32_t bitMask = ega.bitMaskBytes & path.valueMask;
+    const uint32_t data = (path.data & bitMask) | (latches & ~bitMask);
     return {~ega.mapMaskBytes, data & ega.mapMaskBytes};
 }
 
@@ -105,12 +133,37 @@ void PlanarWrite(void*, uint32_t linear, uint8_t value) {
     stored = (stored & update.keep) | update.set;
 }
 
-// Writes leave the latches alone, so a run of equal writes shares one write path.
-void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count) {
+// Writes leave the latches alone, so runs of equal writes share one write path.
+// The columns that the drawing fills (one or two bytes on each scan line) and
+// the clears (every plane whole) take short loops of their own.
+void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride, uint32_t runs) {
     const PlaneUpdate update = WritePath(value);
-    // A run inside one 4 KB page never crosses the plane size (16 KB or more) it wraps at.
-    uint32_t* stored = &video.planes[PlaneOffset(linear)];
-    for (uint32_t i = 0; i < count; ++i) stored[i] = (stored[i] & update.keep) | update.set;
+    uint32_t* planes = video.planes.data();
+    const uint32_t mask = video.planeOffsetMask;
+    const uint32_t first = PlaneOffset(linear);
+    if (first + stride * (runs - 1) + count > mask + 1) {  // the runs wrap at the plane size
+        for (uint32_t r = 0; r < runs; ++r)
+            for (uint32_t i = 0; i < count; ++i) {
+                uint32_t& stored = planes[(first + r * stride + i) & mask];
+                stored = (stored & update.keep) | update.set;
+            }
+        return;
+    }
+    uint32_t* stored = planes + first;
+    const uint32_t set = update.set;
+    if (update.keep != 0) {
+        for (uint32_t r = 0; r < runs; ++r, stored += stride)
+            for (uint32_t i = 0; i < count; ++i) stored[i] = (stored[i] & update.keep) | set;
+    } else if (count == 1) {
+        for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = set;
+    } else if (count == 2) {
+        for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = stored[1] = set;
+    } else if (set == (set & 0xFF) * 0x01010101u) {  // black or white: each plane one byte value
+        for (uint32_t r = 0; r < runs; ++r, stored += stride)
+            std::memset(stored, static_cast<int>(set & 0xFF), count * sizeof *stored);
+    } else {
+        for (uint32_t r = 0; r < runs; ++r, stored += stride) std::fill_n(stored, count, set);
+    }
 }
 
 bool IsVga() { return video.adapter == VideoAdapter::kVga; }
@@ -249,6 +302,7 @@ void MapEgaMemory() {
 }
 
 void AttachEgaCard() {
+    dataPath = DataPath{};
     const uint32_t planeBytes = video.egaMemoryKb * 1024 / 4;
     video.planes.assign(planeBytes, 0);
     video.planeOffsetMask = planeBytes - 1;

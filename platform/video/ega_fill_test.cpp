@@ -68,4 +68,87 @@ TEST(EgaFill, RunEqualsSingleWrites) {
     }
 }
 
+TEST(EgaFill, StridedFillEqualsSingleWrites) {
+    const WriteState states[] = {
+        {0x00, 0x00, 0x05, 0x0F, 0xFF, 0x0F, 0x00},  // set/reset fill, replace
+        {0x00, 0x18, 0x0F, 0x0F, 0x3C, 0x0F, 0x00},  // XOR under a bit mask
+        {0x02, 0x00, 0x00, 0x00, 0x0F, 0x0F, 0x0A},  // write mode 2: colour from the value
+    };
+    for (const WriteState& state : states) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(state.mode) << " function " << int(state.function));
+        // A cell's column of 60 scan lines, across a 4 KB page.
+        Prepare(state);
+        for (uint16_t line = 0; line < 60; ++line)
+            for (uint16_t i = 0; i < 2; ++i) PokeByte(0xA000, static_cast<uint16_t>(0x0FB0 + line * 80 + i), state.value);
+        const std::vector<uint8_t> oneByOne = Planes();
+        Prepare(state);
+        const uint64_t writesBefore = displayWriteCount;
+        FillBytesStrided(0xA000, 0x0FB0, state.value, 2, 80, 60);
+        EXPECT_EQ(displayWriteCount - writesBefore, 120u);
+        EXPECT_EQ(Planes(), oneByOne);
+    }
+}
+
+// The EGA's write rules plane by plane: what a write of value leaves in plane p.
+uint8_t ExpectedPlaneByte(const WriteState& s, uint8_t latch, uint8_t stored, int p, uint8_t value) {
+    if (!(s.mapMask >> p & 1)) return stored;
+    if (s.mode == 1) return latch;
+    const int rotate      = s.function & 7;
+    const uint8_t rotated = static_cast<uint8_t>(value >> rotate | value << ((8 - rotate) & 7));
+    const uint8_t colour  = (s.setReset >> p & 1) ? 0xFF : 0x00;
+    uint8_t data          = s.mode == 2 ? ((value >> p & 1) ? 0xFF : 0x00)
+                            : s.mode == 3 ? colour
+                            : (s.enableSetReset >> p & 1) ? colour : rotated;
+    switch (s.function >> 3 & 3) {
+    case 1: data &= latch; break;
+    case 2: data |= latch; break;
+    case 3: data ^= latch; break;
+    default: break;
+    }
+    const uint8_t mask = s.mode == 3 ? static_cast<uint8_t>(s.bitMask & rotated) : s.bitMask;
+    return static_cast<uint8_t>((data & mask) | (latch & ~mask));
+}
+
+// Each write takes the registers as they stand then: random register
+// changes, latch loads and writes (one value written many times, as a glyph
+// writes it), each checked by the rules above.
+TEST(EgaWritePath, EachWriteTakesTheRegistersAsTheyStand) {
+    WriteState s{0x00, 0x00, 0x05, 0x0F, 0xFF, 0x0F, 0xFF};
+    Prepare(s);
+    uint8_t latch[4];
+    uint16_t latched = 0x0123;
+    for (int p = 0; p < 4; ++p) latch[p] = PlaneByte(p, latched);
+    uint32_t random = 12345;
+    const auto next = [&random] { return random = random * 1103515245u + 12345u, random >> 16; };
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t pick = next();
+        const uint8_t byte  = static_cast<uint8_t>(next());
+        switch (pick % 9) {
+        case 0: Gc(kGcMode, s.mode = byte & 3); break;
+        case 1: Gc(kGcRotateFunction, s.function = byte & 0x1F); break;
+        case 2: Gc(kGcSetReset, s.setReset = byte & 0x0F); break;
+        case 3: Gc(kGcEnableSetReset, s.enableSetReset = byte & 0x0F); break;
+        case 4: Gc(kGcBitMask, s.bitMask = byte); break;
+        case 5:
+            PortOut(0x3C4, kSeqMapMask);
+            PortOut(0x3C5, s.mapMask = byte & 0x0F);
+            break;
+        case 6:
+            latched = static_cast<uint16_t>(byte * 7);
+            static_cast<void>(PeekByte(0xA000, latched));
+            for (int p = 0; p < 4; ++p) latch[p] = PlaneByte(p, latched);
+            break;
+        default: {  // mostly the same value, sometimes another
+            if (byte < 32) s.value = byte;
+            const uint16_t at = static_cast<uint16_t>(0x2000 + byte);
+            uint8_t expected[4];
+            for (int p = 0; p < 4; ++p) expected[p] = ExpectedPlaneByte(s, latch[p], PlaneByte(p, at), p, s.value);
+            PokeByte(0xA000, at, s.value);
+            for (int p = 0; p < 4; ++p) ASSERT_EQ(PlaneByte(p, at), expected[p]) << "step " << step << " plane " << p;
+            break;
+        }
+        }
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 constexpr int kMaxScanLines   = 350;
 constexpr int kPageRowBytes   = 80;  // 40 cells of 2 bytes in every mode
 constexpr int kGlyphSlotBytes = 28;
+constexpr int kMaxCellHeight  = 14;  // scan lines of a cell in HERC and EGA
 constexpr int kFontBytes      = 256 * kGlyphSlotBytes;  // 7168
 
 struct DisplayTables {

@@ -4,6 +4,8 @@
 // through the bit mask, after a read that loads the latches so the other
 // pixels of the byte keep their background. Every operation leaves the bit
 // mask at FFh and sets the other registers it needs before it writes.
+#include <algorithm>
+
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "terminal/display/decoder_state.h"
@@ -46,6 +48,14 @@ uint16_t CellAddress(int y) {
     return static_cast<uint16_t>(displayTables.lineOffset[y] + decoder.drawX);
 }
 
+// Mode 10h lays its scan lines 80 bytes apart, so the bytes of a cell column
+// (or the rest of a row) on every line go out in one strided fill.
+void FillColumn(int16_t x, LineSpan lines, size_t width) {
+    if (lines.first >= lines.end) return;
+    FillBytesStrided(kEgaMemory, static_cast<uint16_t>(displayTables.lineOffset[lines.first] + x), 0xFF,
+                     width, kPageRowBytes, static_cast<size_t>(lines.end - lines.first));
+}
+
 // Reads then writes each byte: the read loads the latches of all four planes.
 void LatchedWrite(uint16_t offset) {
     static_cast<void>(PeekByte(kEgaMemory, offset));
@@ -54,11 +64,7 @@ void LatchedWrite(uint16_t offset) {
 
 void PaintCell(int16_t x, int colour, LineSpan lines) {
     SetUpColourWrites(static_cast<uint8_t>(colour & 0x0F), kReplace);
-    for (int y = lines.first; y < lines.end; ++y) {
-        const uint16_t at = static_cast<uint16_t>(displayTables.lineOffset[y] + x);
-        PokeByte(kEgaMemory, at, 0xFF);
-        PokeByte(kEgaMemory, static_cast<uint16_t>(at + 1), 0xFF);
-    }
+    FillColumn(x, lines, 2);
 }
 
 void BlankLines(LineSpan lines) {
@@ -74,33 +80,69 @@ void CopyLines(int to, int from, int count) {
     Gc(kFunctionSelect, kReplace);
 }
 
+// A glyph's foreground as runs of lines that have the same pixels in one byte
+// column of the cell (half 0 the left byte, 1 the right), runs of the same
+// pixels next to each other so that they share one bit-mask write.
+struct GlyphRun {
+    uint8_t first, length, half, pixels;
+};
+struct GlyphRuns {
+    uint8_t count;
+    GlyphRun run[2 * kMaxCellHeight];
+};
+GlyphRuns glyphRuns[256];
+
 }  // namespace
+
+void PrepareEgaGlyphs() {
+    for (int glyph = 0; glyph < 256; ++glyph) {
+        GlyphRuns& runs = glyphRuns[glyph];
+        runs.count      = 0;
+        for (uint8_t half = 0; half < 2; ++half) {
+            for (int line = 0; line < kMaxCellHeight;) {
+                const auto pixelsAt = [&](int k) {
+                    const uint16_t glyphLine = GlyphLine(static_cast<uint8_t>(glyph), k);
+                    return half ? RightByte(glyphLine) : LeftByte(glyphLine);
+                };
+                const uint8_t pixels = pixelsAt(line);
+                int end              = line + 1;
+                while (end < kMaxCellHeight && pixelsAt(end) == pixels) ++end;
+                if (pixels)
+                    runs.run[runs.count++] = {static_cast<uint8_t>(line), static_cast<uint8_t>(end - line), half, pixels};
+                line = end;
+            }
+        }
+        std::stable_sort(runs.run, runs.run + runs.count,
+                         [](const GlyphRun& a, const GlyphRun& b) { return a.pixels < b.pixels; });
+    }
+}
 
 // The cell is painted in the background first. Its bytes then all hold the same
 // planes, so one read loads the latches for every masked write of the cell, and
-// each byte with glyph pixels takes the foreground there.
+// each byte with glyph pixels takes the foreground there: a run of lines with
+// the same pixels in one strided fill, under one bit mask.
 void EgaDrawGlyph(uint8_t glyph) {
     const bool doubled   = decoder.doubleHeight;
     const LineSpan lines = CellLines(doubled);
     if (lines.first >= lines.end) return;
     SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
-    for (int y = lines.first; y < lines.end; ++y)
-        FillBytes(kEgaMemory, CellAddress(y), 0xFF, 2);
+    FillColumn(decoder.drawX, lines, 2);
+    const GlyphRuns& runs = glyphRuns[glyph];
+    if (runs.count == 0) return;
     static_cast<void>(PeekByte(kEgaMemory, CellAddress(lines.first)));  // latches: the background
     Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
     PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
-    uint8_t mask           = 0xFF;
-    const auto maskedWrite = [&mask](uint16_t at, uint8_t pixels) {
-        if (!pixels) return;
-        if (pixels != mask) PortOut(kGcData, mask = pixels);
-        PokeByte(kEgaMemory, at, 0xFF);
-    };
-    for (int y = lines.first; y < lines.end; ++y) {
-        const int k              = y - decoder.drawY;
-        const uint16_t glyphLine = GlyphLine(glyph, doubled ? k / 2 : k);
-        const uint16_t at        = CellAddress(y);
-        maskedWrite(at, LeftByte(glyphLine));
-        maskedWrite(static_cast<uint16_t>(at + 1), RightByte(glyphLine));
+    const int scale = doubled ? 2 : 1;
+    uint8_t mask    = 0xFF;
+    for (int i = 0; i < runs.count; ++i) {
+        const GlyphRun& run = runs.run[i];
+        const int first     = decoder.drawY + run.first * scale;
+        const int end       = std::min(first + run.length * scale, lines.end);
+        if (first >= end) continue;
+        if (run.pixels != mask) PortOut(kGcData, mask = run.pixels);
+        const uint16_t at = static_cast<uint16_t>(CellAddress(first) + run.half);
+        if (end - first == 1) PokeByte(kEgaMemory, at, 0xFF);
+        else FillBytesStrided(kEgaMemory, at, 0xFF, 1, kPageRowBytes, static_cast<size_t>(end - first));
     }
     if (mask != 0xFF) PortOut(kGcData, 0xFF);
 }
@@ -122,9 +164,7 @@ void EgaFillRowBackground() {
     if (decoder.drawX < 0 || decoder.drawX >= kPageRowBytes) return;
     const LineSpan lines = CellLines(CursorRowIsDoubleHeight());
     SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
-    for (int y = lines.first; y < lines.end; ++y)
-        FillBytes(kEgaMemory, CellAddress(y), 0xFF,
-                  static_cast<size_t>(kPageRowBytes - decoder.drawX));
+    FillColumn(decoder.drawX, lines, static_cast<size_t>(kPageRowBytes - decoder.drawX));
 }
 
 void EgaPaintLowerCell(int16_t x, int16_t colour) {

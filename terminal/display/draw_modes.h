@@ -24,6 +24,8 @@ void PlantronicsClearGraphicsScreen();
 void PlantronicsMoveRowsUp(int16_t limitRow);
 void PlantronicsMoveRowsDown(int16_t limitRow);
 
+// Works out from the active font how each glyph's foreground goes out (SetUpDisplayTables).
+void PrepareEgaGlyphs();
 void EgaDrawGlyph(uint8_t glyph);
 void EgaDrawHeldMosaic();
 void EgaFillRowBackground();

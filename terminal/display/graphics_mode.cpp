@@ -138,6 +138,7 @@ void SetUpDisplayTables() {
         displayTables.lineOffset[y] = ScanLineOffset(mode, y);
     cellHeight = static_cast<int16_t>(CellHeightOf(mode));
     std::memcpy(displayTables.font, mode == HERC || mode == EGA ? Font14() : Font8(), kFontBytes);
+    if (mode == EGA) PrepareEgaGlyphs();
     switch (mode) {
     case CGA: std::memcpy(displayTables.colours, kCgaPatterns, sizeof displayTables.colours); break;
     case PLAN:
