@@ -89,6 +89,12 @@ void ConsoleResetColours() {
     WriteRaw("\x1b[0m");
 }
 
+void ConsoleHighIntensity(bool on) {
+    if (!ConsoleIsTerminal()) return;
+    console.coloured = on;
+    WriteRaw(on ? "\x1b[1m" : "\x1b[0m");
+}
+
 void ConsoleGotoXY(int column, int row) {
     if (!ConsoleIsTerminal()) {
         std::string moves;

@@ -10,6 +10,8 @@ bool ConsoleWrite(std::string_view cp437);      // no line end added; false when
 void ConsoleWriteLine(std::string_view cp437);  // followed by a line end
 void ConsoleSetColours(uint8_t foreground, uint8_t background);  // 0..15, PC text attribute colours
 void ConsoleResetColours();
+// High intensity (the terminal's bold) on, or back to the attribute the program started with.
+void ConsoleHighIntensity(bool on);
 void ConsoleGotoXY(int column, int row);        // 1-based, as Turbo Pascal's GotoXY
 void ConsoleClearScreen();
 // Which stream console output goes to (stdout by default; a program may choose stderr

@@ -9,7 +9,8 @@
 bool BiosKeyWaiting();
 // INT 16h function 0: waits for a key; high byte the scan code, low byte ASCII.
 // With no source of keys (no terminal, no window, the key script ended)
-// it returns at once with ENTER (1C0Dh), so no run hangs on a missing person.
+// it returns at once with ENTER (1C0Dh), after 100 of those with ESC (011Bh),
+// so no run hangs on a missing person.
 uint16_t BiosReadKey();
 // Puts a key at the end of the buffer (16 keys, as the BIOS; a full buffer beeps and drops).
 void PushBiosKey(uint8_t ascii, uint8_t scanCode);

@@ -25,6 +25,10 @@ constexpr uint64_t kFullBeepMicros   = 60000;
 constexpr uint64_t kWindowWaitMicros   = 5000;
 constexpr uint64_t kTerminalWaitMicros = 100000;
 constexpr uint16_t kEnterKey         = 0x1C0D;
+constexpr uint16_t kEscapeKey        = 0x011B;
+// With nobody at the keyboard, a program that ignores ENTER (a menu that waits
+// for its digits) would ask for ever: after this many it is given ESC instead.
+constexpr int kEntersForNobody       = 100;
 
 struct KeyBuffer {
     std::array<uint16_t, kBufferKeys> words{};  // scan code high, ASCII low
@@ -32,6 +36,7 @@ struct KeyBuffer {
     size_t count = 0;
     bool beeping = false;
     uint64_t beepEnds = 0;
+    int answeredForNobody = 0;
 };
 KeyBuffer keys;
 
@@ -99,6 +104,7 @@ void PushBiosKey(uint8_t ascii, uint8_t scanCode) {
 void ClearBiosKeyBuffer() {
     keys.head  = 0;
     keys.count = 0;
+    keys.answeredForNobody = 0;
 }
 
 bool BiosKeyWaiting() {
@@ -129,8 +135,8 @@ uint16_t BiosReadKey() {
         if (TerminalGivesKeys()) {
             TerminalPollKeys(0);
             if (PopKey(&word)) return word;
-        } else if (!window) {
-            return kEnterKey;  // nobody there to press a key
+        } else if (!window) {  // nobody there to press a key
+            return ++keys.answeredForNobody > kEntersForNobody ? kEscapeKey : kEnterKey;
         }
         LoopHostWait(window ? kWindowWaitMicros : kTerminalWaitMicros);
     }

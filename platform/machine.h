@@ -5,11 +5,14 @@
 // PC_SET="section.key=value;section.key=value" overrides single keys (tests, scripts).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class VideoAdapter { kMda, kHercules, kCga, kPlantronics, kEga, kMcga, kVga };
+// kOther: a CGA-compatible card whose BIOS records its CRT controller at 3D0h
+// (where a CGA's 6845 answers too), so a program looking for 3B4h or 3D4h does not know it.
+enum class VideoAdapter { kMda, kHercules, kCga, kPlantronics, kEga, kMcga, kVga, kOther };
 enum class DisplayOutput { kWindow, kHeadless };
 
 struct ModemDirectoryEntry {
@@ -21,10 +24,18 @@ struct ModemDirectoryEntry {
 
 struct MachineProfile {
     std::string sourceFile;                  // empty: built-in default
-    VideoAdapter video = VideoAdapter::kVga; // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga
+    VideoAdapter video = VideoAdapter::kVga; // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga|other
     bool videoAuto = true;                   // [machine] video = auto: the card the display-mode word asks for
     uint32_t egaMemoryKb = 256;              // [machine] ega_memory = 64|128|256
     bool egaMonochromeMonitor = false;       // [machine] ega_monitor = color|mono
+    // [machine] hercules_retrace = on|off: bit 7 of status port 3BAh follows the vertical
+    // retrace as on a Hercules card. Unset: on for a hercules, off for the others; off on
+    // a hercules is a clone whose bit never changes, on for an EGA/VGA on a monochrome
+    // monitor makes it Hercules-compatible to the programs' test.
+    std::optional<bool> herculesRetrace;
+    // [machine] video_switches = mono|color: the board's display switches, as the
+    // equipment word's bits 4-5 read at start. Unset: as the card's BIOS leaves them.
+    std::optional<bool> switchesMonochrome;
     std::string runtimeDirectory;            // [machine] runtime_dir; default $XDG_RUNTIME_DIR/zandloop-pc or /tmp/zandloop-pc-UID
     std::string com[4] = {"modem", "", "", ""};  // [serial] com1..com4 = modem|tcp:H:P|telnet:H:P|serial:/dev/..|pty|demo|(empty)
     bool paceReceive = false;                // [serial] pace = on: received bytes come at the UART's speed

@@ -6,7 +6,8 @@
 //   key = value
 //
 // Sections and keys (see machine.h for what each means):
-//   [machine]  video (a card, or auto), ega_memory, ega_monitor, runtime_dir
+//   [machine]  video (a card, or auto), ega_memory, ega_monitor, hercules_retrace,
+//              video_switches, runtime_dir
 //   [serial]   com1 .. com4, pace
 //   [modem]    <number> = host:port [speed] [telnet]   (or "demo")
 //   [drives]   a .. z = host directory, or none  (C: is the start directory by default)
@@ -91,7 +92,7 @@ constexpr AdapterName kAdapterNames[] = {
     {"mda", VideoAdapter::kMda},   {"hercules", VideoAdapter::kHercules},
     {"cga", VideoAdapter::kCga},   {"plantronics", VideoAdapter::kPlantronics},
     {"ega", VideoAdapter::kEga},   {"mcga", VideoAdapter::kMcga},
-    {"vga", VideoAdapter::kVga},
+    {"vga", VideoAdapter::kVga},   {"other", VideoAdapter::kOther},
 };
 
 bool SetVideo(MachineProfile& p, std::string_view value, std::string* problem) {
@@ -99,7 +100,7 @@ bool SetVideo(MachineProfile& p, std::string_view value, std::string* problem) {
     if (word == "auto") return p.videoAuto = true, true;
     for (const AdapterName& name : kAdapterNames)
         if (word == name.name) return p.video = name.adapter, p.videoAuto = false, true;
-    *problem = "is not one of auto, mda, hercules, cga, plantronics, ega, mcga, vga";
+    *problem = "is not one of auto, mda, hercules, cga, plantronics, ega, mcga, vga, other";
     return false;
 }
 
@@ -111,12 +112,31 @@ bool SetEgaMemory(MachineProfile& p, std::string_view value, std::string* proble
     return false;
 }
 
-bool SetEgaMonitor(MachineProfile& p, std::string_view value, std::string* problem) {
+// color|colour or mono|monochrome.
+bool ParseMonochrome(std::string_view value, bool* monochrome, std::string* problem) {
     const std::string word = Lower(value);
-    if (word == "color" || word == "colour") return p.egaMonochromeMonitor = false, true;
-    if (word == "mono" || word == "monochrome") return p.egaMonochromeMonitor = true, true;
+    if (word == "color" || word == "colour") return *monochrome = false, true;
+    if (word == "mono" || word == "monochrome") return *monochrome = true, true;
     *problem = "is not one of color, mono";
     return false;
+}
+
+bool SetEgaMonitor(MachineProfile& p, std::string_view value, std::string* problem) {
+    return ParseMonochrome(value, &p.egaMonochromeMonitor, problem);
+}
+
+bool SetHerculesRetrace(MachineProfile& p, std::string_view value, std::string* problem) {
+    bool on = false;
+    if (ParseSwitch(value, &on)) return p.herculesRetrace = on, true;
+    *problem = "is not on or off";
+    return false;
+}
+
+bool SetVideoSwitches(MachineProfile& p, std::string_view value, std::string* problem) {
+    bool monochrome = false;
+    if (!ParseMonochrome(value, &monochrome, problem)) return false;
+    p.switchesMonochrome = monochrome;
+    return true;
 }
 
 bool SetRuntimeDir(MachineProfile& p, std::string_view value, std::string* problem) {
@@ -231,6 +251,8 @@ constexpr Setting kSettings[] = {
     {"machine", "video", SetVideo},
     {"machine", "ega_memory", SetEgaMemory},
     {"machine", "ega_monitor", SetEgaMonitor},
+    {"machine", "hercules_retrace", SetHerculesRetrace},
+    {"machine", "video_switches", SetVideoSwitches},
     {"machine", "runtime_dir", SetRuntimeDir},
     {"serial", "com1", SetCom1},
     {"serial", "com2", SetCom2},
@@ -470,7 +492,12 @@ bool VideoAdapterForModeWord(std::string_view word, VideoAdapter* adapter) {
 void ResolveAutoVideo(MachineProfile* profile, int argc, char** argv) {
     if (!profile->videoAuto) return;
     profile->video = VideoAdapter::kVga;
-    for (int i = 1; i < argc; ++i) VideoAdapterForModeWord(argv[i], &profile->video);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        // The CR that a DOS batch file run by a shell leaves on the last word is its line end.
+        if (i == argc - 1 && !word.empty() && word.back() == '\r') word.remove_suffix(1);
+        VideoAdapterForModeWord(word, &profile->video);
+    }
 }
 
 const char* VideoAdapterProfileName(VideoAdapter adapter) {

@@ -149,6 +149,28 @@ TEST_F(ProfileFile, PcSetOverridesSingleKeys) {
     EXPECT_EQ(profile.keyDelayMs, 5u);
 }
 
+// The keys that make the odd cards the installer must tell apart.
+TEST_F(ProfileFile, ReadsTheCardVariants) {
+    MachineProfile profile;
+    bool ok = false;
+    EXPECT_EQ(LoadCapturingErrors(Write("[machine]\nvideo = other\n"), &profile, &ok), "");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(profile.video, VideoAdapter::kOther);
+    EXPECT_FALSE(profile.herculesRetrace.has_value());
+    EXPECT_FALSE(profile.switchesMonochrome.has_value());
+    EXPECT_EQ(LoadCapturingErrors(Write("[machine]\nvideo = hercules\nhercules_retrace = off\n"
+                                        "video_switches = colour\n"),
+                                  &profile, &ok),
+              "");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(profile.herculesRetrace, false);
+    EXPECT_EQ(profile.switchesMonochrome, false);
+    EXPECT_EQ(LoadCapturingErrors(Write("[machine]\nhercules_retrace = yes\nvideo_switches = mono\n"), &profile, &ok),
+              "");
+    EXPECT_EQ(profile.herculesRetrace, true);
+    EXPECT_EQ(profile.switchesMonochrome, true);
+}
+
 // Each bad line gives one message that names the file, the line and the key.
 TEST_F(ProfileFile, BadLinesAreReportedWithFileLineAndKey) {
     struct Case {
@@ -159,6 +181,8 @@ TEST_F(ProfileFile, BadLinesAreReportedWithFileLineAndKey) {
         {"[machine]\nvideo = tandy\n", "2: [machine] video: 'tandy'"},
         {"[machine]\n\nega_memory = 512\n", "3: [machine] ega_memory: '512'"},
         {"[display]\noutput = monitor\n", "2: [display] output: 'monitor'"},
+        {"[machine]\nhercules_retrace = sometimes\n", "2: [machine] hercules_retrace: 'sometimes'"},
+        {"[machine]\nvideo_switches = both\n", "2: [machine] video_switches: 'both'"},
         {"[display]\nscale = 0\n", "2: [display] scale: '0'"},
         {"[serial]\ncom1 = tcp:nohost\n", "2: [serial] com1: 'tcp:nohost'"},
         {"[serial]\ncom5 = modem\n", "2: [serial] has no key 'com5'"},
@@ -219,6 +243,9 @@ TEST_F(ProfileFile, AutoVideoFollowsTheLastModeWord) {
         {"auto", {"HERCULES", "PLANX"}, VideoAdapter::kVga},
         {"vga", {"HERC"}, VideoAdapter::kVga},
         {"hercules", {"PLAN"}, VideoAdapter::kHercules},
+        // A DOS batch file's line end on the last word, as a shell leaves it.
+        {"auto", {"HERC\r"}, VideoAdapter::kHercules},
+        {"auto", {"HERC\r", "LOCAL"}, VideoAdapter::kVga},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.video) + " " + std::to_string(c.arguments.size()));

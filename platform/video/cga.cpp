@@ -1,6 +1,8 @@
 // The colour cards of the CGA kind: the CGA itself (16 KB at B8000h, mirrored
 // at BC000h), the Plantronics ColorPlus (plantronics.cpp adds its port 3DDh
-// and second plane) and the MCGA's CGA-compatible side (32 KB at B8000h).
+// and second plane), the MCGA's CGA-compatible side (32 KB at B8000h) and the
+// other card (a CGA whose BIOS records its 6845 at 3D0h, one of the four
+// addresses where the CGA's 6845 answers).
 // Ports 3D0h..3D7h reach the 6845, 3D8h is the mode control, 3D9h the colour
 // select, 3DAh the status.
 #include "platform/memory.h"
@@ -69,12 +71,14 @@ void AttachColourCard() {
     AttachPorts(0x3D0, 0x3DF, device);
 }
 
+uint16_t ColourCrtcBase() { return video.adapter == VideoAdapter::kOther ? 0x3D0 : 0x3D4; }
+
 bool SetColourMode(uint8_t mode, bool clear) {
     if (mode > 6) return false;  // no monochrome or EGA modes on these cards
     const bool text = mode < 4;
     const uint8_t control = kModeControl[mode];
     PortOut(0x3D8, control & 0x37);  // video off while the CRTC is loaded
-    ProgramCrtc(0x3D4, text ? (mode < 2 ? kText40Crtc : kText80Crtc) : kGraphicsCrtc, 16);
+    ProgramCrtc(ColourCrtcBase(), text ? (mode < 2 ? kText40Crtc : kText80Crtc) : kGraphicsCrtc, 16);
     if (clear)
         for (uint16_t offset = 0; offset < 0x4000; offset += 2)
             PokeWord(0xB800, offset, text ? 0x0720 : 0x0000);
@@ -83,6 +87,6 @@ bool SetColourMode(uint8_t mode, bool clear) {
     PortOut(0x3D9, palette);
     const uint16_t columns = mode < 2 || mode == 4 || mode == 5 ? 40 : 80;
     const uint16_t pageBytes = text ? (mode < 2 ? 0x0800 : 0x1000) : 0x4000;
-    RecordModeInBiosData(mode, columns, pageBytes, 0x3D4, control, palette);
+    RecordModeInBiosData(mode, columns, pageBytes, ColourCrtcBase(), control, palette);
     return true;
 }

@@ -170,14 +170,16 @@ bool IsVga() { return video.adapter == VideoAdapter::kVga; }
 
 uint16_t CrtcBase() { return video.monochromeMonitor ? 0x3B4 : 0x3D4; }
 
-// Input status 1: bit 0 display disabled, bit 3 vertical retrace. Reading it
-// sets the attribute controller's flip-flop back to the index.
+// Input status 1: bit 0 display disabled, bit 3 vertical retrace; bit 7 as a
+// Hercules card's on a card that copies it. Reading it sets the attribute
+// controller's flip-flop back to the index.
 uint8_t InputStatus1() {
     ++video.statusReads;
     video.ega.attributeWantsData = false;
     const bool retrace = BeamInVerticalRetrace(kFrameMicros, kRetraceMicros);
     const bool blank = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
-    return static_cast<uint8_t>((retrace ? 0x08 : 0x00) | (blank ? 0x01 : 0x00));
+    const uint8_t bit7 = video.monochromeMonitor ? HerculesRetraceBit(retrace, 0x00) : 0x00;
+    return static_cast<uint8_t>(bit7 | (retrace ? 0x08 : 0x00) | (blank ? 0x01 : 0x00));
 }
 
 uint8_t EgaRead(void*, uint16_t port) {

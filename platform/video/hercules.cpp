@@ -28,7 +28,12 @@ uint8_t HerculesStatus() {
     ++video.statusReads;
     const bool retrace = BeamInVerticalRetrace(kFrameMicros, kRetraceMicros);
     const bool blank = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
-    return static_cast<uint8_t>(0x70 | (retrace ? 0x00 : 0x80) | (blank ? 0x01 : 0x00));
+    return static_cast<uint8_t>(0x70 | HerculesRetraceBit(retrace, 0x80) | (blank ? 0x01 : 0x00));
+}
+
+uint8_t HerculesRetraceBit(bool inRetrace, uint8_t stuckValue) {
+    if (!video.herculesRetrace) return stuckValue;
+    return inRetrace ? 0x00 : 0x80;
 }
 
 void WriteHerculesConfig(uint8_t value) {

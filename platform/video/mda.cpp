@@ -12,11 +12,13 @@ struct MonochromeCard {
 } card = {};
 
 // An MDA status read: bit 0 horizontal drive, bit 3 the video dot; bit 7 is
-// not driven, so it never changes (which tells a plain MDA from a Hercules).
+// not driven, so it never changes (which tells a plain MDA from a Hercules),
+// unless the profile makes it a clone that drives it.
 uint8_t MdaStatus() {
     ++video.statusReads;
     const bool blank = BeamInBlanking(20000, 864, 54);
-    return static_cast<uint8_t>(0xF0 | (blank ? 0x01 : 0x00));
+    const bool retrace = BeamInVerticalRetrace(20000, 864);
+    return static_cast<uint8_t>(0x70 | HerculesRetraceBit(retrace, 0x80) | (blank ? 0x01 : 0x00));
 }
 
 uint8_t MonochromeRead(void*, uint16_t port) {

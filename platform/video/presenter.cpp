@@ -259,7 +259,8 @@ void DrawVideoFrame(VideoFrame* frame) {
         case VideoAdapter::kHercules: PresentMonochromeCard(frame); break;
         case VideoAdapter::kCga:
         case VideoAdapter::kPlantronics:
-        case VideoAdapter::kMcga: PresentColourCard(frame); break;
+        case VideoAdapter::kMcga:
+        case VideoAdapter::kOther: PresentColourCard(frame); break;
         case VideoAdapter::kEga:
         case VideoAdapter::kVga: PresentEgaCard(frame); break;
     }

@@ -105,6 +105,7 @@ const CardCase kCards[] = {
     {"mcga", VideoAdapter::kMcga, false, 256, 0x3D4, 0x20, false, false, true, 0x0C, "EGA", "MCGA"},
     {"vga", VideoAdapter::kVga, false, 256, 0x3D4, 0x20, true, true, true, 0x08, "EGA", "VGA"},
     {"vga_mono", VideoAdapter::kVga, true, 256, 0x3B4, 0x30, true, true, true, 0x07, "EGA", "VGA"},
+    {"other", VideoAdapter::kOther, false, 256, 0x3D0, 0x20, false, false, false, -1, "HERC", "Onbekend"},
 };
 
 void PrintTo(const CardCase& c, std::ostream* out) { *out << c.name; }

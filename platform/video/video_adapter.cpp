@@ -71,6 +71,7 @@ void StartVideoAdapterFor(const MachineProfile& profile) {
     const bool monochrome =
         profile.video == VideoAdapter::kMda || profile.video == VideoAdapter::kHercules;
     video.monochromeMonitor = monochrome || (IsEgaFamily(profile.video) && profile.egaMonochromeMonitor);
+    video.herculesRetrace = profile.herculesRetrace.value_or(profile.video == VideoAdapter::kHercules);
 
     // The equipment word's video bits as the board's switches (or the video
     // BIOS of an EGA/VGA/MCGA) leave them: 11 monochrome 80x25, 10 colour 80x25.
@@ -83,7 +84,8 @@ void StartVideoAdapterFor(const MachineProfile& profile) {
         case VideoAdapter::kHercules: AttachMonochromeCard(true); break;
         case VideoAdapter::kCga:
         case VideoAdapter::kPlantronics:
-        case VideoAdapter::kMcga: AttachColourCard(); break;
+        case VideoAdapter::kMcga:
+        case VideoAdapter::kOther: AttachColourCard(); break;
         case VideoAdapter::kEga:
         case VideoAdapter::kVga: AttachEgaCard(); break;
     }
@@ -92,6 +94,12 @@ void StartVideoAdapterFor(const MachineProfile& profile) {
     registers.ax = video.monochromeMonitor ? 0x0007 : 0x0003;
     VideoBiosService(registers);
     InstallBiosService(kBiosVideo, VideoBiosService);
+    // Display switches set against the card: the equipment word says so, the card does not care.
+    if (profile.switchesMonochrome) {
+        equipment = static_cast<uint16_t>((PeekWord(kBiosDataSegment, kBdaEquipment) & ~0x30) |
+                                          (*profile.switchesMonochrome ? 0x30 : 0x20));
+        PokeWord(kBiosDataSegment, kBdaEquipment, equipment);
+    }
 }
 
 void VideoAdapterStart() {

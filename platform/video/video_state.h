@@ -51,6 +51,7 @@ struct VideoState {
     VideoAdapter adapter = VideoAdapter::kVga;
     bool monochromeMonitor = false;  // MDA, Hercules, or an EGA/VGA on a monochrome monitor
     uint32_t egaMemoryKb = 256;
+    bool herculesRetrace = false;    // bit 7 of 3BAh follows the vertical retrace (low during it)
     uint8_t biosMode = 3;            // the last mode the BIOS set (0040:0049)
 
     CrtcRegisters crtc;
@@ -97,13 +98,18 @@ bool BeamInBlanking(uint32_t frameMicros, uint32_t retraceMicros, uint32_t lineM
 
 // The cards, each in its own file: attach memory and ports; detach.
 void AttachMonochromeCard(bool hercules);  // MDA or Hercules
-void AttachColourCard();                   // CGA, Plantronics (3DDh) or MCGA
+void AttachColourCard();                   // CGA, Plantronics (3DDh), MCGA or the other card
+// Where a colour card's BIOS records its CRT controller: 3D4h, or 3D0h for the other card.
+uint16_t ColourCrtcBase();
 void AttachEgaCard();                      // EGA or VGA
 void DetachVideoCard();
 void WritePlantronicsControl(uint8_t value);  // 3DDh: maps the second plane
 bool PlantronicsPlanesOn();
 void MapHerculesMemory();                  // after a 3BFh write
 uint8_t HerculesStatus();
+// Bit 7 of a monochrome status read: where the card drives it (video.herculesRetrace),
+// low during the vertical retrace; otherwise stuck at stuckValue.
+uint8_t HerculesRetraceBit(bool inRetrace, uint8_t stuckValue);
 void WriteHerculesModeControl(uint8_t value);
 void WriteHerculesConfig(uint8_t value);
 void MapEgaMemory();                       // after a graphics controller misc write

@@ -90,7 +90,11 @@ bool ApplyOption(std::string_view word) {
 
 void ReadOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const std::string word = CutOptionArgument(argv[i]);
+        std::string_view argument = argv[i];
+        // DOS ends the command line at its CR; a batch file written on DOS and run
+        // by a shell here leaves that CR on the last word, where it is the line end.
+        if (i == argc - 1 && !argument.empty() && argument.back() == '\r') argument.remove_suffix(1);
+        const std::string word = CutOptionArgument(argument);
         if (!ApplyOption(word)) ReportUnknownOption(word);
     }
 }

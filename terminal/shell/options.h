@@ -12,6 +12,7 @@ constexpr size_t kOptionArgumentLength = 10;
 std::string CutOptionArgument(std::string_view argument);
 // Applies the option that the (cut, upper-cased) word names; false when no entry is equal.
 bool ApplyOption(std::string_view word);
-// Reads argv[1..argc-1] in order into settings; an unknown word shows
+// Reads argv[1..argc-1] in order into settings (a CR ending the last one is the
+// line end of a DOS batch file, not part of the word); an unknown word shows
 // "Onbekende optie: WORD" with a BEL, then "Druk op een toets.", and waits for a key.
 void ReadOptions(int argc, char** argv);

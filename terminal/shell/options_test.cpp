@@ -50,6 +50,11 @@ const OptionCase kOptionCases[] = {
      "Onbekende optie: XYZ\a\n" + kAskKey},
     {{""}, Settings{}, "Onbekende optie: \a\n" + kAskKey},
     {{"COM2 "}, Settings{}, "Onbekende optie: COM2 \a\n" + kAskKey},
+    // A line of VIDITEL.BAT run by a shell: the CR on the last word is the line end.
+    {{"EGA", "CRLF\r"}, With([](Settings& s) { s.videoMode = EGA; s.autoDetectVideo = false; s.enterSendsCrLf = false; }), ""},
+    {{"HERC\r"}, With([](Settings& s) { s.videoMode = HERC; s.autoDetectVideo = false; }), ""},
+    // Only there: a CR inside the line belongs to its word.
+    {{"COM2\r", "LOCAL"}, With([](Settings& s) { s.localMode = true; }), "Onbekende optie: COM2\r\a\n" + kAskKey},
 };
 
 void ExpectSameSettings(const Settings& expected, const Settings& actual, const std::string& where) {

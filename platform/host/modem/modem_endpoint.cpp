@@ -287,6 +287,9 @@ void SetLineConfig(void* context, SerialLineConfig config) {
     if (config.bitsPerSecond > 0) m->uartBitsPerSecond = config.bitsPerSecond;
 }
 
+// A modem that is switched on raises CTS whatever RTS says (no hardware flow control).
+bool ClearToSend(void*) { return true; }
+
 bool CarrierDetect(void* context) {
     Modem* m = static_cast<Modem*>(context);
     return ModemOnline(m->mode) || m->mode == ModemMode::kHeld;
@@ -312,6 +315,7 @@ void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, int,
     endpoint->setControlLines = SetControlLines;
     endpoint->setLineConfig   = SetLineConfig;
     endpoint->setBreak        = [](void*, bool, uint64_t) {};
+    endpoint->clearToSend     = ClearToSend;
     endpoint->carrierDetect   = CarrierDetect;
     endpoint->service         = Service;
     endpoint->watch           = Watch;

@@ -281,6 +281,7 @@ void OpenStreamEndpoint(const StreamTarget& target, int comIndex, SerialEndpoint
     endpoint->setControlLines = SetControlLines;
     endpoint->setLineConfig   = SetLineConfig;
     endpoint->setBreak        = [](void*, bool, uint64_t) {};
+    endpoint->clearToSend     = CarrierDetect;  // the far end is there to take characters
     endpoint->carrierDetect   = CarrierDetect;
     endpoint->service         = Service;
     endpoint->watch           = Watch;
