@@ -16,19 +16,9 @@ build=${1:-build}
 seconds=${2:-10}
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 [ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "no $build/terminal/Zandloop: build first" >&2; exit 1; }
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset PC_SET PC_PROFILE
-ticks=$(getconf CLK_TCK)
+source scripts/bench_common.bash
 settle=2  # start-up and the title page first
 
-# Fields 14 and 15 of /proc/PID/stat (after the command name in brackets).
-cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 
 # [script=LINE] measure NAME OUTPUT COM1 [ARGS...]: starts Zandloop (headless,
 # with script, ALT-S runs a script of that one line), waits for it to settle,

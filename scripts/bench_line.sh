@@ -23,18 +23,9 @@ linepeer=$(realpath "$build/tests/tools/linepeer" 2>/dev/null)
 for tool in "$zandloop" "$linepeer"; do
     [ -n "$tool" ] && [ -x "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
 done
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset PC_SET PC_PROFILE
-ticks=$(getconf CLK_TCK)
+source scripts/bench_common.bash
 page=$(realpath data/demo/index.vdt)
 
-cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 
 # start NAME OUTPUT COM1 KEYS [PACE]: Zandloop in $work/NAME; sets $pid.
