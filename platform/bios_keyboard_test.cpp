@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdio>
 
 #include "platform/bios.h"
+#include "platform/host/host.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
@@ -73,7 +74,7 @@ class NoKeySource : public StartedMachine {
 };
 
 TEST_F(NoKeySource, KeyWaitEndsAtOnceWithEnter) {
-    if (isatty(STDIN_FILENO)) GTEST_SKIP() << "stdin is a terminal: keys would be read from it";
+    if (HostStreamIsTerminal(stdin)) GTEST_SKIP() << "stdin is a terminal: keys would be read from it";
     EXPECT_FALSE(BiosKeyWaiting());
     EXPECT_EQ(BiosReadKey(), 0x1C0D);
 }

@@ -4,9 +4,9 @@
 // terminal and are left out when it is a file or a pipe.
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 bool ConsoleIsTerminal() {
-    if (console.isTerminal < 0) console.isTerminal = isatty(fileno(Stream())) ? 1 : 0;
+    if (console.isTerminal < 0) console.isTerminal = HostStreamIsTerminal(Stream()) ? 1 : 0;
     return console.isTerminal == 1;
 }
 

@@ -9,8 +9,6 @@
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/host/host.h"
-#include "platform/host/printer/prn_device.h"
-#include "platform/host/terminal.h"
 #include "platform/line_reader.h"
 #include "platform/machine.h"
 

@@ -6,10 +6,10 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/dos.h"
 #include "platform/dos_short_names.h"
+#include "platform/host/host.h"
 #include "platform/test_machine.h"
 
 namespace {
@@ -20,10 +20,8 @@ namespace fs = std::filesystem;
 class DosFiles : public StartedMachine {
   protected:
     void Adjust(MachineProfile& profile) override {
-        directory = fs::temp_directory_path() /
-                    ("zl-dos-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
+        directory = NewScratchDirectory(std::string("zl-dos-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         before = fs::current_path();
         fs::current_path(directory);
         profile.printer = "printer.prn";
@@ -87,8 +85,8 @@ TEST_F(DosFiles, ErrorNumbersAreThoseOfDos) {
     EXPECT_EQ(DosDelete("DIR"), kDosAccessDenied);
     EXPECT_EQ(DosClose(17), kDosInvalidHandle);
     EXPECT_EQ(DosClose(-1), kDosInvalidHandle);
-    if (geteuid() != 0) {
-        chmod("here/file.txt", 0444);
+    fs::permissions("here/file.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (!HostWritable("here/file.txt")) {  // root writes it all the same
         EXPECT_EQ(DosOpen("HERE\\FILE.TXT", DosOpenMode::kReadWrite, &handle), kDosAccessDenied);
         EXPECT_EQ(DosOpen("HERE\\FILE.TXT", DosOpenMode::kCreate, &handle), kDosAccessDenied);
     }
@@ -236,7 +234,7 @@ TEST_F(DosFiles, NulSwallowsWritesAndReadsNothing) {
 
 TEST_F(DosFiles, StandardOutputIntoAFileKeepsTheBytes) {
     // With stdout not a terminal (ctest), code page 437 bytes go out unchanged.
-    if (isatty(STDOUT_FILENO)) GTEST_SKIP() << "stdout is a terminal";
+    if (HostStreamIsTerminal(stdout)) GTEST_SKIP() << "stdout is a terminal";
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(DosWrite(kDosStandardOutput, "\x89\xDB", 2), kDosOk);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\x89\xDB");

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <sys/resource.h>
+#include <ctime>
 
 #include "platform/idle.h"
 #include "platform/keyboard.h"
@@ -13,12 +13,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+// The CPU time of the whole process (std::clock counts every thread's).
+double ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 void StartQuietMachine() {
     MachineProfile profile;

@@ -4,8 +4,7 @@
 // that waits sleeps in the loop's host wait (on the terminal's input too).
 #include <array>
 
-#include "platform/host/display.h"
-#include "platform/host/key_sources.h"
+#include "platform/host/host.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"

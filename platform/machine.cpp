@@ -1,23 +1,15 @@
 // Building the stand-in PC from the profile, and taking it down in order:
-// device threads first (so no handler runs into a machine being dismantled),
+// the lines first (so no handler runs into a machine being dismantled),
 // then the window and the adapter, then the terminal's modes. MachineStop is
 // idempotent and also runs at exit, however the program ends.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
-
-#include <sys/stat.h>
 
 #include "platform/bios.h"
 #include "platform/bios_data_area.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/host/display.h"
-#include "platform/host/headless.h"
-#include "platform/host/line_notices.h"
-#include "platform/host/printer/prn_device.h"
-#include "platform/host/terminal.h"
+#include "platform/host/host.h"
 #include "platform/idle.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
@@ -50,17 +42,9 @@ void PrepareRuntimeDirectory() {
     const std::string& path = profile.runtimeDirectory;
     machine.runtimeDirectoryProblem.clear();
     if (path.empty()) return;
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        machine.runtimeDirectoryProblem = "runtime directory " + path + " cannot be made";
-    } else {
-        struct stat info{};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-            machine.runtimeDirectoryProblem = "runtime directory " + path + " is not a directory of this user";
-        } else {
-            if ((info.st_mode & 0077) != 0) chmod(path.c_str(), 0700);
-            return;
-        }
-    }
+    std::string problem;
+    if (HostPrivateDirectory(path, &problem)) return;
+    machine.runtimeDirectoryProblem = "runtime directory " + problem;
     std::fprintf(stderr, "%s; shared state is not kept\n", machine.runtimeDirectoryProblem.c_str());
     profile.runtimeDirectory.clear();
 }
@@ -81,12 +65,9 @@ void MachineStart(const MachineProfile& profile) {
     ResetInterruptController();
     ClearBiosKeyBuffer();
     ResetSpeaker();
-    ResetPrinter();
     ResetIdleState();
     ResetLoop();
-    ResetLineNotices();
     KeyboardJoinLoop();
-    ResetTerminalInput();
     machine.ctrlBreakChecking = true;
     ResetOutsideEnd();
     TerminalInstallSignalHandlers(true);
@@ -95,7 +76,7 @@ void MachineStart(const MachineProfile& profile) {
         std::atexit(StopAtExit);
     }
     machine.running = true;
-    HeadlessRunnerStart();
+    HostRunStart();
     VideoAdapterStart();
     SerialPortsStart();
 }
@@ -104,12 +85,10 @@ void MachineStop() {
     if (!machine.running) return;
     machine.running = false;
     SerialPortsStop();
-    HostDisplayStop();
+    HostRunStop();
     VideoAdapterStop();
-    HeadlessRunnerStop();
     SpeakerOff();
     ResetConsole();
-    TerminalRestoreModes();
     UseManualMachineClock(false);
 }
 
@@ -118,9 +97,9 @@ void ExitProgram(int exitCode) {
     if (machine.exitsInProgress++ > 0) {
         MachineStop();
         std::fflush(nullptr);
-        _exit(exitCode);
+        std::_Exit(exitCode);
     }
-    exitCode = HeadlessWriteReport(exitCode);
+    exitCode = HostRunReport(exitCode);
     MachineStop();
     std::fflush(nullptr);
     std::exit(exitCode);

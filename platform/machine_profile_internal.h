@@ -8,8 +8,6 @@
 void SetCurrentProfile(const MachineProfile& profile);
 // For MachineStart's own corrections (a runtime directory that cannot be used).
 MachineProfile& MutableProfile();
-// $XDG_RUNTIME_DIR/zandloop-pc, or /tmp/zandloop-pc-UID.
-std::string DefaultRuntimeDirectory();
 // Why the profile's runtime directory was refused at MachineStart (empty when it was not).
 const std::string& RuntimeDirectoryProblem();
 // The readers of the profile on their own (for the fuzz target): the lines of a

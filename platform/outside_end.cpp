@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "platform/dos.h"
-#include "platform/host/terminal.h"
+#include "platform/host/host.h"
 #include "platform/machine_loop.h"
 
 namespace {

@@ -22,12 +22,8 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
-#include <unistd.h>
 
-#include <sys/stat.h>
-
-#include "platform/host/key_script.h"
-#include "platform/host/printer/prn_device.h"
+#include "platform/host/host.h"
 #include "platform/line_reader.h"
 #include "platform/machine.h"
 #include "platform/machine_profile_internal.h"
@@ -39,7 +35,7 @@ constexpr size_t kProfileLineLimit = 64 * 1024;
 
 MachineProfile currentProfile = [] {
     MachineProfile profile;
-    profile.runtimeDirectory = DefaultRuntimeDirectory();
+    profile.runtimeDirectory = HostDefaultRuntimeDirectory();
     return profile;
 }();
 
@@ -190,11 +186,7 @@ bool AddDrive(MachineProfile& p, std::string_view letter, std::string_view value
 }
 
 bool SetPrinter(MachineProfile& p, std::string_view value, std::string* problem) {
-    const PrinterTarget target = ParsePrinterSetting(value);
-    if (target.kind != PrinterKind::kNone && target.argument.empty()) {
-        *problem = "is not one of picture:DIRECTORY, file:PATH, command:COMMAND, none";
-        return false;
-    }
+    if (!HostCheckPrinterSetting(value, problem)) return false;
     p.printer = std::string(value);
     return true;
 }
@@ -214,10 +206,7 @@ bool SetScale(MachineProfile& p, std::string_view value, std::string* problem) {
 }
 
 bool SetKeys(MachineProfile& p, std::string_view value, std::string* problem) {
-    std::string text;
-    std::vector<KeyScriptStep> steps;
-    if (!KeyScriptText(std::string(value), &text, problem)) return false;
-    if (!ParseKeyScript(text, &steps, problem)) return false;
+    if (!HostCheckKeyScript(std::string(value), problem)) return false;
     p.keyScript = std::string(value);
     return true;
 }
@@ -340,22 +329,24 @@ bool Apply(MachineProfile& p, const std::string& place, const std::string& secti
     return false;
 }
 
-int NextProfileByte(void* source) {
+int NextFileByte(void* source) {
     const int c = std::fgetc(static_cast<std::FILE*>(source));
     return c != EOF ? c : std::ferror(static_cast<std::FILE*>(source)) ? kByteReadError : kNoMoreBytes;
 }
 
-struct ClosedAtEnd {
-    std::FILE* file;
-    ~ClosedAtEnd() { std::fclose(file); }
-};
+int NextTextByte(void* source) {
+    std::string_view& rest = *static_cast<std::string_view*>(source);
+    if (rest.empty()) return kNoMoreBytes;
+    const int c = static_cast<unsigned char>(rest.front());
+    rest.remove_prefix(1);
+    return c;
+}
 
-bool ReadProfileLines(std::FILE* opened, const std::string& path, MachineProfile* p) {
-    const ClosedAtEnd file{opened};
+bool ReadProfileLines(NextByte next, void* source, const std::string& path, MachineProfile* p) {
     std::string line, section;
     for (int number = 1;; ++number) {
         const std::string place = path + ":" + std::to_string(number);
-        const LineRead read = ReadLimitedLine(NextProfileByte, file.file, kProfileLineLimit, 0, false, &line);
+        const LineRead read = ReadLimitedLine(next, source, kProfileLineLimit, 0, false, &line);
         if (read.end == LineEnd::kNone) break;
         if (read.end == LineEnd::kError) {
             std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", place.c_str(), std::strerror(errno));
@@ -401,15 +392,15 @@ bool ReadProfileFile(const std::string& path, MachineProfile* p) {
         std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    return ReadProfileLines(opened, path, p);
+    const bool read = ReadProfileLines(NextFileByte, opened, path, p);
+    std::fclose(opened);
+    return read;
 }
 
 }  // namespace
 
 bool ReadProfileText(std::string_view text, const std::string& name, MachineProfile* profile) {
-    if (text.empty()) return true;
-    std::FILE* opened = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-    return opened != nullptr && ReadProfileLines(opened, name, profile);
+    return ReadProfileLines(NextTextByte, &text, name, profile);
 }
 
 // PC_SET="section.key=value;section.key=value"
@@ -441,10 +432,7 @@ bool ApplyProfileOverrides(const char* overrides, MachineProfile* p) {
 
 namespace {
 
-bool FileExists(const std::string& path) {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool FileExists(const std::string& path) { return HostStatPath(path).kind == HostEntryKind::kRegular; }
 
 std::string FindProfileFile() {
     if (const char* named = std::getenv("PC_PROFILE"); named && *named) return named;
@@ -458,19 +446,13 @@ std::string FindProfileFile() {
 
 }  // namespace
 
-std::string DefaultRuntimeDirectory() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/zandloop-pc";
-    return "/tmp/zandloop-pc-" + std::to_string(getuid());
-}
-
 bool LoadProfile(const std::string& path, MachineProfile* profile) {
     *profile                   = MachineProfile{};
     profile->sourceFile        = path.empty() ? FindProfileFile() : path;
     if (!profile->sourceFile.empty() && !ReadProfileFile(profile->sourceFile, profile)) return false;
     if (const char* overrides = std::getenv("PC_SET"); overrides && !ApplyProfileOverrides(overrides, profile))
         return false;
-    if (profile->runtimeDirectory.empty()) profile->runtimeDirectory = DefaultRuntimeDirectory();
+    if (profile->runtimeDirectory.empty()) profile->runtimeDirectory = HostDefaultRuntimeDirectory();
     return true;
 }
 

@@ -44,11 +44,6 @@ struct SerialEndpoint {
     void (*stop)(void* context) = nullptr;
 };
 
-// Creates the endpoint that a profile value names ("modem", "tcp:h:p", ...);
-// false with a message on a bad value.
-bool CreateSerialEndpoint(int comIndex, const std::string& backing, SerialEndpoint* endpoint,
-                          std::string* error);
-
 // Attaches a UART at 3F8h/2F8h/3E8h/2E8h for each port with an endpoint, fills the
 // BIOS COM address table (from the persistent table file when the ports match),
 // installs INT 14h. SerialPortsStop closes every endpoint.

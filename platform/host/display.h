@@ -3,14 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// True when a window can be opened (a display is there) or the profile asks for headless.
-bool HostDisplayUsable();
-// Called by the video BIOS when the program enters and leaves a graphics mode.
-void HostDisplayGraphicsEntered();
-void HostDisplayGraphicsLeft();
-// Pumps window events into the BIOS keyboard buffer and redraws when display memory
-// changed; called from the keyboard poll, so an idle program costs next to nothing.
-void HostDisplayPoll();
+#include "platform/host/host.h"  // what the stand-in PC asks of the display
 // Types a key into the open window as the keyboard would (its key press and text
 // go through the window's own event handling at once), so that a key script
 // drives a window as a person does. False when no window is open or no single

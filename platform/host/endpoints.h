@@ -1,5 +1,5 @@
 // Constructors of the serial endpoints behind the UARTs (see platform/serial.h).
-// CreateSerialEndpoint picks one by the profile value's prefix.
+// HostOpenLine (host.h) picks one by the profile value's prefix.
 #pragma once
 #include <string>
 

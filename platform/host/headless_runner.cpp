@@ -13,7 +13,7 @@
 #include "platform/host/display.h"
 #include "platform/host/headless.h"
 #include "platform/host/headless_feed.h"
-#include "platform/host/key_sources.h"
+#include "platform/host/host.h"
 #include "platform/host/line_notices.h"
 #include "platform/host/printer/prn_device.h"
 #include "platform/host/safe_file.h"

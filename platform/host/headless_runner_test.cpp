@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/dos.h"
-#include "platform/host/key_sources.h"
+#include "platform/host/host.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/test_machine.h"

@@ -3,11 +3,90 @@
 // of the PC's chips and services sees a PC, and the host side can be read
 // (and replaced) on its own.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
+
+struct SerialEndpoint;
+
+// ---- The run ----
+
+// MachineStart: the host's side of a new run (no printout open, no line
+// notices, the terminal's input looked at afresh, the key script runner
+// started when the profile asks for one).
+void HostRunStart();
+// MachineStop: the window closed, the runner stopped, the terminal's modes
+// given back.
+void HostRunStop();
+// ExitProgram: writes the headless report when the profile asks for one and
+// returns the code the run ends with (73 when the report or a screenshot failed).
+int HostRunReport(int exitCode);
+// A directory for state that the programs share, made (mode 0700) when
+// missing. False with a reason when it is not ours alone: not a directory (a
+// link included), another user's, or writable by others. Read and search
+// rights for others are taken away.
+bool HostPrivateDirectory(const std::string& path, std::string* problem);
+// The user's runtime directory for the stand-in PC's shared state.
+std::string HostDefaultRuntimeDirectory();
+// Writes bytes as the whole content of path: the old content stays until the
+// new one is complete. False with a message naming path.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+
+// ---- The display and the keys ----
+
+// True when a window can be opened (a display is there) or the profile asks for headless.
+bool HostDisplayUsable();
+// Called by the video BIOS when the program enters and leaves a graphics mode.
+void HostDisplayGraphicsEntered();
+void HostDisplayGraphicsLeft();
+// Pumps window events into the BIOS keyboard buffer and redraws when display memory
+// changed; called from the keyboard poll, so an idle program costs next to nothing.
+void HostDisplayPoll();
+// True when the key script runner has been started: always headless, and with a
+// window when the profile holds a key script.
+bool HeadlessRunnerActive();
+// The program asks for a key and the buffer is empty: the runner carries out the
+// script up to its next key and pushes that key (through the window when one is
+// open) once it is due. With wait, it waits for it, one short slice at a time
+// (a scripted key always comes: at the end ALT-X, then ESC).
+void HeadlessKeyWanted(bool wait);
+// True when keys are read from the starting terminal (stdin is one, not headless).
+bool TerminalGivesKeys();
+// Pushes the keys typed at the terminal; waits up to timeoutMs for the first one.
+void TerminalPollKeys(int timeoutMs);
+
+// ---- The starting terminal ----
+
+// SIGTERM, SIGHUP and a SIGINT sent from outside ask the program's handler for an
+// orderly end (outside_end.h); without one, or on a second request, they restore the
+// terminal before the program dies. A SIGINT or SIGQUIT typed at the terminal ends
+// the program likewise while Ctrl-Break checking is on, and is ignored with it off.
+void TerminalInstallSignalHandlers(bool ctrlBreakChecking);
+// Readable once such a request has come (after the first install), so that the
+// loop's host wait wakes for it; the drain takes the bytes out again.
+int TerminalSignalWakeFd();
+void TerminalDrainSignalWake();
+// Cooked mode for a line read from CON, then raw again if it was.
+void TerminalCookedForLineRead(bool cooked);
+
+// ---- Lines, the printer, the profile's host values ----
+
+// Opens the endpoint that a profile value names ("modem", "tcp:HOST:PORT",
+// "telnet:HOST:PORT", "serial:/dev/...", "pty", "demo"); false with a message
+// on a bad value or a device that cannot be opened.
+bool HostOpenLine(int comIndex, const std::string& backing, SerialEndpoint* endpoint, std::string* error);
+// The printer behind PRN (the profile's [printer] prn); DOS error numbers.
+int PrinterOpen();
+int PrinterWrite(const void* bytes, size_t count);
+int PrinterClose();
+// Whether a [printer] prn value and a [headless] keys value (a script, or
+// "@file") can be used; false with the reason.
+bool HostCheckPrinterSetting(std::string_view value, std::string* problem);
+bool HostCheckKeyScript(const std::string& value, std::string* problem);
 
 // ---- Files and directories (the DOS services' disk) ----
 

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Writes bytes as the whole content of path (a link is followed to its file).
-// False with a message (naming path) when anything fails; path is then as it was.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+#include "platform/host/host.h"  // WriteWholeFile (a link at path is followed to its file)
 
 // As WriteWholeFile, but never over an existing file: when path is taken, the
 // name gets "-2", "-3", ... before its extension. *written says which name.

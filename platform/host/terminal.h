@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/host/host.h"  // the signal handlers, the line read, the key poll
 #include "platform/keyboard.h"
 
 // Raw mode on stdin (no echo, no line editing, no signals from ^C/^\, CR as CR)
@@ -11,17 +12,6 @@
 bool TerminalEnterRawMode();
 // Back to the modes found at start; async-signal-safe.
 void TerminalRestoreModes();
-// Cooked mode for a line read from CON, then raw again if it was.
-void TerminalCookedForLineRead(bool cooked);
-// SIGTERM, SIGHUP and a SIGINT sent from outside ask the program's handler for an
-// orderly end (outside_end.h); without one, or on a second request, they restore the
-// terminal before the program dies. A SIGINT or SIGQUIT typed at the terminal ends
-// the program likewise while Ctrl-Break checking is on, and is ignored with it off.
-void TerminalInstallSignalHandlers(bool ctrlBreakChecking);
-// Readable once such a request has come (after the first install), so that the
-// loop's host wait wakes for it; the drain takes the bytes out again.
-int TerminalSignalWakeFd();
-void TerminalDrainSignalWake();
 
 // One key decoded from the front of what the terminal sent: bytes, xterm and
 // Linux console escape sequences, UTF-8 characters (into code page 437).

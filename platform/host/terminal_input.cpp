@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/host/key_sources.h"
+#include "platform/host/host.h"
 #include "platform/host/terminal.h"
 #include "platform/machine.h"
 

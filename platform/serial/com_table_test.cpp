@@ -1,17 +1,17 @@
 #include "platform/serial/com_table.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host/com_table_file.h"
+#include "platform/host/host.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/serial.h"
+#include "platform/serial/com_table_file.h"
 #include "platform/serial/serial_ports.h"
+#include "platform/test_machine.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ class ComTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetConventionalMemory();
-        char pattern[] = "/tmp/zl-comtable-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
+        scratch = NewScratchDirectory("zl-comtable");
         runtime = scratch + "/runtime";
     }
     void TearDown() override {
@@ -109,13 +107,14 @@ TEST_F(ComTableTest, AMalformedFileIsNotUsed) {
 }
 
 TEST_F(ComTableTest, ARuntimeDirectoryOthersCanWriteIsNotUsed) {
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    ASSERT_EQ(chmod(runtime.c_str(), 0777), 0);
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::create_directory(runtime));
+    fs::permissions(runtime, fs::perms::all);
     std::string error;
     EXPECT_EQ(ComTableFilePath(runtime, &error), "");
     EXPECT_NE(error.find("writable by others"), std::string::npos);
     const std::string link = scratch + "/link";
-    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    fs::permissions(runtime, fs::perms::owner_all);
     std::filesystem::create_directory_symlink(runtime, link);
     EXPECT_EQ(ComTableFilePath(link, &error), "");
 }
@@ -162,7 +161,7 @@ TEST(SerialEndpointNames, BadValuesAreRefusedWithTheChoices) {
     for (const char* value : {"", "modem2", "tcp", "serial:", "Pty", "com1"}) {
         SerialEndpoint endpoint;
         std::string error;
-        EXPECT_FALSE(CreateSerialEndpoint(0, value, &endpoint, &error)) << value;
+        EXPECT_FALSE(HostOpenLine(0, value, &endpoint, &error)) << value;
         EXPECT_NE(error.find("tcp:HOST:PORT"), std::string::npos) << error;
     }
 }

@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "platform/bios.h"
-#include "platform/host/com_table_file.h"
-#include "platform/host/endpoints.h"
+#include "platform/host/host.h"
 #include "platform/machine_profile_internal.h"
 #include "platform/serial.h"
 #include "platform/serial/bios_serial.h"
 #include "platform/serial/com_table.h"
+#include "platform/serial/com_table_file.h"
 #include "platform/serial/uart.h"
 
 namespace {
@@ -26,32 +26,7 @@ struct SerialPorts {
 };
 SerialPorts serialPorts;
 
-bool StartsWith(const std::string& text, const char* prefix, std::string* rest) {
-    const std::string p(prefix);
-    if (text.compare(0, p.size(), p) != 0) return false;
-    *rest = text.substr(p.size());
-    return true;
-}
-
 }  // namespace
-
-bool CreateSerialEndpoint(int comIndex, const std::string& backing, SerialEndpoint* endpoint,
-                          std::string* error) {
-    std::string rest;
-    if (backing == "modem") return CreateModemEndpoint(comIndex, endpoint, error);
-    if (backing == "demo") return CreateDemoEndpoint(comIndex, endpoint, error);
-    if (backing == "pty") return CreatePtyEndpoint(comIndex, endpoint, error);
-    if (StartsWith(backing, "tcp:", &rest))
-        return CreateTcpEndpoint(comIndex, rest, false, endpoint, error);
-    if (StartsWith(backing, "telnet:", &rest))
-        return CreateTcpEndpoint(comIndex, rest, true, endpoint, error);
-    if (StartsWith(backing, "serial:", &rest) && !rest.empty())
-        return CreateDeviceEndpoint(comIndex, rest, endpoint, error);
-    *error = "\"" + backing +
-             "\" is not a serial port: use modem, tcp:HOST:PORT, telnet:HOST:PORT, "
-             "serial:/dev/DEVICE, pty, demo, or nothing for no port";
-    return false;
-}
 
 void StartSerialPortsFor(const MachineProfile& profile) {
     SerialPortsStop();
@@ -63,7 +38,7 @@ void StartSerialPortsFor(const MachineProfile& profile) {
         UartAttach(i, profile.paceReceive);
         SerialEndpoint endpoint;
         std::string error;
-        if (!CreateSerialEndpoint(i, backing, &endpoint, &error)) {
+        if (!HostOpenLine(i, backing, &endpoint, &error)) {
             std::fprintf(stderr, "COM%d: %s\n", i + 1, error.c_str());
             UartDetach(i);
             continue;

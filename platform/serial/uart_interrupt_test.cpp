@@ -3,7 +3,6 @@
 // the line is unmasked and interrupts are enabled, and a byte that waited
 // comes in as soon as the last of them allows it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -31,9 +30,7 @@ void Handler() {
 class UartInterruptTest : public StartedMachine {
 protected:
     void Adjust(MachineProfile& profile) override {
-        char pattern[] = "/tmp/zl-uart-irq-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch                  = pattern;
+        scratch                  = NewScratchDirectory("zl-uart-irq");
         profile.runtimeDirectory = scratch;
     }
     void TearDown() override {

@@ -1,7 +1,7 @@
 // The video adapter of the machine: builds the card the profile names, keeps
 // the host display told when graphics starts and ends, and times the beam
 // for the status ports.
-#include "platform/host/display.h"
+#include "platform/host/host.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/timer.h"

@@ -14,9 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-int PrinterOpen();
-int PrinterWrite(const void* bytes, size_t count);
-int PrinterClose();
+#include "platform/host/host.h"  // PrinterOpen, PrinterWrite, PrinterClose
 
 // Printouts that failed since the machine started (the headless report shows it).
 uint32_t PrinterFailureCount();

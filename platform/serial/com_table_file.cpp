@@ -1,15 +1,10 @@
-#include "platform/host/com_table_file.h"
+#include "platform/serial/com_table_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/host/host.h"
 
 namespace {
 
@@ -31,39 +26,10 @@ bool ParseHexWord(const std::string& text, uint16_t* value) {
     return true;
 }
 
-bool SafeDirectory(const std::string& path, std::string* error) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *error = path + ": not a directory";
-        return false;
-    }
-    if (info.st_uid != geteuid()) {
-        *error = path + ": belongs to another user";
-        return false;
-    }
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
-        *error = path + ": writable by others";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string ComTableFilePath(const std::string& runtimeDirectory, std::string* error) {
-    if (runtimeDirectory.empty()) {
-        *error = "no runtime directory";
-        return "";
-    }
-    if (mkdir(runtimeDirectory.c_str(), 0700) != 0 && errno != EEXIST) {
-        *error = runtimeDirectory + ": " + std::strerror(errno);
-        return "";
-    }
-    if (!SafeDirectory(runtimeDirectory, error)) return "";
+    if (!HostPrivateDirectory(runtimeDirectory, error)) return "";
     return runtimeDirectory + "/" + kFileName;
 }
 
@@ -117,24 +83,6 @@ bool WriteComTableFile(const std::string& path, const ComPorts& ports, const Com
         std::snprintf(entry, sizeof entry, "com%d=%04X\n", i + 1, table[i]);
         text << entry;
     }
-    const std::string body = text.str();
-    // A name of its own for the new file (never one planted beside it), in this
-    // directory, which only we may write.
-    std::string temporary = path + ".XXXXXX";
-    const int fd          = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    int failure = 0;
-    if (write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
-        failure = errno ? errno : EIO;
-    if (close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        unlink(temporary.c_str());
-        *error = path + ": " + std::strerror(failure);
-        return false;
-    }
-    return true;
+    // The directory is ours alone (ComTableFilePath), so nothing planted there redirects the write.
+    return WriteWholeFile(path, text.str(), error);
 }
