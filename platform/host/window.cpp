@@ -20,6 +20,7 @@
 #include "platform/host/display.h"
 #include "platform/host/sound.h"
 #include "platform/host/window.h"
+#include "platform/host/window_picture.h"
 #include "platform/host/window_keys.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
@@ -41,17 +42,26 @@ struct Window {
     bool probed = false;
     bool usable = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    uint32_t textureWidth = 0, textureHeight = 0;
-    VideoFrame frame;
-    std::vector<uint32_t> shown;     // the pixels in the texture now
+    SDL_Surface* surface = nullptr;  // the window's pixels, as SDL last gave them
+    bool surfaceFailed = false;      // said once on standard error
+    VideoFrame frame;                // what the adapter shows
+    VideoFrame shown;                // what the window shows
+    WindowPicture picture;
     bool exposed = false;            // the window needs its picture again
     bool swallowText = false;        // the last key press was taken whole: drop its text
     int altCode = -1;                // keypad digits typed with the left ALT held (-1: none)
     Clock::time_point lastPump{};
     Clock::time_point lastRedraw{};
+    int talking = 0;                 // inside calls that may reach the X server
 } host = {};
+
+// Xlib ends the process from inside whichever call finds the X connection gone;
+// the exit handlers that then run must not call SDL for the window again (its
+// teardown would wait for ever for a server that is gone).
+struct TalkingToDisplay {
+    TalkingToDisplay() { ++host.talking; }
+    ~TalkingToDisplay() { --host.talking; }
+};
 
 bool Headless() { return Profile().output == DisplayOutput::kHeadless; }
 
@@ -120,69 +130,58 @@ void OnKeyUp(const SDL_KeyboardEvent& event) {
     host.altCode = -1;
 }
 
-// The largest 4:3 rectangle in the window's drawable area, centred.
-SDL_Rect PictureRectangle() {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(host.renderer, &width, &height);
-    SDL_Rect picture{0, 0, width, height};
-    if (width * 3 > height * 4) {
-        picture.w = height * 4 / 3;
-        picture.x = (width - picture.w) / 2;
-    } else {
-        picture.h = width * 3 / 4;
-        picture.y = (height - picture.h) / 2;
-    }
-    return picture;
-}
-
-// The rows [first, last] in which the frame differs from what the texture holds.
-bool ChangedRows(const VideoFrame& frame, int* first, int* last) {
-    const size_t width = frame.width;
-    if (host.shown.size() != frame.pixels.size()) {
-        *first = 0;
-        *last  = static_cast<int>(frame.height) - 1;
-        return frame.height > 0;
-    }
-    *first = -1;
-    for (size_t row = 0; row < frame.height; ++row) {
-        const uint32_t* now  = frame.pixels.data() + row * width;
-        const uint32_t* seen = host.shown.data() + row * width;
-        if (std::memcmp(now, seen, width * sizeof(uint32_t)) == 0) continue;
-        if (*first < 0) *first = static_cast<int>(row);
-        *last = static_cast<int>(row);
-    }
-    return *first >= 0;
-}
-
-// Draws the adapter's picture; only the scan lines that changed go to the
-// texture, and nothing is presented when nothing changed (unless exposed).
+// Scales what changed into the window's pixels and hands the window system just
+// those rows (the whole window after a resize, or when exposed); nothing when
+// nothing changed. The window's own surface is plain memory that the window
+// system copies from, so a present costs the rows it carries.
 void Redraw() {
+    const TalkingToDisplay talking;
     if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrame(&host.frame);
     host.lastRedraw = Clock::now();
+    SDL_Surface* surface = SDL_GetWindowSurface(host.window);
+    if (surface == nullptr) {
+        if (!host.surfaceFailed) std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        host.surfaceFailed = true;
+        return;
+    }
     const VideoFrame& frame = host.frame;
-    if (host.texture == nullptr || host.textureWidth != frame.width || host.textureHeight != frame.height) {
-        if (host.texture) SDL_DestroyTexture(host.texture);
-        host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         static_cast<int>(frame.width), static_cast<int>(frame.height));
-        host.textureWidth = frame.width;
-        host.textureHeight = frame.height;
-        host.shown.clear();
+    // A new surface (after a resize) holds nothing yet: everything is drawn again.
+    if (surface != host.surface) host.picture = WindowPicture{};
+    host.surface = surface;
+    const bool whole = LayOutWindowPicture(&host.picture, surface->w, surface->h, frame.width, frame.height);
+    int first = 0, last = static_cast<int>(frame.height) - 1;
+    const bool changed = whole || ChangedFrameRows(frame, host.shown, &first, &last);
+    int top = 0, bottom = -1;
+    if (changed) ScaleFrameRows(&host.picture, frame, first, last, &top, &bottom);
+    if (whole) {
+        top    = 0;
+        bottom = surface->h - 1;
     }
-    if (host.texture == nullptr) return;
-    int first = 0, last = 0;
-    const bool changed = ChangedRows(frame, &first, &last);
-    if (!changed && !host.exposed) return;
+    if (bottom >= top && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+        const int width = host.picture.windowWidth;
+        SDL_ConvertPixels(width, bottom - top + 1, SDL_PIXELFORMAT_RGB888,
+                          host.picture.pixels.data() + static_cast<size_t>(top) * static_cast<size_t>(width),
+                          width * 4, surface->format->format,
+                          static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch,
+                          surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+    if (host.exposed || whole) {
+        SDL_UpdateWindowSurface(host.window);
+    } else if (bottom >= top) {
+        const SDL_Rect rows{host.picture.x, top, host.picture.width, bottom - top + 1};
+        SDL_UpdateWindowSurfaceRects(host.window, &rows, 1);
+    }
     if (changed) {
-        const SDL_Rect rows{0, first, static_cast<int>(frame.width), last - first + 1};
-        SDL_UpdateTexture(host.texture, &rows, frame.pixels.data() + static_cast<size_t>(first) * frame.width,
-                          static_cast<int>(frame.width * 4));
-        host.shown = frame.pixels;
+        if (host.shown.pixels.size() != frame.pixels.size() || whole) {
+            host.shown = frame;
+        } else {
+            const size_t from = static_cast<size_t>(first) * frame.width, to = static_cast<size_t>(last + 1) * frame.width;
+            std::copy(frame.pixels.begin() + static_cast<std::ptrdiff_t>(from),
+                      frame.pixels.begin() + static_cast<std::ptrdiff_t>(to),
+                      host.shown.pixels.begin() + static_cast<std::ptrdiff_t>(from));
+        }
     }
-    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(host.renderer);
-    const SDL_Rect picture = PictureRectangle();
-    SDL_RenderCopy(host.renderer, host.texture, nullptr, &picture);
-    SDL_RenderPresent(host.renderer);
     host.exposed = false;
 }
 
@@ -204,15 +203,13 @@ void WatchWindow(void*, uint64_t now, LoopWaitSet* set) {
 void CloseWindow() {
     RemoveLoopClient(&host);
     HostSoundClose();
-    if (host.texture) SDL_DestroyTexture(host.texture);
-    if (host.renderer) SDL_DestroyRenderer(host.renderer);
-    if (host.window) SDL_DestroyWindow(host.window);
-    host.texture = nullptr;
-    host.renderer = nullptr;
+    if (host.window && host.talking == 0) SDL_DestroyWindow(host.window);
     host.window = nullptr;
-    host.textureWidth = host.textureHeight = 0;
+    host.surface = nullptr;
+    host.surfaceFailed = false;
     host.frame = VideoFrame{};
-    host.shown.clear();
+    host.shown = VideoFrame{};
+    host.picture = WindowPicture{};
 }
 }  // namespace
 
@@ -244,7 +241,11 @@ bool HostDisplayUsable() {
 
 void HostDisplayGraphicsEntered() {
     if (Headless() || host.window != nullptr || !HostDisplayUsable()) return;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+    // The window's pixels are plain memory that X copies from (shared memory where it
+    // can): a frame costs the rows that changed, where drawing through a GL context
+    // (a software one under a virtual X server) costs the whole window every time.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     const int scale = static_cast<int>(Profile().windowScale);
     int width = 320 * 2 * scale, height = 240 * 2 * scale;
@@ -259,12 +260,6 @@ void HostDisplayGraphicsEntered() {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (host.window == nullptr) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
-        return;
-    }
-    host.renderer = SDL_CreateRenderer(host.window, -1, 0);
-    if (host.renderer == nullptr) {
-        std::fprintf(stderr, "window: %s\n", SDL_GetError());
-        CloseWindow();
         return;
     }
     SDL_StartTextInput();
@@ -293,6 +288,7 @@ void HostDisplayPoll() {
         return;
     }
     host.lastPump = now;
+    const TalkingToDisplay talking;
     HostSoundIdle();
     SDL_Event event;
     bool activity = false, closeAsked = false;
@@ -374,6 +370,6 @@ bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode) {
 
 void HostDisplayStop() {
     CloseWindow();
-    if (host.probed && host.usable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (host.probed && host.usable && host.talking == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     host.probed = host.usable = false;
 }

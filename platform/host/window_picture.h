@@ -1,0 +1,31 @@
+// The adapter's frame as the window shows it: the largest 4:3 picture in the
+// window, centred between black bars, each window pixel taking the frame
+// pixel under its centre (sharp pixels at any size). Only the frame rows that
+// changed since the last present are scaled again, into the window's own
+// pixel buffer, which is then handed to the window system row range by row
+// range. No SDL here: the window fills the buffer with these and uploads it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/video.h"
+
+struct WindowPicture {
+    int windowWidth = 0, windowHeight = 0;  // the window's pixels
+    int x = 0, y = 0, width = 0, height = 0;  // the 4:3 picture inside it
+    uint32_t frameWidth = 0, frameHeight = 0;
+    std::vector<uint32_t> sourceColumn;  // for each picture column, the frame column
+    std::vector<uint32_t> sourceRow;     // for each picture row, the frame row
+    std::vector<uint32_t> pixels;        // the whole window, 0x00RRGGBB, row-major
+};
+
+// Lays the picture out for a window and a frame of these sizes and blacks the
+// whole window out; true when anything changed (then all must be drawn again).
+bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeight, uint32_t frameWidth,
+                         uint32_t frameHeight);
+// The first and last frame rows in which now differs from before; false when none do
+// (or the two frames are not of one size: then every row counts as changed).
+bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int* first, int* last);
+// Scales the frame rows [first, last] into the window's pixels; the window rows
+// that were written are [*top, *bottom] (false when none were).
+bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top, int* bottom);
