@@ -71,11 +71,15 @@ void WachtOp(ScriptRun& run, const std::string& text) {
     }
 }
 
+// What has arrived is taken in before each character goes out, not after it:
+// a host may answer the last character before a pass after it could run (the
+// line is fast, the machine busy), and that answer belongs to the WACHTOP or
+// KIES that follows, which would otherwise wait for it in vain.
 void Zend(ScriptRun& run, std::string text) {
     while (!text.empty() && run.running) {
+        TakeInAll();
         scriptLine.sendChar(static_cast<uint8_t>(text.front()));
         text.erase(0, 1);
-        TakeInAll();
         WatchTheKeys(run);
     }
 }

@@ -25,10 +25,11 @@ struct ScriptFarEnd {
     uint64_t micros   = 0;  // the test's clock
     std::string answering;  // on its way
     int answerDelay   = 0;  // polls until it arrives
+    // How many polls an answer takes; 0: it is there before the send returns,
+    // as from a fast host while the machine is busy.
+    int answerPolls = 3;
 };
 inline ScriptFarEnd farEnd;
-
-constexpr int kFarEndAnswerPolls = 3;
 
 inline bool FarEndReceive(uint8_t* ch) {
     if (farEnd.incoming.empty() && !farEnd.answering.empty() && --farEnd.answerDelay <= 0) {
@@ -48,8 +49,12 @@ inline void FarEndSend(uint8_t ch) {
         const std::string& trigger = answer.first;
         if (trigger.empty() || farEnd.sent.size() < trigger.size()) continue;
         if (farEnd.sent.compare(farEnd.sent.size() - trigger.size(), trigger.size(), trigger) != 0) continue;
-        farEnd.answering += answer.second;
-        farEnd.answerDelay = kFarEndAnswerPolls;
+        if (farEnd.answerPolls == 0) {
+            farEnd.incoming += answer.second;
+        } else {
+            farEnd.answering += answer.second;
+            farEnd.answerDelay = farEnd.answerPolls;
+        }
         answer.first.clear();  // answered once
         break;
     }

@@ -40,6 +40,13 @@ ScriptFarEnd Host(std::string incoming, std::vector<std::pair<std::string, std::
     return end;
 }
 
+// A host whose answer is there before the send of its trigger returns.
+ScriptFarEnd FastHost(std::vector<std::pair<std::string, std::string>> answers) {
+    ScriptFarEnd end = Host("", std::move(answers));
+    end.answerPolls  = 0;
+    return end;
+}
+
 TEST_F(ScriptTest, EachCaseSendsItsBytesAndEndsWithItsMessage) {
     const std::string elevenLabels = ":L1\n:L2\n:L3\n:L4\n:L5\n:L6\n:L7\n:L8\n:L9\n:L10\n:L11\n";
     const Case cases[] = {
@@ -57,6 +64,11 @@ TEST_F(ScriptTest, EachCaseSendsItsBytesAndEndsWithItsMessage) {
         {"wachtop: an interrupted occurrence does not count", "WACHTOP abc\nZEND ok\n", Host("abxc"), "",
          "Script afgebroken op regel 1"},
         {"wachtop with control characters", "WACHTOP ^[A1^M\nZEND ok\n", Host("\x1b" "A1\r"), "ok", ""},
+        {"a fast host's answer to a zend is left for the kies and the wachtop after it",
+         "ZEND ATDT9^M\nKIES K\nCONNECT\nK\n:K1\nWACHTOP nr_\nZEND 1\nWACHTOP een\nZEND ok\n",
+         FastHost({{"\r", "\r\nCONNECT 1200\r\nindex nr_"}, {"1", "pagina een"}}), "ATDT9\r1ok", ""},
+        {"what came before a zend is taken in before its first character", "ZEND a\nWACHTOP x\n",
+         Host("x"), "a", "Script afgebroken op regel 2"},
         {"esc during wachtop", "* wait\nWACHTOP never\n", Host("", {}, "\x1b"), "", "Script afgebroken op regel 2"},
         {"typed keys go to the host while waiting", "WACHTOP never\n", Host("", {}, "hi\x03"), "hi",
          "Script afgebroken op regel 1"},

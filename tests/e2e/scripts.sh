@@ -77,11 +77,6 @@ cmp -s "$dir/before.png" "$dir/empty.png" || fail "an empty name changed the scr
 same end end
 
 # The sample script against the demo service: dial, the index, two pages, the audit file.
-# Set aside for now: it stops early now and then (after the dial or the first
-# page), for a reason not yet found; ZL_DEMO_SAMPLE=1 runs it.
-if [ "${ZL_DEMO_SAMPLE:-}" != 1 ]; then
-    echo "note: demo_sample not run (ZL_DEMO_SAMPLE=1 runs it)"
-else
 new_case demo_sample
 cp "$source/data/DEMO.ZLS" "$source/data/Zandloop.CFG" "$dir/"
 run_zandloop "serial.com1=modem" "{WAIT-QUIET 500}{ALT-S}DEMO{ENTER}{WAIT-QUIET 8000}{SHOT end.png}"
@@ -90,7 +85,6 @@ printf 'Demo: bellen\r\nDemo: index ontvangen\r\nDemo: pagina 1 (kleuren)\r\nDem
     cmp -s - "$dir/DEMO.LOG" || fail "DEMO.LOG: $(cat -v "$dir/DEMO.LOG" 2>/dev/null)"
 want end <"$source/data/demo/dubbelhoog.vdt"
 same end end
-fi
 
 [ "$failures" -eq 0 ] && echo "ok"
 [ "$failures" -eq 0 ]
