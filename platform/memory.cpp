@@ -9,7 +9,30 @@ uint64_t displayWriteCount = 0;
 
 namespace {
 std::vector<uint8_t> conventionalRam(0xA0000, 0);
+unsigned nextSpanAnswer = 0;
+
+uint8_t* DirectBytes(uint32_t first, uint32_t size) {
+    if (size == 0 || first + size > kMemoryPageCount * kMemoryPageSize) return nullptr;
+    const uint32_t firstPage = first >> 12;
+    uint8_t* const base      = memoryPages[firstPage].direct;
+    if (base == nullptr) return nullptr;
+    const auto at = [](uint32_t page) { return reinterpret_cast<uintptr_t>(memoryPages[page].direct); };
+    for (uint32_t p = firstPage + 1; p <= (first + size - 1) >> 12; ++p)
+        if (memoryPages[p].direct == nullptr || at(p) != at(p - 1) + kMemoryPageSize) return nullptr;
+    return base + (first & (kMemoryPageSize - 1));
 }
+}  // namespace
+
+namespace memory_detail {
+SpanAnswer spanAnswers[4];
+uint32_t mapVersion = 1;
+
+uint8_t* LookUpDirectSpan(uint32_t firstLinear, uint32_t size) {
+    SpanAnswer& answer = spanAnswers[nextSpanAnswer++ % 4];
+    answer             = {firstLinear, size, mapVersion, DirectBytes(firstLinear, size)};
+    return answer.bytes;
+}
+}  // namespace memory_detail
 
 uint8_t MemoryReadSlow(uint32_t linear) {
     const MemoryPage& page = memoryPages[linear >> 12];
@@ -81,6 +104,7 @@ void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t c
 
 void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,
                      uint32_t bufferSize, bool video) {
+    ++memory_detail::mapVersion;
     for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize) {
         MemoryPage& page = memoryPages[(firstLinear + at) >> 12];
         page        = MemoryPage{};
@@ -90,6 +114,7 @@ void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,
 }
 
 void MapDeviceMemory(uint32_t firstLinear, uint32_t windowSize, MemoryDevice device, bool video) {
+    ++memory_detail::mapVersion;
     for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize) {
         MemoryPage& page = memoryPages[(firstLinear + at) >> 12];
         page        = MemoryPage{};
@@ -99,6 +124,7 @@ void MapDeviceMemory(uint32_t firstLinear, uint32_t windowSize, MemoryDevice dev
 }
 
 void UnmapMemory(uint32_t firstLinear, uint32_t windowSize) {
+    ++memory_detail::mapVersion;
     for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize)
         memoryPages[(firstLinear + at) >> 12] = MemoryPage{};
 }

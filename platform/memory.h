@@ -87,6 +87,30 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count);
 void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
                       size_t runs);
 
+// The host bytes behind linear addresses first .. first + size - 1 when they
+// are plain memory in one run of one buffer (no device, nothing mirrored
+// inside), else null. For drawing that stores many bytes at offsets of its own
+// tables: the pages are looked up once a call instead of once a byte, and the
+// caller counts what it wrote into display memory with NoteDisplayWrites. Good
+// until the page map changes; ask again for every drawing call.
+namespace memory_detail {
+struct SpanAnswer {
+    uint32_t first = 0, size = 0, version = 0;
+    uint8_t* bytes = nullptr;
+};
+extern SpanAnswer spanAnswers[4];  // the last few answers, while the page map stays
+extern uint32_t mapVersion;        // bumped by every change of the page map
+uint8_t* LookUpDirectSpan(uint32_t firstLinear, uint32_t size);
+}  // namespace memory_detail
+inline uint8_t* DirectSpan(uint32_t firstLinear, uint32_t size) {
+    using namespace memory_detail;
+    for (const SpanAnswer& answer : spanAnswers)
+        if (answer.first == firstLinear && answer.size == size && answer.version == mapVersion)
+            return answer.bytes;
+    return LookUpDirectSpan(firstLinear, size);
+}
+inline void NoteDisplayWrites(uint64_t count) { displayWriteCount += count; }
+
 // Maps host bytes at linear addresses first..first + size - 1 (size a multiple of 4 KB;
 // a buffer smaller than the window is mirrored across it).
 void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,

@@ -36,6 +36,28 @@ TEST(Memory, MirroredWindowSharesBytes) {
     EXPECT_EQ(PeekByte(0xB800, 0), 0xFF);
 }
 
+// Straight access only where every byte of the range is the buffer's, in
+// order; an answer given before the page map changed is not given again.
+TEST(Memory, DirectSpanOnlyOverOneBufferInOrder) {
+    static uint8_t planes[0x8000];
+    MapDirectMemory(0xB8000, 0x8000, planes, 0x4000, true);  // BC00h mirrors B800h
+    EXPECT_EQ(DirectSpan(0xB8000, 0x4000), planes);
+    EXPECT_EQ(DirectSpan(0xB8010, 0x3FF0), planes + 0x10);
+    EXPECT_EQ(DirectSpan(0xB8000, 0x4001), nullptr) << "the mirror is not the next bytes";
+    EXPECT_EQ(DirectSpan(0xBC000, 0x4000), planes);
+    MapDirectMemory(0xBC000, 0x4000, planes + 0x4000, 0x4000, true);  // a second plane
+    EXPECT_EQ(DirectSpan(0xBC000, 0x4000), planes + 0x4000);
+    EXPECT_EQ(DirectSpan(0xB8000, 0x8000), planes);
+    MemoryDevice device;
+    device.read = [](void*, uint32_t) -> uint8_t { return 0; };
+    MapDeviceMemory(0xBC000, 0x1000, device, true);
+    EXPECT_EQ(DirectSpan(0xB8000, 0x8000), nullptr) << "a page behind a device";
+    EXPECT_EQ(DirectSpan(0xB8000, 0x4000), planes);
+    UnmapMemory(0xB8000, 0x8000);
+    EXPECT_EQ(DirectSpan(0xB8000, 0x4000), nullptr);
+    EXPECT_EQ(DirectSpan(0xF0000, 0x20000), nullptr) << "past the end of the address space";
+}
+
 TEST(Memory, WordAcrossSegmentWrapStaysInSegment) {
     ResetConventionalMemory();
     PokeWord(0x1000, 0xFFFF, 0xABCD);

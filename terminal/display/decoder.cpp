@@ -68,6 +68,27 @@ void ActOnAttribute(uint8_t v) {
     }
 }
 
+// An attribute stored, or stored over: what the change does to the rest of
+// the row, its length, its height and the attributes in force.
+void StoreOverOrAsAttribute(uint8_t& cell, uint8_t v, bool lowerHalf) {
+    DecoderState& d   = decoder;
+    const int row     = d.cursorRow;
+    const int column  = d.cursorColumn;
+    const uint8_t old = cell;
+    if (old > 0x7F && old != v && d.rowLength[row] > column && !lowerHalf) d.redrawRequested = true;
+    if (old == kBlackBackground || old == kNewBackground) {
+        d.rowLength[row]  = kPageColumns;
+        d.redrawRequested = true;
+    }
+    cell = v;
+    if (v == kHoldCode) screenRows.holdCodes[row] = true;
+    if ((old == kDoubleHeightCode) != (v == kDoubleHeightCode)) PageHeightsChanged(row);
+    // The attributes in force may include the code just overwritten (after
+    // SetCursor onto it): rebuild them from what the row now holds.
+    if (old > 0x7F && old != v) RecomputeAttributes();
+    if (old == kDoubleHeightCode && v != kDoubleHeightCode) DoubleHeightCheck();
+}
+
 // Step 4: v is kept in the cursor cell. Returns the value to act on, 0 when the
 // cell lies in the lower half of a double-height row (stored, never shown).
 uint8_t StoreInCursorCell(uint8_t v) {
@@ -78,17 +99,8 @@ uint8_t StoreInCursorCell(uint8_t v) {
     const uint8_t old = cell;
     const bool lowerHalf = d.doubleHeightRow[row - 1];
     if (screenRows.careful[row] && !d.redrawFeeding) NoteCarefulWrite(row, old, v);
-    if (old > 0x7F && old != v && d.rowLength[row] > column && !lowerHalf) d.redrawRequested = true;
-    if (old == kBlackBackground || old == kNewBackground) {
-        d.rowLength[row]  = kPageColumns;
-        d.redrawRequested = true;
-    }
-    cell = v;
-    if ((old == kDoubleHeightCode) != (v == kDoubleHeightCode)) PageHeightsChanged(row);
-    // The attributes in force may include the code just overwritten (after
-    // SetCursor onto it): rebuild them from what the row now holds.
-    if (old > 0x7F && old != v) RecomputeAttributes();
-    if (old == kDoubleHeightCode && v != kDoubleHeightCode) DoubleHeightCheck();
+    if ((old | v) > 0x7F) StoreOverOrAsAttribute(cell, v, lowerHalf);
+    else cell = v;  // a character over a character: the ordinary text
     if (lowerHalf) {
         screenRows.textPastLength[row] = true;
         CursorRight();
@@ -107,7 +119,7 @@ void DrawCharacter(uint8_t v) {
     if (d.mosaicMode && (v < 0x40 || v > 0x5F))
         glyph = static_cast<uint8_t>(d.separatedMosaic ? v + 0x60 : v + 0x80);
     DrawGlyph(glyph);
-    if (d.cursorColumn < kPageColumns && Cell(d.cursorRow, d.cursorColumn + 1) == 0xDE) RedrawHeldCells();
+    if (screenRows.holdCodes[d.cursorRow]) RedrawHeldCellsBeside();
     CursorRight();
 }
 
@@ -118,11 +130,12 @@ void DrawAttributeCell() {
     const DecoderState& d = decoder;
     if (d.attributesStale) RecomputeAttributes();
     bool held = d.holdCount > 0;
-    if (!held && d.cursorColumn > 1 && Cell(d.cursorRow, d.cursorColumn - 1) == 0xDE)
+    if (!held && screenRows.holdCodes[d.cursorRow] && d.cursorColumn > 1 &&
+        Cell(d.cursorRow, d.cursorColumn - 1) == kHoldCode)
         held = PageHoldsMosaicAt(d.cursorRow, d.cursorColumn);
     if (held) DrawHeldMosaic();
     else DrawGlyph(kSpace);
-    if (d.cursorColumn < kPageColumns && Cell(d.cursorRow, d.cursorColumn + 1) == 0xDE) RedrawHeldCells();
+    if (screenRows.holdCodes[d.cursorRow]) RedrawHeldCellsBeside();
     CursorRight();
 }
 

@@ -32,7 +32,7 @@ void ApplyStoredAttribute(uint8_t b) {
     case 0xDA: d.separatedMosaic = true; break;                                    // ESC Z: separated
     case kBlackBackground: d.background = 0; break;                                // ESC backslash
     case kNewBackground: if (!bw) d.background = d.foreground; break;              // ESC ]
-    case 0xDE: if (d.mosaicMode) d.holdCount = 2; break;                           // ESC ^: hold
+    case kHoldCode: if (d.mosaicMode) d.holdCount = 2; break;                      // ESC ^: hold
     default: break;
     }
 }
@@ -57,16 +57,17 @@ bool PageHoldsMosaicAt(int row, int column) {
         const uint8_t b = cells[c - 1];
         if (b >= 0xC0 && b <= 0xC7) mosaic = false;
         if (b >= 0xD1 && b <= 0xD7) mosaic = true;
-        if (b == 0xDE && mosaic) hold = 2;
+        if (b == kHoldCode && mosaic) hold = 2;
     }
     return hold > 0;
 }
 
-void RedrawHeldCells() {
+void RedrawHeldCellsBeside() {
     DecoderState& d  = decoder;
     const int row    = d.cursorRow;
     const int column = d.cursorColumn;
-    int c            = column + 1;
+    if (column == kPageColumns || Cell(row, column + 1) != kHoldCode) return;
+    int c = column + 1;
     while (c <= kPageColumns && Cell(row, c) > 0x9F && PageHoldsMosaicAt(row, c)) {
         PlaceCursor(row, c);
         DrawHeldMosaic();

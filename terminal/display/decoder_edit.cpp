@@ -48,7 +48,8 @@ void ClearRow() {  // CAN; the cursor stays where it is
     const int row    = d.cursorRow;
     const int column = d.cursorColumn;
     std::memset(RowCells(row), kSpace, kPageColumns);
-    d.rowLength[row] = 0;
+    d.rowLength[row]           = 0;
+    screenRows.holdCodes[row] = false;
     ResetRowAttributes();
     // Painted while the row still counts as double height, so that the lower
     // halves of its characters go too; the row below then shows what it holds.
@@ -129,12 +130,14 @@ void CopyRow(int from, int to) {
     std::memcpy(RowCells(to), RowCells(from), kPageColumns);
     decoder.rowLength[to]         = decoder.rowLength[from];
     screenRows.textPastLength[to] = screenRows.textPastLength[from];
+    screenRows.holdCodes[to]      = screenRows.holdCodes[from];
     MarkDoubleHeightRow(to, decoder.doubleHeightRow[from]);
 }
 
 void BlankRow(int row) {
     std::memset(RowCells(row), kSpace, kPageColumns);
-    decoder.rowLength[row] = 0;
+    decoder.rowLength[row]    = 0;
+    screenRows.holdCodes[row] = false;
     RowTextWithinLength(row);
     MarkDoubleHeightRow(row, false);
 }

@@ -11,6 +11,7 @@ constexpr uint8_t kDoubleHeightCode = 0xCD;  // ESC M
 constexpr uint8_t kNormalHeightCode = 0xCC;  // ESC L
 constexpr uint8_t kBlackBackground  = 0xDC;  // ESC \ (backslash)
 constexpr uint8_t kNewBackground    = 0xDD;  // ESC ]
+constexpr uint8_t kHoldCode         = 0xDE;  // ESC ^
 
 inline uint8_t& Cell(int row, int column) { return pageImage.cells[PageIndex(row, column)]; }
 inline uint8_t* RowCells(int row) { return &pageImage.cells[PageIndex(row, 1)]; }
@@ -76,6 +77,10 @@ struct ScreenRows {
     // Rows 1..24: a byte stored here needs NoteCarefulWrite (marks that disagree
     // with the page, or text past the row's length in a row that is shown).
     bool careful[kPageRows + 1];
+    // Rows 1..24: the row may hold a hold code (set when one is stored, moved
+    // with the row, dropped when the row is blanked). Only cells drawn in such a
+    // row look for one beside them.
+    bool holdCodes[kPageRows + 1];
     uint32_t staleRows;                  // bit r: row r (or its band) is drawn afresh
     uint32_t paintedFromAbove;           // bit r: the row above drew into row r's area
     bool checkDue;                       // compare the rows before the cursor goes back on
@@ -101,8 +106,8 @@ void NoteLowerHalfPainted(int row);
 // True when a fresh drawing of the page shows the attribute cell at the column
 // as a held mosaic: the walk of RecomputeAttributes for the hold alone.
 bool PageHoldsMosaicAt(int row, int column);
-// The cell at the cursor was drawn again and a hold code follows it: the held
-// cells to its right copy it anew.
-void RedrawHeldCells();
+// The cell at the cursor was drawn again: when a hold code follows it, the
+// held cells to its right copy it anew.
+void RedrawHeldCellsBeside();
 // Draws afresh every row that fell behind the page.
 void BringScreenUpToDate();

@@ -15,6 +15,7 @@ constexpr int kFontBytes      = 256 * kGlyphSlotBytes;  // 7168
 struct DisplayTables {
     uint16_t segment  = 0xB000;  // display memory (plane 0 in PLAN)
     int16_t scanLines = 0;       // 350 or 200: the page's lines and the row below row 24
+    uint16_t planeBytes = 0;     // from the segment's start to the end of the furthest page row
     uint16_t lineOffset[kMaxScanLines] = {};
     uint8_t font[kFontBytes]           = {};  // 256 glyphs, 28-byte slots, lines high byte first
     uint16_t colours[8][2] = {};  // pattern words: even/odd line, or plane 0/plane 1 in PLAN

@@ -363,6 +363,45 @@ TEST_P(PatternWords, GlyphLineGoesHighByteFirst) {
     EXPECT_EQ(PeekByte(segment, static_cast<uint16_t>(first + 1)), 0x00);
 }
 
+// The drawing stores straight into the adapter's bytes when the page map
+// allows it; through a page map that does not, every byte comes out the same.
+TEST_P(PatternWords, StoresThroughAnyPageMapGiveTheSameBytes) {
+    const uint32_t window = Mode() == HERC ? 0xB0000 : 0xB8000;
+    const auto draw       = [] {
+        for (int i = 0; i < 60; ++i) {
+            decoder.foreground   = static_cast<int16_t>(i % 8);
+            decoder.background   = static_cast<int16_t>(i * 3 % 8);
+            decoder.doubleHeight = i % 5 == 0;
+            AtCell(1 + i % 23, 1 + i * 7 % 40);
+            DrawGlyph(static_cast<uint8_t>(0x21 + i * 37 % 0xDE));
+            if (i % 4 == 1) DrawHeldMosaic();
+            if (i % 6 == 2) PaintLowerCell(decoder.drawX, decoder.foreground);
+            if (i % 9 == 3) FillRowBackground();
+            if (i % 7 == 4) ToggleCursor();
+        }
+    };
+    const auto windowBytes = [window] {
+        std::vector<uint8_t> bytes(0x8000);
+        for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = PeekLinear(window + i);
+        return bytes;
+    };
+    draw();
+    const std::vector<uint8_t> straight = windowBytes();
+    ASSERT_NE(DirectSpan(window, displayTables.planeBytes), nullptr) << "the adapter's bytes lie in order";
+
+    static std::vector<uint8_t> shadow;  // 16 KB mirrored on a CGA, as the card has it
+    static uint32_t shadowBase;
+    shadow.assign(Mode() == CGA || Mode() == CGAHR ? 0x4000 : 0x8000, 0);
+    shadowBase = window;
+    MemoryDevice device;
+    device.read  = [](void*, uint32_t linear) { return shadow[(linear - shadowBase) % shadow.size()]; };
+    device.write = [](void*, uint32_t linear, uint8_t value) { shadow[(linear - shadowBase) % shadow.size()] = value; };
+    MapDeviceMemory(window, 0x8000, device, true);
+    decoder = DecoderState{};
+    draw();
+    EXPECT_TRUE(windowBytes() == straight);
+}
+
 // Clearing sets the mode's display memory to black, with the byte counts that
 // the modes have always used: 32767, not 32768, in HERC and PLAN.
 TEST(ClearGraphicsScreen, ClearsTheModesBytesAndNoMore) {

@@ -1,5 +1,6 @@
 // Switching the adapter into the graphics mode of settings.videoMode and back,
 // and the display tables of the mode.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bios.h"
@@ -134,8 +135,12 @@ void SetUpDisplayTables() {
     const VideoMode mode    = settings.videoMode <= EGA ? settings.videoMode : HERC;
     displayTables.segment   = mode == HERC ? 0xB000 : mode == EGA ? 0xA000 : 0xB800;
     displayTables.scanLines = static_cast<int16_t>(ScanLineCount(mode));
-    for (int y = 0; y < displayTables.scanLines; ++y)
+    displayTables.planeBytes = 0;
+    for (int y = 0; y < displayTables.scanLines; ++y) {
         displayTables.lineOffset[y] = ScanLineOffset(mode, y);
+        displayTables.planeBytes    = std::max(displayTables.planeBytes,
+                                               static_cast<uint16_t>(displayTables.lineOffset[y] + kPageRowBytes));
+    }
     cellHeight = static_cast<int16_t>(CellHeightOf(mode));
     std::memcpy(displayTables.font, mode == HERC || mode == EGA ? Font14() : Font8(), kFontBytes);
     if (mode == EGA) PrepareEgaGlyphs();

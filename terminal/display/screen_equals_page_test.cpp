@@ -17,20 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Fails with the shortest stream that still shows the fault.
+void ExpectScreenShowsPage(const std::string& bytes, bool blackAndWhite, const std::string& name) {
+    const std::string fault = ScreenFault(bytes, blackAndWhite);
+    if (fault.empty()) return;
+    const std::string shortest = ShrinkFailingStream(bytes, blackAndWhite);
+    ADD_FAILURE() << name << (blackAndWhite ? " (black and white)" : "") << ": " << fault
+                  << "\nshortest stream: " << Hex(shortest) << "\n  which gives: "
+                  << ScreenFault(shortest, blackAndWhite);
+}
+
 class ScreenEqualsPage : public ::testing::TestWithParam<VideoMode> {
   protected:
     void SetUp() override { StartMachineInMode(GetParam()); }
     void TearDown() override { MachineStop(); }
-
-    // Fails with the shortest stream that still shows the fault.
-    void ExpectScreenShowsPage(const std::string& bytes, bool blackAndWhite, const std::string& name) {
-        const std::string fault = ScreenFault(bytes, blackAndWhite);
-        if (fault.empty()) return;
-        const std::string shortest = ShrinkFailingStream(bytes, blackAndWhite);
-        ADD_FAILURE() << name << (blackAndWhite ? " (black and white)" : "") << ": " << fault
-                      << "\nshortest stream: " << Hex(shortest) << "\n  which gives: "
-                      << ScreenFault(shortest, blackAndWhite);
-    }
 };
 
 std::string Bytes(std::initializer_list<int> values) {
@@ -70,19 +70,40 @@ TEST_P(ScreenEqualsPage, StreamsThatOnceBrokeIt) {
     }
 }
 
+// The seeds of each mode, dealt over a few test cases that run side by side:
+// shard s of kSeedShards takes the seeds s + 1, s + 1 + kSeedShards, ...
+constexpr int kSeedShards = 4;
+
+class RandomScreenStreams : public ::testing::TestWithParam<std::tuple<VideoMode, int>> {
+  protected:
+    void SetUp() override { StartMachineInMode(std::get<0>(GetParam())); }
+    void TearDown() override { MachineStop(); }
+};
+
 // ZL_SCREEN_SEEDS raises the count for a longer search.
-TEST_P(ScreenEqualsPage, RandomStreams) {
+TEST_P(RandomScreenStreams, ShowThePage) {
     const char* wanted = std::getenv("ZL_SCREEN_SEEDS");
     const uint32_t seeds = wanted ? static_cast<uint32_t>(std::strtoul(wanted, nullptr, 10)) : 1000;
-    int failures = 0;
-    for (uint32_t seed = 1; seed <= seeds && failures < 3; ++seed) {
-        const std::string bytes = RandomScreenStream(seed);
+    const auto shard     = static_cast<uint32_t>(std::get<1>(GetParam()));
+    int failures         = 0;
+    for (uint32_t seed = shard + 1; seed <= seeds && failures < 3; seed += kSeedShards) {
+        const std::string bytes  = RandomScreenStream(seed);
         const bool blackAndWhite = seed % 7 == 0;
         if (ScreenFault(bytes, blackAndWhite).empty()) continue;
         ++failures;
         ExpectScreenShowsPage(bytes, blackAndWhite, "seed " + std::to_string(seed));
     }
 }
+
+std::string ShardName(const ::testing::TestParamInfo<std::tuple<VideoMode, int>>& shard) {
+    return std::string(ModeName(std::get<0>(shard.param))) + "_seeds" + std::to_string(std::get<1>(shard.param) + 1) +
+           "of" + std::to_string(kSeedShards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RandomScreenStreams,
+                         ::testing::Combine(::testing::Values(HERC, CGAHR, CGA, PLAN, EGA),
+                                            ::testing::Range(0, kSeedShards)),
+                         ShardName);
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
