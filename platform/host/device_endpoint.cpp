@@ -8,7 +8,6 @@
 // characters go to the far program as bytes. A device that goes away is
 // reported once and left; the program goes on.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -27,10 +26,10 @@ namespace {
 
 struct DeviceEndpoint {
     LineEnd line;
-    int comIndex = 0;
     std::string path;
-    bool rts  = false;
-    bool gone = false;  // the device went away: reported, nothing more read or written
+    bool realLine = false;  // not a pseudo-terminal: the break goes onto the line
+    bool rts      = false;
+    bool gone     = false;  // the device went away: reported, nothing more read or written
 };
 
 struct Speed {
@@ -80,8 +79,10 @@ void TermiosFromLineConfig(termios* settings, SerialLineConfig config) {
 
 namespace {
 
-void SetLineConfig(void* context, SerialLineConfig config) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
+DeviceEndpoint* Device(void* line) { return LineOwner<DeviceEndpoint>(line); }
+
+void SetLineConfig(void* line, SerialLineConfig config) {
+    DeviceEndpoint* device = Device(line);
     if (device->gone) return;
     termios tio{};
     if (tcgetattr(device->line.fd, &tio) != 0) return;
@@ -89,8 +90,8 @@ void SetLineConfig(void* context, SerialLineConfig config) {
     tcsetattr(device->line.fd, TCSANOW, &tio);
 }
 
-void SetControlLines(void* context, bool dtr, bool rts) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
+void SetControlLines(void* line, bool dtr, bool rts) {
+    DeviceEndpoint* device = Device(line);
     device->rts  = rts;
     int lines    = 0;
     if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return;
@@ -99,62 +100,53 @@ void SetControlLines(void* context, bool dtr, bool rts) {
     ioctl(device->line.fd, TIOCMSET, &lines);
 }
 
-void SetBreak(void* context, bool on, uint64_t) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
-    if (!device->gone) ioctl(device->line.fd, on ? TIOCSBRK : TIOCCBRK);
+void SetBreak(void* line, bool on, uint64_t) {
+    DeviceEndpoint* device = Device(line);
+    if (device->realLine && !device->gone) ioctl(device->line.fd, on ? TIOCSBRK : TIOCCBRK);
 }
 
 // A device without modem lines (some adapters) answers as a three-wire line would:
 // CTS as RTS was set, carrier on.
-bool ClearToSend(void* context) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
+bool ClearToSend(void* line) {
+    DeviceEndpoint* device = Device(line);
     int lines    = 0;
     if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return device->rts;
     return lines & TIOCM_CTS;
 }
 
-bool CarrierDetect(void* context) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
+bool CarrierDetect(void* line) {
+    DeviceEndpoint* device = Device(line);
     int lines    = 0;
     if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return true;
     return lines & TIOCM_CAR;
 }
 
-void Transmit(void* context, uint8_t byte) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
+void Transmit(void* line, uint8_t byte) {
+    DeviceEndpoint* device = Device(line);
     // A full buffer means the line is stuck (flow control held for long): the byte is dropped.
-    if (!device->gone) device->line.toFarEnd.Push(std::string(1, static_cast<char>(byte)));
+    if (!device->gone) LineSend(&device->line, byte);
 }
 
-void GoneAway(DeviceEndpoint* device, const char* why) {
-    PostLineNotice(device->comIndex, LineFault::kGone, device->path, why);
+// The device went away: reported once, and nothing more is read or written.
+void GoneAway(LineEnd* line, const std::string& why) {
+    DeviceEndpoint* device = LineOwner<DeviceEndpoint>(line);
+    PostLineNotice(line->comIndex, LineFault::kGone, device->path, why);
     device->gone = true;
-    device->line.toFarEnd.Clear();
+    LineHangUp(line);
 }
 
-void Service(void* context, uint64_t now) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
-    if (device->gone) return;
-    std::string raw;
-    if (LineRead(&device->line, &raw) == LineIo::kClosed) {
-        GoneAway(device, errno != 0 ? std::strerror(errno) : "the far end closed");
-        return;
-    }
-    device->line.toProgram.Push(raw);
-    if (LineWrite(&device->line, now) == LineIo::kClosed) GoneAway(device, std::strerror(errno));
-}
+void Free(LineEnd* line) { delete LineOwner<DeviceEndpoint>(line); }
 
-void Watch(void* context, uint64_t, LoopWaitSet* set) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
-    if (!device->gone) LineWatch(device->line, set);
-}
-
-void Stop(void* context) {
-    auto* device = static_cast<DeviceEndpoint*>(context);
-    if (!device->gone) LineWrite(&device->line, 0);
-    close(device->line.fd);
-    delete device;
-}
+constexpr LineKind kDevice = {
+    .transmitByte = Transmit,
+    .setControlLines = SetControlLines,
+    .setLineConfig = SetLineConfig,
+    .setBreak = SetBreak,
+    .clearToSend = ClearToSend,
+    .carrierDetect = CarrierDetect,
+    .ended = GoneAway,
+    .free = Free,
+};
 
 }  // namespace
 
@@ -177,21 +169,10 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     tcsetattr(fd, TCSANOW, &tio);
 
     auto* device     = new DeviceEndpoint;
-    device->line.fd  = fd;
-    device->comIndex = comIndex;
     device->path     = devicePath;
-    *endpoint                 = SerialEndpoint{};
-    endpoint->context         = device;
-    endpoint->realLine        = !IsPseudoTerminal(fd);
-    endpoint->transmitByte    = Transmit;
-    endpoint->setControlLines = SetControlLines;
-    endpoint->setLineConfig   = SetLineConfig;
-    endpoint->setBreak        = endpoint->realLine ? SetBreak : [](void*, bool, uint64_t) {};
-    endpoint->clearToSend     = ClearToSend;
-    endpoint->carrierDetect   = CarrierDetect;
-    endpoint->service         = Service;
-    endpoint->watch           = Watch;
-    endpoint->stop            = Stop;
-    UseLineBuffers<DeviceEndpoint>(endpoint);
+    device->realLine = !IsPseudoTerminal(fd);
+    *endpoint          = LineEndpoint(&device->line, &kDevice, device, comIndex);
+    endpoint->realLine = device->realLine;
+    LineConnect(&device->line, FarEnd::kRaw, fd, 0);
     return true;
 }

@@ -1,16 +1,24 @@
-// The skeleton that every serial endpoint shares: a descriptor to the far end
-// (a socket, a pseudo-terminal's master, a device), the bytes for the program
-// and the bytes for the far end, each in a bounded buffer. A service reads
-// from the descriptor only what the buffer for the program has room for, so
-// the rest stays with the host (in the socket, the pty, the device) as on a
-// real line, and writes what the far end takes without blocking.
+// The skeleton that every serial endpoint shares (modem, tcp, telnet, demo,
+// pty, device): the far end behind a descriptor (a socket, a pseudo-terminal's
+// master, a device) or the demo service in process, the bytes for the program
+// and the bytes for the far end, each in a bounded buffer, and the one way
+// they are opened, serviced, hung up and closed. A service reads from the
+// descriptor only what the buffer for the program has room for, so the rest
+// stays with the host (in the socket, the pty, the device) as on a real line,
+// and writes what the far end takes without blocking.
+//
+// What differs between the kinds is a table of procedures (LineKind): the
+// UART's calls, and the few points where the skeleton asks the kind.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/host/demo/demo_service.h"
 #include "platform/host/line_notices.h"
+#include "platform/host/net/tcp_connection.h"
+#include "platform/host/net/telnet.h"
 #include "platform/machine_loop.h"
 #include "platform/serial.h"
 
@@ -33,34 +41,91 @@ struct ByteQueue {
     void Clear();
 };
 
+// What is at the far end of the line now.
+enum class FarEnd : uint8_t {
+    kNone,
+    kRaw,          // bytes as they are: a pseudo-terminal, a device, a raw TCP host
+    kMaybeTelnet,  // a TCP host, raw until it shows that it speaks telnet
+    kTelnet,       // a TCP host that speaks telnet from the start
+    kDemo,         // the demo service in process
+};
+
+// What the line does with the far end at this moment.
+enum class LineFlow : uint8_t {
+    kOff,      // nothing read or written
+    kHeld,     // the far end's bytes wait with the host; ours go out
+    kDropped,  // the far end's bytes are read and thrown away (a modem in command mode)
+    kOn,
+};
+
+struct LineEnd;
+
+struct LineKind {
+    // The UART's calls, as in SerialEndpoint, with the LineEnd as context; null as there.
+    void (*transmitByte)(void* line, uint8_t byte) = nullptr;
+    void (*setControlLines)(void* line, bool dtr, bool rts) = nullptr;
+    void (*setLineConfig)(void* line, SerialLineConfig config) = nullptr;
+    void (*setBreak)(void* line, bool on, uint64_t atMicroseconds) = nullptr;
+    bool (*clearToSend)(void* line) = nullptr;
+    bool (*carrierDetect)(void* line) = nullptr;
+    // Each service, before the line's own I/O: dialling, guard times, hang-up wishes.
+    void (*service)(LineEnd* line, uint64_t now) = nullptr;
+    // What the line does now; null: kOn while there is a far end.
+    LineFlow (*flow)(const LineEnd& line, uint64_t now) = nullptr;
+    // The far end closed or failed, or took nothing for stuckMicros; why in words.
+    void (*ended)(LineEnd* line, const std::string& why) = nullptr;
+    // What else the next host wait must wake for.
+    void (*watch)(const LineEnd& line, uint64_t now, LoopWaitSet* set) = nullptr;
+    // The program ends: what the kind does before the line is hung up (null: nothing).
+    void (*lastWords)(LineEnd* line) = nullptr;
+    // Frees the kind's record (after the hang-up).
+    void (*free)(LineEnd* line) = nullptr;
+    // Why, in words, when the far end closed its side.
+    const char* closedWords = "the far end closed";
+};
+
 struct LineEnd {
-    int fd = -1;          // -1: no far end at the moment
-    bool isSocket = false;  // writes go through send, which never raises SIGPIPE
+    const LineKind* kind = nullptr;
+    void* owner          = nullptr;  // the kind's record
+    int comIndex         = 0;
+    FarEnd farEnd        = FarEnd::kNone;
+    int fd               = -1;
+    bool isSocket        = false;  // written with send, which never raises SIGPIPE
     ByteQueue toProgram;
     ByteQueue toFarEnd;
     uint64_t writeStuckSince = 0;  // machine time the far end last took nothing we had for it
+    uint64_t stuckMicros     = 0;  // a far end that takes nothing this long has gone (0: never)
+    DialAttempt dial;              // a connection being made
+    TelnetSession session;
+    DemoSession demo;
+    std::string demoOut;  // what the demo service has sent and the program not yet taken
 };
 
-enum class LineIo : uint8_t { kOk, kClosed };
-
-// Reads what the far end sent, at most as much as toProgram has room for, into
-// *raw (the caller turns it into bytes for the program). kClosed at end of file
-// or on an error other than "nothing yet".
-LineIo LineRead(LineEnd* line, std::string* raw);
-// Writes what waits for the far end as far as it takes it now.
-LineIo LineWrite(LineEnd* line, uint64_t now);
+// Open: the endpoint for the UART, on a line of the given kind (owner: the kind's record).
+SerialEndpoint LineEndpoint(LineEnd* line, const LineKind* kind, void* owner, int comIndex);
+// The far end is there now: fd (none for the demo service). A telnet host is
+// greeted, the demo service sends its first page.
+void LineConnect(LineEnd* line, FarEnd farEnd, int fd, uint64_t now);
+// One byte for the far end: escaped for telnet, to the demo service, or as it is.
+void LineSend(LineEnd* line, uint8_t byte);
+// Writes what waits for the far end as far as it takes it now; false on an error.
+bool LineWriteNow(LineEnd* line, uint64_t now);
+// Hang-up: the connection (or the one being made) ends, what waited for it is gone.
+void LineHangUp(LineEnd* line);
 // True when the far end has taken nothing for longer than limit while bytes waited for it.
 bool LineWriteStuck(const LineEnd& line, uint64_t now, uint64_t limit);
-// The next host wait wakes when the far end has bytes and there is room, or takes bytes.
-void LineWatch(const LineEnd& line, LoopWaitSet* set);
-void LineClose(LineEnd* line);
+// The descriptor's own wake-ups, for waits outside the loop (the last bytes at the end).
+void LineWatchDescriptor(const LineEnd& line, LoopWaitSet* set);
+// The kind's record behind the UART's context.
+template <class T>
+T* LineOwner(void* line) {
+    return static_cast<T*>(static_cast<LineEnd*>(line)->owner);
+}
+template <class T>
+const T& LineOwner(const LineEnd& line) {
+    return *static_cast<const T*>(line.owner);
+}
+// The LineEnd of an endpoint that LineEndpoint made, else null.
+const LineEnd* LineOf(const SerialEndpoint& endpoint);
 // A message on stderr for the user: "COMn: what: why".
 void LineReport(int comIndex, const std::string& what, const std::string& why);
-
-// The endpoint calls that hand the bytes for the program to the UART; T has a
-// LineEnd member named line.
-template <class T>
-void UseLineBuffers(SerialEndpoint* endpoint) {
-    endpoint->peekByte = [](void* c, uint8_t* byte) { return static_cast<T*>(c)->line.toProgram.Peek(byte); };
-    endpoint->takeByte = [](void* c) { static_cast<T*>(c)->line.toProgram.Pop(); };
-}

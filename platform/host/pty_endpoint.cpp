@@ -23,53 +23,46 @@ namespace {
 constexpr uint64_t kNobodyRetryMicros = 100000;
 
 struct PtyEndpoint {
-    LineEnd line;  // line.fd is the master
-    int slave = -1;
+    LineEnd line;      // line.fd is the master, once the line is open
+    int master = -1;   // while it is being opened
+    int slave  = -1;
     std::string path;
     uint64_t nobodyUntil = 0;  // machine time: the far program has closed its side for now
 };
 
-void Transmit(void* context, uint8_t byte) {
-    auto* pty = static_cast<PtyEndpoint*>(context);
+void Transmit(void* line, uint8_t byte) {
     // A full buffer means nobody reads at the far end: the byte is lost there, as
     // on a line with nobody listening.
-    pty->line.toFarEnd.Push(std::string(1, static_cast<char>(byte)));
+    LineSend(static_cast<LineEnd*>(line), byte);
 }
 
-void Service(void* context, uint64_t now) {
-    auto* pty = static_cast<PtyEndpoint*>(context);
-    if (now < pty->nobodyUntil) return;
-    std::string raw;
-    // Nobody at the far end for now (the far program closed its side): look again later.
-    if (LineRead(&pty->line, &raw) == LineIo::kClosed) {
-        pty->nobodyUntil = now + kNobodyRetryMicros;
-        return;
-    }
-    pty->line.toProgram.Push(raw);
-    LineWrite(&pty->line, now);
+// Nobody at the far end for now (the far program closed its side): look again later.
+void Nobody(LineEnd* line, const std::string&) {
+    LineOwner<PtyEndpoint>(line)->nobodyUntil = MachineClockNow() + kNobodyRetryMicros;
 }
 
-void Watch(void* context, uint64_t now, LoopWaitSet* set) {
-    auto* pty = static_cast<PtyEndpoint*>(context);
-    if (now < pty->nobodyUntil) {
-        WakeAt(set, pty->nobodyUntil);
-        return;
-    }
-    LineWatch(pty->line, set);
+LineFlow Flow(const LineEnd& line, uint64_t now) {
+    return now < LineOwner<PtyEndpoint>(line).nobodyUntil ? LineFlow::kOff : LineFlow::kOn;
+}
+
+void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
+    const uint64_t until = LineOwner<PtyEndpoint>(line).nobodyUntil;
+    if (now < until) WakeAt(set, until);
 }
 
 // Closing the master hangs the far end up, and a hang-up throws away what the
 // far program has not read yet: such as the reset string that a terminal sends
 // as it ends. So the far program gets a moment to read it first. A byte just
 // written may still be on its way into the queue, hence the settling time.
-void LetFarEndRead(PtyEndpoint* pty) {
+void LetFarEndRead(LineEnd* line) {
+    PtyEndpoint* pty = LineOwner<PtyEndpoint>(line);
     constexpr uint64_t kLongest = 1000000;  // a far program that does not read
     constexpr uint64_t kSettle  = 20000;
     const uint64_t start = MachineClockNow();
     uint64_t emptySince  = start;
     for (;;) {
         const uint64_t now = MachineClockNow();
-        LineWrite(&pty->line, now);
+        LineWriteNow(&pty->line, now);
         int unread = 0;
         if (ioctl(pty->slave, TIOCINQ, &unread) != 0) return;
         if (unread > 0 || !pty->line.toFarEnd.Empty()) emptySince = now;
@@ -79,17 +72,24 @@ void LetFarEndRead(PtyEndpoint* pty) {
     }
 }
 
-void Stop(void* context) {
-    auto* pty = static_cast<PtyEndpoint*>(context);
-    LetFarEndRead(pty);
-    close(pty->line.fd);
+void Free(LineEnd* line) {
+    PtyEndpoint* pty = LineOwner<PtyEndpoint>(line);
     close(pty->slave);
     delete pty;
 }
 
+constexpr LineKind kPty = {
+    .transmitByte = Transmit,
+    .flow = Flow,
+    .ended = Nobody,
+    .watch = Watch,
+    .lastWords = LetFarEndRead,
+    .free = Free,
+};
+
 bool Fail(PtyEndpoint* pty, const char* what, std::string* error) {
     *error = std::string("pseudo-terminal: ") + what + ": " + std::strerror(errno);
-    if (pty->line.fd >= 0) close(pty->line.fd);
+    if (pty->master >= 0) close(pty->master);
     if (pty->slave >= 0) close(pty->slave);
     delete pty;
     return false;
@@ -98,13 +98,14 @@ bool Fail(PtyEndpoint* pty, const char* what, std::string* error) {
 }  // namespace
 
 std::string PtyEndpointPath(const SerialEndpoint& endpoint) {
-    if (endpoint.stop != Stop) return "";
-    return static_cast<const PtyEndpoint*>(endpoint.context)->path;
+    const LineEnd* line = LineOf(endpoint);
+    if (line == nullptr || line->kind != &kPty) return "";
+    return static_cast<const PtyEndpoint*>(line->owner)->path;
 }
 
 bool CreatePtyEndpoint(int comIndex, SerialEndpoint* endpoint, std::string* error) {
     auto* pty    = new PtyEndpoint;
-    int& master  = pty->line.fd;
+    int& master  = pty->master;
     master       = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) return Fail(pty, "posix_openpt", error);
     if (grantpt(master) != 0 || unlockpt(master) != 0) return Fail(pty, "unlockpt", error);
@@ -121,12 +122,7 @@ bool CreatePtyEndpoint(int comIndex, SerialEndpoint* endpoint, std::string* erro
     pty->path = path;
     std::fprintf(stderr, "COM%d: pseudo-terminal %s\n", comIndex + 1, path);
 
-    *endpoint              = SerialEndpoint{};
-    endpoint->context      = pty;
-    endpoint->transmitByte = Transmit;
-    endpoint->service      = Service;
-    endpoint->watch        = Watch;
-    endpoint->stop         = Stop;
-    UseLineBuffers<PtyEndpoint>(endpoint);
+    *endpoint = LineEndpoint(&pty->line, &kPty, pty, comIndex);
+    LineConnect(&pty->line, FarEnd::kRaw, master, 0);
     return true;
 }

@@ -114,6 +114,8 @@ TEST_F(SerialEndpointTest, APseudoTerminalEndsOnlyOnceTheFarProgramHasReadItsLas
     const int far = open(PtyEndpointPath(endpoint).c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(far, 0);
     std::string read;
+    // The far program is a peer of the test's own: it runs on a thread of its
+    // own, as another process would, while the endpoint stops on this one.
     std::thread farProgram([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         read = ReadFar(far, 4);

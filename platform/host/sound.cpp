@@ -33,7 +33,7 @@ struct Sound {
     bool enabled              = false;  // between HostSoundOpen and HostSoundClose
     bool noDevice             = false;  // opening failed once: stay silent
     SDL_AudioDeviceID device  = 0;
-    std::atomic<uint32_t> frequencyHz{0};
+    std::atomic<uint32_t> frequencyHz{0};  // the one value both threads touch
     Clock::time_point silentSince{};
     double phase = 0.0;  // 0..1 through one period; audio thread only
 } sound;

@@ -3,15 +3,14 @@
 // the program has room, and keeps the escape guard time on the machine clock.
 #include "platform/host/modem/modem_endpoint.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
-#include "platform/host/demo/demo_service.h"
 #include "platform/host/endpoints.h"
-#include "platform/host/modem/hayes_commands.h"
 #include "platform/host/line_end.h"
+#include "platform/host/modem/hayes_commands.h"
 #include "platform/host/modem/hayes_mode.h"
-#include "platform/host/net/tcp_connection.h"
-#include "platform/host/net/telnet.h"
 #include "platform/machine_clock.h"
 
 namespace {
@@ -36,11 +35,6 @@ struct Modem {
     uint32_t uartBitsPerSecond = 1200;
     bool dtr          = false;
     bool hangUpWanted = false;
-    DialAttempt dial;
-    bool demoOnLine = false;      // connected to the demo service in process
-    DemoSession demo;
-    std::string demoOut;          // what the demo service has sent and the program not yet taken
-    TelnetSession session;
     uint64_t lastProgramByteUs = 0;
     uint64_t hostHeldUntilUs   = 0;  // the host's bytes wait in the socket until then
 };
@@ -84,17 +78,8 @@ ModemAction Apply(Modem* m, ModemEvent event, uint8_t byte = 0) {
         m->hangUpWanted = true;
         Say(m, ModemResult::kNoCarrier);
         break;
-    case ModemAction::kDiscardConnection: break;  // the worker closes what it was handed
-    case ModemAction::kForward: {
-        if (m->demoOnLine) {
-            m->demoOut += DemoSessionReceive(&m->demo, byte);
-            break;
-        }
-        std::string escaped;
-        TelnetEscape(m->session, byte, &escaped);
-        m->line.toFarEnd.Push(escaped);
-        break;
-    }
+    case ModemAction::kDiscardConnection: break;  // Connected closes what it was handed
+    case ModemAction::kForward: LineSend(&m->line, byte); break;
     }
     return step.action;
 }
@@ -138,8 +123,8 @@ void OnlineByte(Modem* m, uint8_t byte) {
     }
 }
 
-void Transmit(void* context, uint8_t byte) {
-    Modem* m = static_cast<Modem*>(context);
+void Transmit(void* line, uint8_t byte) {
+    Modem* m = LineOwner<Modem>(line);
     CheckGuard(m);
     if (ModemInCommandMode(m->mode)) {
         CommandByte(m, byte);
@@ -152,34 +137,15 @@ void Transmit(void* context, uint8_t byte) {
     }
 }
 
-void CloseConnection(Modem* m) {
-    DialCancel(&m->dial);
-    LineClose(&m->line);
-    m->line.toFarEnd.Clear();
-    m->demoOnLine = false;
-    m->demoOut.clear();
-}
-
 // The dial is decided: connected to a host or the demo, or failed.
 void Connected(Modem* m, int fd, bool telnet) {
     if (Apply(m, ModemEvent::kConnected) == ModemAction::kDiscardConnection) {
-        m->line.fd = fd;  // a connection nobody wants any more
-        LineClose(&m->line);
+        if (fd >= 0) close(fd);  // a connection nobody wants any more
         return;
     }
     m->line.toFarEnd.Clear();
-    if (fd < 0) {
-        m->demoOnLine = true;
-        m->demoOut    = DemoSessionStart(&m->demo);
-        return;
-    }
-    m->line.fd              = fd;
-    m->line.isSocket        = true;
-    m->line.writeStuckSince = NowMicroseconds();
-    m->session              = telnet ? TelnetSession{} : TelnetDetectingSession();
-    std::string opening;
-    if (telnet) TelnetStart(&m->session, &opening);
-    m->line.toFarEnd.Push(opening);
+    LineConnect(&m->line, fd < 0 ? FarEnd::kDemo : telnet ? FarEnd::kTelnet : FarEnd::kMaybeTelnet, fd,
+                NowMicroseconds());
 }
 
 void StartDial(Modem* m) {
@@ -193,16 +159,16 @@ void StartDial(Modem* m) {
     case DialTarget::Kind::kHost: break;
     }
     const uint64_t wait = static_cast<uint64_t>(m->settings.registers[kRegisterCarrierWait]) * 1000000;
-    DialStart(&m->dial, m->dialTarget.host, m->dialTarget.port, NowMicroseconds() + wait);
+    DialStart(&m->line.dial, m->dialTarget.host, m->dialTarget.port, NowMicroseconds() + wait);
 }
 
 void PollDial(Modem* m, uint64_t now) {
     if (m->mode != ModemMode::kDialling) {  // abandoned by a key or a hang-up
-        DialCancel(&m->dial);
+        DialCancel(&m->line.dial);
         return;
     }
     int fd = -1;
-    switch (DialPoll(&m->dial, now, &fd)) {
+    switch (DialPoll(&m->line.dial, now, &fd)) {
     case DialOutcome::kDialling: return;
     case DialOutcome::kConnected: Connected(m, fd, m->dialTarget.telnet); return;
     case DialOutcome::kRefused: m->dialFailure = ModemResult::kBusy; break;
@@ -211,70 +177,45 @@ void PollDial(Modem* m, uint64_t now) {
     Apply(m, ModemEvent::kDialFailed);
 }
 
-// Reads what the host sent, as far as the buffer for the program has room; false
-// when it has closed the connection. In command mode the host's bytes are dropped.
-bool ReadHost(Modem* m) {
-    std::string raw;
-    if (LineRead(&m->line, &raw) == LineIo::kClosed) return false;
-    std::string data, replies;
-    for (char c : raw) TelnetReceive(&m->session, static_cast<uint8_t>(c), &data, &replies);
-    if (ModemOnline(m->mode)) m->line.toProgram.Push(data);
-    m->line.toFarEnd.Push(replies);
-    return true;
-}
-
-void Service(void* context, uint64_t now) {
-    Modem* m = static_cast<Modem*>(context);
+void Service(LineEnd* line, uint64_t now) {
+    Modem* m = LineOwner<Modem>(line);
     if (m->hangUpWanted) {
         // Bytes the program sent before it hung up (a reset string at the end,
         // say) reach the host before the connection closes, as far as the
         // socket takes them at once.
-        LineWrite(&m->line, now);
-        CloseConnection(m);
+        LineWriteNow(line, now);
+        LineHangUp(line);
         m->hangUpWanted = false;
     }
     CheckGuard(m);
     if (m->dialPending) StartDial(m);
-    if (m->dial.active) PollDial(m, now);
-    if (m->demoOnLine) {
-        if (ModemOnline(m->mode) && now >= m->hostHeldUntilUs) {
-            const size_t take = std::min(m->demoOut.size(), m->line.toProgram.Room());
-            m->line.toProgram.Push(std::string_view(m->demoOut).substr(0, take));
-            m->demoOut.erase(0, take);
-        }
-        return;
-    }
-    if (m->line.fd < 0) return;
-    const bool held = now < m->hostHeldUntilUs;
-    bool alive = held || ReadHost(m);
-    if (alive) alive = LineWrite(&m->line, now) == LineIo::kOk && !LineWriteStuck(m->line, now, kStuckMicros);
-    if (!alive) {
-        CloseConnection(m);
-        Apply(m, ModemEvent::kRemoteClosed);
-    }
+    if (line->dial.active) PollDial(m, now);
 }
 
-void Watch(void* context, uint64_t now, LoopWaitSet* set) {
-    Modem* m = static_cast<Modem*>(context);
-    const bool counting = m->mode == ModemMode::kPlus1 || m->mode == ModemMode::kPlus2 ||
-                          m->mode == ModemMode::kPlus3;
-    if (counting) WakeAt(set, m->lastProgramByteUs + GuardTimeMicroseconds(m->settings));
-    if (m->dialPending || m->hangUpWanted) WakeAt(set, now);
-    DialWatch(m->dial, set);
-    if (m->demoOnLine && !m->demoOut.empty() && m->line.toProgram.Room() > 0)
-        WakeAt(set, std::max(now, m->hostHeldUntilUs));
-    if (m->line.fd < 0) return;
-    if (now < m->hostHeldUntilUs) {
-        WakeAt(set, m->hostHeldUntilUs);
-        WakeOn(set, m->line.fd, false, !m->line.toFarEnd.Empty());
-        return;
-    }
-    LineWatch(m->line, set);
-    if (!m->line.toFarEnd.Empty()) WakeAt(set, m->line.writeStuckSince + kStuckMicros + 1);
+// The host's first bytes wait until CONNECT has crossed the line; in command
+// mode what the host sends is dropped.
+LineFlow Flow(const LineEnd& line, uint64_t now) {
+    const Modem& m = LineOwner<Modem>(line);
+    if (now < m.hostHeldUntilUs) return LineFlow::kHeld;
+    return ModemOnline(m.mode) ? LineFlow::kOn : LineFlow::kDropped;
 }
 
-void SetControlLines(void* context, bool dtr, bool) {
-    Modem* m = static_cast<Modem*>(context);
+void Ended(LineEnd* line, const std::string&) {
+    LineHangUp(line);
+    Apply(LineOwner<Modem>(line), ModemEvent::kRemoteClosed);
+}
+
+void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
+    const Modem& m = LineOwner<Modem>(line);
+    const bool counting = m.mode == ModemMode::kPlus1 || m.mode == ModemMode::kPlus2 ||
+                          m.mode == ModemMode::kPlus3;
+    if (counting) WakeAt(set, m.lastProgramByteUs + GuardTimeMicroseconds(m.settings));
+    if (m.dialPending || m.hangUpWanted) WakeAt(set, now);
+    if (line.farEnd != FarEnd::kNone && now < m.hostHeldUntilUs) WakeAt(set, m.hostHeldUntilUs);
+}
+
+void SetControlLines(void* line, bool dtr, bool) {
+    Modem* m = LineOwner<Modem>(line);
     if (m->dtr && !dtr) {
         m->line.toProgram.Clear();          // what was still on the line is lost
         Apply(m, ModemEvent::kDtrDropped);  // hang up, as &D2 does
@@ -282,45 +223,43 @@ void SetControlLines(void* context, bool dtr, bool) {
     m->dtr = dtr;
 }
 
-void SetLineConfig(void* context, SerialLineConfig config) {
-    Modem* m = static_cast<Modem*>(context);
+void SetLineConfig(void* line, SerialLineConfig config) {
+    Modem* m = LineOwner<Modem>(line);
     if (config.bitsPerSecond > 0) m->uartBitsPerSecond = config.bitsPerSecond;
 }
 
 // A modem that is switched on raises CTS whatever RTS says (no hardware flow control).
 bool ClearToSend(void*) { return true; }
 
-bool CarrierDetect(void* context) {
-    Modem* m = static_cast<Modem*>(context);
+bool CarrierDetect(void* line) {
+    const Modem* m = LineOwner<Modem>(line);
     return ModemOnline(m->mode) || m->mode == ModemMode::kHeld;
 }
 
-void Stop(void* context) {
-    Modem* m = static_cast<Modem*>(context);
-    LineWrite(&m->line, 0);  // the last bytes, as far as they go at once
-    CloseConnection(m);
-    delete m;
-}
+void Free(LineEnd* line) { delete LineOwner<Modem>(line); }
+
+constexpr LineKind kModem = {
+    .transmitByte = Transmit,
+    .setControlLines = SetControlLines,
+    .setLineConfig = SetLineConfig,
+    .clearToSend = ClearToSend,
+    .carrierDetect = CarrierDetect,
+    .service = Service,
+    .flow = Flow,
+    .ended = Ended,
+    .watch = Watch,
+    .free = Free,
+    .closedWords = "closed by the host",
+};
 
 }  // namespace
 
-void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, int,
+void OpenModemEndpoint(const std::vector<ModemDirectoryEntry>& directory, int comIndex,
                        SerialEndpoint* endpoint) {
-    Modem* m     = new Modem;
-    m->directory = directory;
-
-    *endpoint                 = SerialEndpoint{};
-    endpoint->context         = m;
-    endpoint->transmitByte    = Transmit;
-    endpoint->setControlLines = SetControlLines;
-    endpoint->setLineConfig   = SetLineConfig;
-    endpoint->setBreak        = [](void*, bool, uint64_t) {};
-    endpoint->clearToSend     = ClearToSend;
-    endpoint->carrierDetect   = CarrierDetect;
-    endpoint->service         = Service;
-    endpoint->watch           = Watch;
-    endpoint->stop            = Stop;
-    UseLineBuffers<Modem>(endpoint);
+    Modem* m            = new Modem;
+    m->directory        = directory;
+    m->line.stuckMicros = kStuckMicros;
+    *endpoint           = LineEndpoint(&m->line, &kModem, m, comIndex);
 }
 
 bool CreateModemEndpoint(int comIndex, SerialEndpoint* endpoint, std::string*) {

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/net/name_lookup.h"
+
 bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port) {
     size_t colon;
     std::string name;
@@ -66,6 +68,16 @@ bool TryNextAddress(DialAttempt* dial) {
     return false;
 }
 
+// Takes the lookup's answer once it is there and starts connecting; false while it is awaited.
+bool LookupAnswered(DialAttempt* dial) {
+    if (!NameLookupDone(dial->lookup, &dial->addresses, &dial->lookupError)) return false;
+    NameLookupEnd(dial->lookup);
+    dial->lookup = nullptr;
+    dial->next   = dial->addresses;
+    TryNextAddress(dial);
+    return true;
+}
+
 DialOutcome Finish(DialAttempt* dial, DialOutcome outcome) {
     CloseSocket(dial);
     DialCancel(dial);
@@ -81,17 +93,17 @@ void DialStart(DialAttempt* dial, const std::string& host, uint16_t port, uint64
     dial->refusedSeen = false;
     dial->lookupError = 0;
     dial->lastError   = 0;
-    addrinfo hints{};
-    hints.ai_family   = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    dial->lookupError = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &dial->addresses);
-    if (dial->lookupError != 0) dial->addresses = nullptr;
-    dial->next = dial->addresses;
-    TryNextAddress(dial);
+    dial->lookup      = NameLookupStart(host, port);
+    LookupAnswered(dial);
 }
 
 DialOutcome DialPoll(DialAttempt* dial, uint64_t now, int* socketFd) {
     if (!dial->active) return DialOutcome::kUnreachable;
+    if (dial->lookup && !LookupAnswered(dial)) {
+        if (now < dial->deadline) return DialOutcome::kDialling;
+        dial->lastError = ETIMEDOUT;  // the name server took too long: as a host that does not answer
+        return Finish(dial, DialOutcome::kUnreachable);
+    }
     for (;;) {
         if (dial->fd < 0) {
             return Finish(dial, dial->refusedSeen ? DialOutcome::kRefused : DialOutcome::kUnreachable);
@@ -123,12 +135,15 @@ DialOutcome DialPoll(DialAttempt* dial, uint64_t now, int* socketFd) {
 
 void DialWatch(const DialAttempt& dial, LoopWaitSet* set) {
     if (!dial.active) return;
+    if (dial.lookup) WakeOn(set, NameLookupWakeFd(*dial.lookup), true, false);
     WakeOn(set, dial.fd, false, true);
     WakeAt(set, dial.deadline);
 }
 
 void DialCancel(DialAttempt* dial) {
     CloseSocket(dial);
+    if (dial->lookup) NameLookupEnd(dial->lookup);
+    dial->lookup = nullptr;
     if (dial->addresses) freeaddrinfo(dial->addresses);
     dial->addresses = nullptr;
     dial->next      = nullptr;

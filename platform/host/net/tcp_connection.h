@@ -1,7 +1,7 @@
 // TCP connections for the serial endpoints: a connect that never blocks the
-// loop. The name is looked up at once (a phone book's hosts are few and
-// usually numeric or cached); the connect itself runs on, one address after
-// the other, while the loop services it.
+// loop. The name is looked up on the side (name_lookup.h) and the connect
+// runs on, one address after the other, while the loop services it; the
+// whole attempt, the lookup included, is decided by its deadline.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/machine_loop.h"
 
 struct addrinfo;
+struct NameLookup;
 
 // "host:port" (a name, an IPv4 address, or [v6]:port); false when malformed.
 bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port);
@@ -25,6 +26,7 @@ struct DialAttempt {
     bool active        = false;
     int fd             = -1;
     uint64_t deadline  = 0;  // machine time
+    NameLookup* lookup  = nullptr;  // while the name is being looked up
     addrinfo* addresses = nullptr;
     addrinfo* next      = nullptr;  // the address after the one being tried
     bool refusedSeen    = false;
