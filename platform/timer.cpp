@@ -17,8 +17,10 @@ constexpr uint64_t kMicrosecondsPerDay = 86400ull * 1000000ull;
 // The 8253's input clock, 1 193 182 Hz, divided by 65536: 18.2065 ticks a second.
 constexpr uint64_t kTimerInputHz = 1193182;
 // The last stretch before a deadline of WaitUntilMicroseconds is spun, not slept:
-// a host sleep may overshoot by about this much.
-constexpr uint64_t kSpinMicros = 300;
+// a host sleep may overshoot by about this much (with the host's prompt
+// wake-ups asked for; a wake-up later than this is the scheduler's, which no
+// spinning makes up for).
+constexpr uint64_t kSpinMicros = 150;
 
 int64_t WallMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(

@@ -17,6 +17,7 @@
 #include "platform/host/terminal.h"
 
 void HostRunStart() {
+    HostAskForPromptWakeups();
     ResetPrinter();
     ResetLineNotices();
     ResetTerminalInput();

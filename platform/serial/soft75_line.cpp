@@ -45,8 +45,10 @@ void MeasureFrame(Soft75Decoder& decoder) {
         const double sinceStart = static_cast<double>(decoder.edgeAt[i] - decoder.start);
         const double boundary =
             std::round(sinceStart / kSoft75CellMicroseconds) * kSoft75CellMicroseconds;
-        timing.edgeWorstDeviation =
-            std::max(timing.edgeWorstDeviation, std::fabs(sinceStart - boundary));
+        const double deviation    = std::fabs(sinceStart - boundary);
+        timing.edgeWorstDeviation = std::max(timing.edgeWorstDeviation, deviation);
+        ++timing.edges;
+        if (deviation > kSoft75EdgeTolerance) ++timing.edgesOff;
         previous = decoder.edgeAt[i];
     }
     ++timing.characters;

@@ -10,6 +10,8 @@
 
 constexpr int kSoft75BitsPerSecond = 75;
 constexpr double kSoft75CellMicroseconds = 1000000.0 / kSoft75BitsPerSecond;
+// What a transmitter's edge may be off its cell boundary and still count as on time (µs).
+constexpr double kSoft75EdgeTolerance = 500;
 
 // How well the transmitter kept its timing, over the characters it sent intact.
 struct Soft75LineTiming {
@@ -17,6 +19,8 @@ struct Soft75LineTiming {
     double cellShortest = 0;          // µs: per-cell length of the shortest run of equal bits
     double cellLongest = 0;           // µs: per-cell length of the longest
     double edgeWorstDeviation = 0;    // µs: worst distance of an edge from its cell boundary
+    uint64_t edges = 0;               // edges measured after the start edges
+    uint64_t edgesOff = 0;            // of those, more than kSoft75EdgeTolerance off their boundary
     uint64_t characterPeriods = 0;    // back-to-back characters measured start to start
     double characterShortest = 0;     // µs
     double characterLongest = 0;      // µs

@@ -6,8 +6,9 @@
 // Figures (counters): the shortest and longest bit cell, the worst distance
 // of an edge from its cell boundary, the shortest and longest character
 // (start edge to start edge, back to back), characters decoded bad, and
-// whether every character came back. The aim: every cell within 0.5 ms of
-// 13.333 ms, a character in 133.3 ms +- 1 ms, nothing bad, all intact.
+// whether every character came back, and how many edges were more than 0.5 ms
+// off their cell boundary. The aim: every cell within 0.5 ms of 13.333 ms, a
+// character in 133.3 ms +- 1 ms, nothing bad, all intact.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -64,6 +65,8 @@ void BM_SoftwareTransmitterCharacter(benchmark::State& state) {
     state.counters["cell_min_ms"]      = timing.cellShortest / 1000.0;
     state.counters["cell_max_ms"]      = timing.cellLongest / 1000.0;
     state.counters["edge_worst_ms"]    = timing.edgeWorstDeviation / 1000.0;
+    state.counters["edges"]            = static_cast<double>(timing.edges);
+    state.counters["edges_off"]        = static_cast<double>(timing.edgesOff);
     state.counters["char_min_ms"]      = timing.characterShortest / 1000.0;
     state.counters["char_max_ms"]      = timing.characterLongest / 1000.0;
     state.counters["chars_measured"]   = static_cast<double>(timing.characters);
