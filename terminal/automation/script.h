@@ -15,7 +15,7 @@
 
 #include "platform/dos.h"
 
-constexpr size_t kScriptLineLength   = 80;  // the rest of a longer line is skipped
+constexpr size_t kScriptLineLength   = 80;  // the rest of a longer line is skipped (within a bound)
 constexpr size_t kScriptKeywordLength = 7;
 constexpr size_t kLabelLength        = 10;  // colon included
 constexpr int kLabelSlots            = 10;
@@ -53,6 +53,8 @@ void CloseScriptFile(ScriptFile* file);
 // True when no line is left to read.
 bool ScriptAtEnd(ScriptFile* file);
 // The next line without its line end, cut to 80 characters; false at the end.
+// A line that could not be read whole (a failed read, or no line end within
+// the skip limit of the line reader) comes with readFailed set, and is the last.
 bool ReadScriptLine(ScriptFile* file, std::string* line);
 // The offset of the next line's first byte, and a jump there.
 uint32_t ScriptPosition(const ScriptFile& file);

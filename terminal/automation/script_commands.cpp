@@ -99,6 +99,7 @@ void Kies(ScriptRun& run, const std::string& argument) {
     std::string line;
     while (ReadScriptLine(&run.file, &line)) {
         ++run.lineNumber;
+        if (run.file.readFailed) return;  // the script ends with its message
         ExpandCarets(line);
         if (line == word) break;
         if (run.choiceTexts.size() == kChoiceTextCount) {

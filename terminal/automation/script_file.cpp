@@ -1,7 +1,10 @@
 // Reading a script file line by line, with the byte offset of every line so
 // that labels and HERHAAL can continue reading at a line seen before. A line
 // ends at LF (a CR before it is dropped); a Ctrl-Z ends the file, as in a
-// DOS text file.
+// DOS text file. A line that is not read whole (the read failed, or it does
+// not end within the skip limit) is returned with readFailed set: its caller
+// runs nothing of it, and the file ends there.
+#include "platform/line_reader.h"
 #include "terminal/automation/script.h"
 
 namespace {
@@ -34,6 +37,19 @@ bool NextIsEnd(ScriptFile* file) {
     return true;
 }
 
+struct LineSource {
+    ScriptFile* file;
+    int last = kNoMoreBytes;  // the last byte handed out
+};
+
+int NextScriptByte(void* source) {
+    auto* from = static_cast<LineSource*>(source);
+    ScriptFile* file = from->file;
+    if (!Fill(file)) return file->readFailed ? kByteReadError : kNoMoreBytes;
+    from->last = static_cast<uint8_t>(file->buffer[file->next++]);
+    return from->last;
+}
+
 }  // namespace
 
 bool OpenScriptFile(std::string_view name, ScriptFile* file) {
@@ -51,15 +67,21 @@ bool ScriptAtEnd(ScriptFile* file) { return NextIsEnd(file); }
 bool ReadScriptLine(ScriptFile* file, std::string* line) {
     line->clear();
     if (NextIsEnd(file)) return false;
-    bool cut = false;
-    while (!NextIsEnd(file)) {
-        const char c = file->buffer[file->next++];
-        if (c == '\n') break;
-        if (line->size() < kScriptLineLength) line->push_back(c);
-        else cut = true;
+    LineSource source{file};
+    const LineRead read = ReadLimitedLine(NextScriptByte, &source, kScriptLineLength, kLineSkipLimit, true, line);
+    if (read.textEnded) {
+        --file->next;  // the Ctrl-Z stays the end of what is held
+        NextIsEnd(file);
     }
-    // A CR belongs to the line end only when it came right before the LF.
-    if (!cut && !line->empty() && line->back() == '\r') line->pop_back();
+    // The last line of a file may end in CR alone.
+    if (source.last != '\n' && !read.cut && !line->empty() && line->back() == '\r') line->pop_back();
+    // A read that failed, or a line that does not end within far more than any
+    // line holds (a binary file, /dev/zero): nothing more is read.
+    if (read.end == LineEnd::kError || read.end == LineEnd::kEndless) {
+        file->readFailed = true;
+        file->buffer.resize(file->next);
+        file->endOfText = true;
+    }
     return true;
 }
 

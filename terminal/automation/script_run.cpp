@@ -27,12 +27,17 @@ JumpResult TakeJump(ScriptRun& run, std::string& line) {
     }
     const int64_t remembered = run.lineNumber;
     while (line != run.jumpTarget) {
-        if (!ReadScriptLine(&run.file, &line)) {
-            run.message    = run.file.readFailed ? kReadFailed : "Sprong niet gevonden";
+        const bool read = ReadScriptLine(&run.file, &line);
+        if (read) ++run.lineNumber;
+        if (run.file.readFailed) {
+            run.message = kReadFailed;  // on the line that could not be read
+            return JumpResult::kNotFound;
+        }
+        if (!read) {
+            run.message    = "Sprong niet gevonden";
             run.lineNumber = remembered;
             return JumpResult::kNotFound;
         }
-        ++run.lineNumber;
     }
     run.jumpPending = false;
     return JumpResult::kAtLabelLine;
@@ -50,6 +55,7 @@ void RunScript(std::string_view name) {
         while (!ScriptAtEnd(&run.file) && run.running && run.message.empty()) {
             if (!ReadScriptLine(&run.file, &line)) break;
             ++run.lineNumber;
+            if (run.file.readFailed) break;  // a line not read whole is not run
             if (run.jumpPending) {
                 const JumpResult jump = TakeJump(run, line);
                 if (jump != JumpResult::kAtLabelLine) continue;

@@ -1,5 +1,6 @@
 #include "terminal/automation/script.h"
 
+#include "platform/line_reader.h"
 #include "platform/speaker.h"
 #include "terminal/automation/automation_test_support.h"
 #include "terminal/automation/script_far_end.h"
@@ -48,6 +49,7 @@ ScriptFarEnd FastHost(std::vector<std::pair<std::string, std::string>> answers) 
 }
 
 TEST_F(ScriptTest, EachCaseSendsItsBytesAndEndsWithItsMessage) {
+    const std::string endless(kScriptLineLength + kLineSkipLimit + 1, 'x');
     const std::string elevenLabels = ":L1\n:L2\n:L3\n:L4\n:L5\n:L6\n:L7\n:L8\n:L9\n:L10\n:L11\n";
     const Case cases[] = {
         {"stop on line 1", "STOP\r\nZEND never\r\n", {}, "", "Script geSTOPt op regel 1"},
@@ -99,6 +101,14 @@ TEST_F(ScriptTest, EachCaseSendsItsBytesAndEndsWithItsMessage) {
         {"a line of 10,000 characters", std::string(10000, 'A') + "\nSTOP\n", {}, "", "Onbekend commando op regel 1"},
         {"a long zend sends the first 80 characters of its line", "ZEND " + std::string(10000, 'x') + "\nSTOP\n", {},
          std::string(75, 'x'), "Script geSTOPt op regel 2"},
+        // A line with no end within the line reader's skip limit is no text:
+        // nothing of it runs and the script ends there, wherever it is read.
+        {"a line that does not end", "ZEND a\n" + endless + "\nZEND b\n", {}, "a", "Script niet te lezen op regel 2"},
+        {"a line that does not end among kies replies", "KIES K\nA\n" + endless + "\nK\n", {}, "",
+         "Script niet te lezen op regel 3"},
+        {"a line that does not end in a forward jump", "SPRING L\nZEND a\n" + endless + "\n:L\nZEND b\n", {}, "",
+         "Script niet te lezen op regel 3"},
+        {"the last line may end in cr alone", "ZEND a\nSTOP\r", {}, "a", "Script geSTOPt op regel 2"},
         {"ctrl-z ends the file", "ZEND a\n\x1aSTOP\n", {}, "a", ""},
         {"binary bytes", std::string("\x01\xff\x00\x80 \x1b\n", 7), {}, "", "Onbekend commando op regel 1"},
     };

@@ -5,7 +5,8 @@
 # message the script must end with, in red on row 24 over what the host
 # sent (the screen is compared with the picture pagerender draws of exactly
 # that). Bad scripts (binary bytes, lines of 10,000 characters, a loop of
-# jumps that only ESC ends) leave the program going on and ending in order.
+# jumps that only ESC ends, no line end at all) leave the program going on and
+# ending in order.
 source "$(dirname "$0")/line_peer.bash"
 
 # After the script has started: nothing more comes from the host for a while
@@ -22,10 +23,17 @@ quiet_esc="{WAIT-QUIET 800}{ESC}"
 #   SHOWN     what the host sent, as the screen shows it (printf format)
 #   MESSAGE   the message on row 24 ("" for none)
 script_case() {
-    local name=$1 script=$2 keys=$3 received_bytes=$4 shown=$5 message=$6
-    shift 6
-    new_case "$name"
-    printf "$script" >"$dir/T.ZLS"
+    new_case "$1"
+    printf "$2" >"$dir/T.ZLS"
+    shift 2
+    script_run "$@"
+}
+
+# script_run KEYS RECEIVED SHOWN MESSAGE [PEER STEP...]: as script_case, with
+# the case's T.ZLS made already.
+script_run() {
+    local keys=$1 received_bytes=$2 shown=$3 message=$4
+    shift 4
     start_peer host listen "$@" eof
     run_zandloop "serial.com1=tcp:$peer_at" \
         "$calm{CTRL-HOME}{ALT-S}T{ENTER}$keys$settle{SHOT end.png}" LOCAL
@@ -65,6 +73,16 @@ script_case esc_in_wachtop 'ZEND go\nWACHTOP nooit\n' "$quiet_esc" "go" "nog nie
 script_case binary '\001\377\376\200\033x\n\000\032' "" "" "" "Onbekend commando op regel 1"
 long=$(printf 'x%.0s' $(seq 10000))
 script_case long_lines "ZEND $long\\nSTOP\\n" "" "$(printf 'x%.0s' $(seq 75))" "" "Script geSTOPt op regel 2"
+# No line end at all: a script that is /dev/zero, and one line of 100 MB (a
+# sparse file) after which nothing more is read.
+new_case dev_zero
+ln -s /dev/zero "$dir/T.ZLS"
+script_run "" "" "" "Script niet te lezen op regel 1"
+new_case line_of_100mb
+printf 'ZEND a\n' >"$dir/T.ZLS"
+truncate -s +100M "$dir/T.ZLS"
+printf '\nZEND b\n' >>"$dir/T.ZLS"
+script_run "" "a" "" "Script niet te lezen op regel 2"
 script_case endless_loop ':a\nSPRING a\n* end\n' "$quiet_esc" "" "" "Script afgebroken op regel 1"
 
 # A name that is not there (no line number), and an empty name (a beep, nothing runs).
