@@ -46,6 +46,7 @@ ended_in_order
 # Start-up, 1.5 s of script, the end; the resolver would wait 150 s.
 [ "$took_ms" -lt 6000 ] || fail "the run took $took_ms ms: the lookup held the program up"
 grep -q "^COM1: " "$dir/err" && fail "a line notice before the line's deadline"
+echo "ALT-X during a lookup that never ends: run $took_ms ms"
 
 # The line's deadline (10 s of machine time, moved on by the script) ends the
 # lookup as a connection that nobody answered.
