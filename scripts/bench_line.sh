@@ -9,8 +9,7 @@
 #             and a telnet host that sends requests for refused options without
 #             ever reading: the largest resident size while it lasts (goal:
 #             below 64 MB), and how long ALT-X takes to end the program.
-# window page a 1200 bit/s line (pace = on) bringing page after page into the
-#             window under Xvfb: the CPU the program uses (goal: below 5 %).
+# (What a line costs in the window is measured by scripts/bench_window.sh.)
 # The third argument measures another Zandloop (an older build) with this
 # build's linepeer, for figures side by side. Each run is bounded: a flood
 # whose resident size passes 2 GB is ended there.
@@ -24,7 +23,6 @@ for tool in "$zandloop" "$linepeer"; do
     [ -n "$tool" ] && [ -x "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
 done
 source scripts/bench_common.bash
-page=$(realpath data/demo/index.vdt)
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 
@@ -77,26 +75,3 @@ echo "Zandloop $zandloop, ${seconds} s each"
 flood flood_tcp tcp flood
 flood flood_telnet telnet flood
 flood flood_refusals telnet refuse-flood
-
-if command -v Xvfb >/dev/null; then
-    display=$((300 + RANDOM % 500))
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    sleep 1
-    steps=()
-    for _ in $(seq 40); do steps+=("send:$page"); done
-    peer window_page listen "${steps[@]}" eof
-    DISPLAY=:$display start window_page window "tcp:$peer_at" "" on
-    sleep 3  # the window opens, the first page comes
-    before=$(cpu_ticks "$pid")
-    t0=$(date +%s%N)
-    sleep 10
-    after=$(cpu_ticks "$pid")
-    t1=$(date +%s%N)
-    kill "$pid" "$peer" 2>/dev/null
-    wait "$pid" "$peer" 2>/dev/null
-    awk -v t=$((after - before)) -v hz="$ticks" -v ns=$((t1 - t0)) \
-        'BEGIN { printf "%-22s %6.2f %% of one core while 1200 bit/s pages arrive in the window\n", "window_page", 100 * t / hz / (ns / 1e9) }'
-else
-    echo "window page: no Xvfb, not measured"
-fi

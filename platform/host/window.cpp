@@ -35,8 +35,15 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
 // A changing picture is presented at most this often (about 60 times a second).
 constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
-// An idle program's host wait wakes this often for the window's events.
-constexpr uint64_t kEventWaitMicros = 10000;
+// Where the window system gives no descriptor, an idle program's host wait
+// wakes this often for the window's events.
+constexpr auto kEventTick = std::chrono::milliseconds(10);
+// After an event, what comes by other ways than the X connection (an input
+// method's text over D-Bus) is looked for on that tick for a while.
+constexpr auto kAfterEvents = std::chrono::milliseconds(100);
+// SDL's own housekeeping in its event pump (the screen saver held off) and the
+// sound device's close after silence run at least this often.
+constexpr auto kHousekeeping = std::chrono::seconds(1);
 
 struct Window {
     bool probed = false;
@@ -50,8 +57,12 @@ struct Window {
     bool exposed = false;            // the window needs its picture again
     bool swallowText = false;        // the last key press was taken whole: drop its text
     int altCode = -1;                // keypad digits typed with the left ALT held (-1: none)
+    int eventFd = -1;                // readable when the X server has events for us
+    bool pumpOwed = false;           // a present may have read events into the X library's queue
+    bool eventsWatched = false;      // the last host wait watched the descriptor: pump after it
     Clock::time_point lastPump{};
     Clock::time_point lastRedraw{};
+    Clock::time_point lastEvent{};
     int talking = 0;                 // inside calls that may reach the X server
 } host = {};
 
@@ -138,6 +149,7 @@ void Redraw() {
     const TalkingToDisplay talking;
     if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrame(&host.frame);
     host.lastRedraw = Clock::now();
+    host.pumpOwed = true;
     SDL_Surface* surface = SDL_GetWindowSurface(host.window);
     if (surface == nullptr) {
         if (!host.surfaceFailed) std::fprintf(stderr, "window: %s\n", SDL_GetError());
@@ -187,17 +199,28 @@ void Redraw() {
 
 void ServiceWindow(void*, uint64_t) { HostDisplayPoll(); }
 
-// The next wake-up: the next frame once the previous one is a refresh old, or the events.
+// The next wake-up: the next frame once the previous one is a refresh old,
+// and the window's events: where there is a descriptor for them (the X
+// connection), nothing else wakes a quiet window; else a short tick. The
+// descriptor shows only what the X library has not read yet, so after a
+// present (which reads what has come) the events are pumped before it is
+// trusted again, and for a moment after events on the tick as well.
 void WatchWindow(void*, uint64_t now, LoopWaitSet* set) {
     if (host.window == nullptr) return;
-    uint64_t wait = kEventWaitMicros;
-    if (VideoFrameChanged() || host.exposed) {
-        const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - host.lastRedraw);
-        const uint64_t refresh = std::chrono::duration_cast<std::chrono::microseconds>(kRedrawInterval).count();
-        const uint64_t elapsed = static_cast<uint64_t>(since.count());
-        wait = elapsed >= refresh ? 0 : std::min<uint64_t>(wait, refresh - elapsed);
+    const Clock::time_point at = Clock::now();
+    Clock::time_point next = host.lastPump + kEventTick;
+    if (host.eventFd >= 0) {
+        if (host.pumpOwed || at - host.lastEvent < kAfterEvents) {
+            next = host.lastPump + kPumpInterval;
+        } else {
+            WakeOn(set, host.eventFd, true, false);
+            host.eventsWatched = true;
+            next = host.lastPump + kHousekeeping;
+        }
     }
-    WakeAt(set, now + wait);
+    if (VideoFrameChanged() || host.exposed) next = std::min(next, host.lastRedraw + kRedrawInterval);
+    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next - at).count();
+    WakeAt(set, now + static_cast<uint64_t>(std::max<int64_t>(wait, 0)));
 }
 
 void CloseWindow() {
@@ -205,6 +228,8 @@ void CloseWindow() {
     HostSoundClose();
     if (host.window && host.talking == 0) SDL_DestroyWindow(host.window);
     host.window = nullptr;
+    host.eventFd = -1;
+    host.pumpOwed = host.eventsWatched = false;
     host.surface = nullptr;
     host.surfaceFailed = false;
     host.frame = VideoFrame{};
@@ -262,6 +287,7 @@ void HostDisplayGraphicsEntered() {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return;
     }
+    host.eventFd = WindowEventDescriptor(host.window);
     SDL_StartTextInput();
     HostSoundOpen();
     host.exposed = true;
@@ -283,11 +309,12 @@ void HostDisplayPoll() {
     if (host.window == nullptr) return;
     const Clock::time_point now = Clock::now();
     // A change is presented at the first service point once the last frame is a refresh old.
-    if (now - host.lastPump < kPumpInterval) {
+    if (now - host.lastPump < kPumpInterval && !host.eventsWatched) {
         if ((host.exposed || VideoFrameChanged()) && now - host.lastRedraw >= kRedrawInterval) Redraw();
         return;
     }
     host.lastPump = now;
+    host.pumpOwed = host.eventsWatched = false;
     const TalkingToDisplay talking;
     HostSoundIdle();
     SDL_Event event;
@@ -318,7 +345,10 @@ void HostDisplayPoll() {
     // The close button (one press gives both a close and a quit event) is ALT-X,
     // the program's own quit key, so its orderly shutdown runs.
     if (closeAsked) PushBiosKey(0x00, 0x2D);
-    if (activity) NoteMachineActivity();
+    if (activity) {
+        host.lastEvent = now;
+        NoteMachineActivity();
+    }
     if (host.exposed || (VideoFrameChanged() && now - host.lastRedraw >= kRedrawInterval)) Redraw();
 }
 

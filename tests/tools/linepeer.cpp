@@ -34,6 +34,11 @@
 //   flood:S         random bytes as fast as the line takes them, for S seconds (reading on)
 //   refuse-flood:S  telnet requests for options nobody offers (IAC DO 24, 31, 32, ...)
 //                   as fast as the line takes them for S seconds, never reading
+//   beat:MS:TEXT    TEXT's bytes one at a time, MS milliseconds apart (reading on),
+//                   printing on standard output "linepeer: sent HH at US" for each:
+//                   the byte in hex and when it went, in microseconds of the
+//                   host's monotonic clock (the clock another program on this
+//                   machine reads, for measuring what the terminal makes of it)
 //   timed:N         wait until N more bytes have come, then print on standard output
 //                   "linepeer: N bytes in MS ms" (first to last byte of them)
 //
@@ -48,6 +53,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -224,7 +230,7 @@ void RunStep(const std::string& step) {
     const size_t colon     = step.find(':');
     const std::string verb = step.substr(0, colon);
     const std::string arg  = colon == std::string::npos ? "" : step.substr(colon + 1);
-    const bool writes      = verb == "send" || verb == "text";
+    const bool writes      = verb == "send" || verb == "text" || verb == "beat";
     if (peer.line < 0 && (writes || verb == "expect")) Fail(step + ": the line is closed");
     if (verb == "send") {
         Send(FileBytes(arg), step);
@@ -295,6 +301,25 @@ void RunStep(const std::string& step) {
             } else {
                 Pump(std::min(end, Clock::now() + std::chrono::milliseconds(10)));
             }
+        }
+    } else if (verb == "beat") {
+        const size_t split = arg.find(':');
+        if (split == std::string::npos) Fail("beat: no interval");
+        const auto interval     = std::chrono::milliseconds(Number(arg.substr(0, split)));
+        const std::string bytes = Unescape(arg.substr(split + 1));
+        auto next               = Clock::now();
+        for (const char byte : bytes) {
+            while (Clock::now() < next) {
+                if (Clock::now() >= peer.deadline) TimedOut(step);
+                if (!Pump(std::min(next, peer.deadline))) std::this_thread::sleep_until(std::min(next, peer.deadline));
+            }
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            Send(std::string(1, byte), step);
+            std::printf("linepeer: sent %02X at %lld\n", static_cast<unsigned char>(byte),
+                        static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+            std::fflush(stdout);
+            next += interval;
         }
     } else if (verb == "timed") {
         const size_t from = peer.received.size();
