@@ -3,6 +3,7 @@
 
 #include "platform/keyboard.h"
 #include "terminal/automation/config.h"
+#include "terminal/automation/logfile.h"
 #include "terminal/common/beep.h"
 #include "terminal/common/menu_window.h"
 #include "terminal/display/decoder.h"
@@ -101,8 +102,14 @@ void Dial(int entry) {
         if (ReceiveChar(&received)) {
             if (window.size() == kReplyWindowLength) window.erase(0, 1);
             window.push_back(static_cast<char>(received));
-            PutChar(received);  // every reply of the modem is shown
+            // Every reply of the modem is shown, and recorded as the main loop
+            // records what the line brings (a host that answers before the
+            // connect reply matches is in the logfile too).
+            PutChar(received);
+            LogReceivedChar(received);
             done = HandleReplies(window);
+        } else {
+            LogfileLineQuiet();
         }
         uint8_t key = 0;
         if (DispatchKey(&key)) {

@@ -3,7 +3,12 @@
 // what the menu shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "platform/timer.h"
+#include "terminal/automation/logfile.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/line_menu_fixture.h"
 
@@ -125,6 +130,22 @@ TEST_F(DialerTest, ConfiguredRepliesEndTheDialWhereverTheyStandInTheWindow) {
         EXPECT_NE(page.find("Einde kiespoging"), std::string::npos);
         EXPECT_FALSE(BiosKeyWaiting());
     }
+}
+
+// The modem's answers (and a host's bytes that come before the connect reply)
+// go into a recording logfile as the main loop records: byte 26 left out.
+TEST_F(DialerTest, WhatArrivesWhileDiallingIsRecordedInTheLogfile) {
+    const std::string path = testing::TempDir() + "zl_dial_TRACE.ZLL";
+    std::remove(path.c_str());
+    ModemResponses.reply[3] = "CONNECT 2400";
+    ASSERT_TRUE(OpenLogfile(path));
+    Arrives(std::string_view("ATDT09007575\r\x1a\r\nhost\x00\r\nCONNECT 2400\r\n", 37));
+    Dial(1);
+    CloseLogfile();
+    std::ifstream in(path, std::ios::binary);
+    const std::string recorded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(recorded, std::string("ATDT09007575\r\r\nhost\x00\r\nCONNECT 2400", 34));
+    std::remove(path.c_str());
 }
 
 TEST_F(DialerTest, ReplyThatBeginsAnotherMatchesFirst) {
