@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "terminal/automation/script_message.h"
 #include "terminal/common/beep.h"
 #include "terminal/shell/main_block.h"
@@ -14,11 +15,14 @@ LogfileState logfile = {};
 namespace {
 
 // However the program ends (also without CloseDown, as when the headless
-// runner gives up on it), what was recorded reaches the file. Nothing is
-// shown or sounded any more at that point.
+// runner gives up on it), what was recorded reaches the file. The terminal
+// is given back by then: a write that fails is said on standard error.
 void WriteOutAtExit() {
-    if (logfile.handle >= 0 && !logfile.pending.empty())
-        DosWrite(logfile.handle, logfile.pending.data(), logfile.pending.size());
+    if (logfile.handle >= 0 && !logfile.pending.empty() &&
+        DosWrite(logfile.handle, logfile.pending.data(), logfile.pending.size()) != kDosOk) {
+        const std::string line = LogfileEndFailedText(logfile.name) + "\r\n";
+        DosWrite(kDosStandardError, line.data(), line.size());
+    }
     logfile.pending.clear();
 }
 
@@ -27,13 +31,20 @@ void RegisterExitWriteOut() {
     if (!registered) registered = std::atexit(WriteOutAtExit) == 0;
 }
 
-// The file is closed already: no logfile, a beep and the message; the terminal goes on.
+// The file is closed already: no logfile, a beep and the message; the terminal
+// goes on. Once graphics are left the program is ending: the text screen
+// names the file whose last part is missing.
 void ReportRecordingStopped() {
+    const std::string name = logfile.name;
     logfile  = LogfileState{};
     LogState = 0;
     Beep();
-    if (mainBlock.graphicsEntered) ShowScriptMessage(kLogWriteFailed);
-    else ConsoleWriteLine(kLogWriteFailed);
+    if (mainBlock.graphicsEntered) {
+        ShowScriptMessage(kLogWriteFailed);
+        return;
+    }
+    ConsoleWriteLine(LogfileEndFailedText(name));
+    AddReportLine("logfile_failed=" + name);
 }
 
 // Closes the file with what it holds.
@@ -59,10 +70,14 @@ bool OpenLogfile(std::string_view name) {
     const DosOpenMode mode = DosFileExists(name) ? DosOpenMode::kAppend : DosOpenMode::kCreate;
     DosHandle handle = -1;
     if (DosOpen(name, mode, &handle) != kDosOk) return false;
-    logfile  = LogfileState{handle, {}};
+    logfile  = LogfileState{handle, {}, std::string(name)};
     LogState = 2;
     RegisterExitWriteOut();
     return true;
+}
+
+std::string LogfileEndFailedText(std::string_view name) {
+    return "Logfile " + std::string(name) + " niet helemaal geschreven: het laatste deel ontbreekt";
 }
 
 void LogReceivedChar(uint8_t c) {

@@ -7,7 +7,8 @@
 // and when the logfile is closed, so a crash or a kill loses at most the
 // burst that was still arriving. A write that fails stops the recording:
 // the file is closed with what it holds, LogState goes to 0, a beep and a
-// message say so, and the terminal goes on.
+// message say so, and the terminal goes on. At the program's end a write
+// that fails is said on the text screen: what was recorded last is missing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,11 +25,16 @@ constexpr size_t kTypedFileNameLength = 40;
 struct LogfileState {
     DosHandle handle = -1;
     std::string pending;  // recorded, not written out yet
+    std::string name;     // as opened, for the word at the program's end
 };
 extern LogfileState logfile;
 
 // The message shown (and beeped) when a write fails.
 constexpr std::string_view kLogWriteFailed = "Schrijven logfile mislukt: gestopt";
+// At the program's end, on the text screen (or standard error once that is
+// given back): the name and what is lost. Headless, the report says
+// "logfile_failed=" and the name.
+std::string LogfileEndFailedText(std::string_view name);
 
 // Opens name for appending when it exists, else creates it; LogState 2 on success.
 bool OpenLogfile(std::string_view name);

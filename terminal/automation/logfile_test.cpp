@@ -155,6 +155,20 @@ TEST_F(LogfileTest, AFailedWriteStopsTheRecordingWithABeepAndAMessageAndTheTermi
     mainBlock.graphicsEntered = false;
 }
 
+// At the program's end (graphics left) a last write-out that fails is said on
+// the text screen, with the file's name, and beeped.
+TEST_F(LogfileTest, AWriteThatFailsAtTheProgramsEndIsSaidOnTheTextScreen) {
+    ASSERT_TRUE(OpenLogfile("/dev/full"));
+    LogText("the last burst");
+    const uint32_t beeps = SpeakerToneCount();
+    testing::internal::CaptureStdout();
+    CloseLogfile();
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, LogState);
+    EXPECT_EQ(beeps + 1, SpeakerToneCount());
+    EXPECT_EQ("Logfile /dev/full niet helemaal geschreven: het laatste deel ontbreekt\n", shown);
+}
+
 // Replay: three pages need three keys (two between the pages, one at the end);
 // FFs at the start and in a row cost none; ESC at a page break ends at once.
 TEST_F(LogfileTest, ReplayWaitsForAKeyBetweenPagesAndAtTheEnd) {

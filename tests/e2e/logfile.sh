@@ -6,7 +6,8 @@
 # three keys and ESC at a page break ends it, each page the picture that
 # pagerender --all draws of it; a logfile that is a directory, in a read-only
 # directory or on a full file system beeps (the last with its message) and
-# the program goes on and ends in order.
+# the program goes on and ends in order; full at the program's end, the text
+# screen says what is lost.
 source "$(dirname "$0")/line_peer.bash"
 
 open_trace="{ALT-L}oTRACE{ENTER}"
@@ -105,6 +106,24 @@ if mount_tmpfs "$dir/small" "size=8k"; then
     umount_all
 else
     echo "note: full skipped: cannot mount a file system here"
+fi
+
+# Full when the program ends: a script waits while recording, ALT-X and ESC
+# end it (its closing message is what the logfile still has to take), and the
+# last write-out fails. The text screen says so, and the program ends in order.
+new_case full_at_end
+if mount_tmpfs "$dir/small" "size=8k"; then
+    head -c 65536 /dev/zero >"$dir/small/filler" 2>/dev/null
+    printf 'WACHTOP nooit\r\n' >"$dir/T.ZLS"
+    run_zandloop "" "{ALT-L}osmall/TRACE{ENTER}{ALT-S}T{ENTER}" LOCAL
+    ended_in_order
+    grep -qxF "Logfile small/TRACE.ZLL niet helemaal geschreven: het laatste deel ontbreekt" "$dir/out" ||
+        fail "no word of the lost logfile bytes"
+    grep -qx "logfile_failed=small/TRACE.ZLL" "$dir/report" || fail "report: $(cat "$dir/report")"
+    grep -qx "beeps=1" "$dir/report" || fail "no beep: $(cat "$dir/report")"
+    umount_all
+else
+    echo "note: full_at_end skipped: cannot mount a file system here"
 fi
 
 [ "$failures" -eq 0 ] && echo "ok"
