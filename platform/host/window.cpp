@@ -305,6 +305,8 @@ void HostDisplayGraphicsLeft() { CloseWindow(); }
 
 bool HostWindowOpen() { return host.window != nullptr; }
 
+SDL_Window* HostSdlWindow() { return host.window; }
+
 void HostDisplayPoll() {
     if (host.window == nullptr) return;
     const Clock::time_point now = Clock::now();
@@ -326,8 +328,11 @@ void HostDisplayPoll() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     closeAsked = true;
-                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    host.exposed = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // A new surface, whatever its size: everything is drawn again.
+                    host.picture = WindowPicture{};
                     host.exposed = true;
                 }
                 break;

@@ -9,9 +9,12 @@
 #include "platform/bios.h"
 #include "platform/host/display.h"
 #include "platform/host/window.h"
+#include "platform/host/window_picture.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 #include "platform/video.h"
+#include "platform/video/video_state.h"
 
 namespace {
 class Window : public testing::Test {
@@ -120,6 +123,54 @@ TEST_F(Window, CloseButtonPressesAltXOnce) {
     Pump();
     EXPECT_EQ(NextKey(), 0x2D00);
     EXPECT_EQ(NextKey(), 0);
+}
+
+// What the window's surface holds, as 0x00RRGGBB.
+std::vector<uint32_t> SurfacePixels(SDL_Surface* surface) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGB888, pixels.data(), surface->w * 4);
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+    return pixels;
+}
+
+// After every change and at every size, the window holds what a fresh redraw
+// of display memory at that size would give (the changed rows alone are drawn
+// between resizes, everything after one).
+TEST_F(Window, ShowsDisplayMemoryAtAnySizeAfterEachChange) {
+    SetMode(0x0010);
+    ASSERT_TRUE(HostWindowOpen());
+    SDL_Window* window = HostSdlWindow();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        int width, height;
+        uint16_t offsets[2];  // bytes of all four planes set: eight white pixels each
+    } steps[] = {{640, 480, {0, 80 * 349 + 79}}, {640, 480, {80 * 100 + 7, 80 * 250 + 3}},
+                 {800, 600, {80 * 349 + 78, 80 * 1 + 1}}, {1000, 500, {80 * 200, 80 * 201}},
+                 {1000, 500, {80 * 13 + 40, 80 * 300 + 9}}, {640, 480, {80 * 300 + 1, 80 * 5 + 5}}};
+    for (const auto& step : steps) {
+        SDL_SetWindowSize(window, step.width, step.height);
+        for (const uint16_t offset : step.offsets) PokeByte(0xA000, offset, 0xFF);
+        SDL_Surface* surface = nullptr;
+        for (int tries = 0; tries < 200; ++tries) {  // the X server's answer to the resize
+            Pump();
+            surface = SDL_GetWindowSurface(window);
+            if (surface && surface->w == step.width && surface->h == step.height && !VideoFrameChanged()) break;
+        }
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->w, step.width);
+        ASSERT_EQ(surface->h, step.height);
+        VideoFrame frame;
+        DrawVideoFrame(&frame);
+        WindowPicture fresh;
+        LayOutWindowPicture(&fresh, step.width, step.height, frame.width, frame.height);
+        int top = 0, bottom = 0;
+        ScaleFrameRows(&fresh, frame, 0, static_cast<int>(frame.height) - 1, &top, &bottom);
+        const std::vector<uint32_t> shown = SurfacePixels(surface);
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != fresh.pixels[i];
+        EXPECT_EQ(differing, 0u) << step.width << "x" << step.height << " at " << step.offsets[0];
+    }
 }
 
 int CountKeyPresses(void* count, SDL_Event* event) {
