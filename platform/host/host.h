@@ -17,7 +17,7 @@ struct SerialEndpoint;
 
 // MachineStart: the host's side of a new run (no printout open, no line
 // notices, the terminal's input looked at afresh, the key script runner
-// started when the profile asks for one).
+// started when the profile asks for one, sleeps that end on time).
 void HostRunStart();
 // MachineStop: the window closed, the runner stopped, the terminal's modes
 // given back.
@@ -149,12 +149,6 @@ struct HostWatch {
 // Sleeps until one of the descriptors is ready or timeoutMicroseconds have
 // passed (0: only look; negative: no limit), then fills in the results.
 void HostWaitFor(std::vector<HostWatch>* watches, int64_t timeoutMicroseconds);
-// Asks the host to end the program's sleeps on time: the timer slack (how
-// late the kernel may end a sleep to batch wake-ups) down to a microsecond,
-// and a short time slice, so that a wake-up at a deadline runs at once also
-// when every core is busy. Both need no privileges; where the host refuses,
-// sleeps simply end as before.
-void HostAskForPromptWakeups();
 // The host's monotonic clock.
 uint64_t HostMonotonicMicroseconds();
 // The descriptor of the starting terminal's input, for the wait on typed keys.

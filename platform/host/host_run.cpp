@@ -2,10 +2,14 @@
 // and gives back at the end, the runtime directory, and the checks of the
 // profile's values that name host things.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/host/display.h"
@@ -16,8 +20,44 @@
 #include "platform/host/printer/prn_device.h"
 #include "platform/host/terminal.h"
 
+namespace {
+
+// The kernel's record for sched_getattr and sched_setattr (no wrapper in libc).
+struct SchedulingAttributes {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;  // for the normal policy: the time slice asked for (ns)
+    uint64_t deadline;
+    uint64_t period;
+};
+
+// A slice this short gives a woken thread an early virtual deadline under the
+// kernel's EEVDF scheduler, so it preempts the running task at its wake-up
+// instead of waiting up to a full slice (3 ms) for its turn.
+constexpr uint64_t kSliceNanoseconds = 100000;
+
+// Asks the host to end the program's sleeps on time: the timer slack (how
+// late the kernel may end a sleep to batch wake-ups) down to a microsecond,
+// and a short time slice, so that a wake-up at a deadline mostly runs at once
+// also when every core is busy. Both need no privileges; where the host
+// refuses, sleeps simply end as before.
+void AskForPromptWakeups() {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    SchedulingAttributes attributes{};
+    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0) return;
+    if (attributes.policy != SCHED_OTHER) return;  // a policy the user chose is left alone
+    attributes.size    = sizeof attributes;
+    attributes.runtime = kSliceNanoseconds;
+    syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
+
+}  // namespace
+
 void HostRunStart() {
-    HostAskForPromptWakeups();
+    AskForPromptWakeups();
     ResetPrinter();
     ResetLineNotices();
     ResetTerminalInput();
