@@ -64,6 +64,17 @@ cmp -s "$dir/back.png" "$dir/before.png" || fail "the third key did not end the 
 cmp -s "$dir/esc.png" "$dir/before.png" || fail "ESC at the page break did not end the replay"
 grep -qx "beeps=0" "$dir/report" || fail "replay beeped: $(cat "$dir/report")"
 
+# Dialled with ALT-K while recording: the modem's echo and its connect reply
+# are in the file before the host's first page, as they were shown.
+new_case dial_recorded
+cp "$source/data/Zandloop.CFG" "$dir/"
+run_zandloop "serial.com1=modem" "$calm$open_trace{ALT-K}1$reply"
+ended_in_order
+head -c 14 "$dir/TRACE.ZLL" | cmp -s - <(printf 'ATDT09007575\r\r') ||
+    fail "TRACE.ZLL does not start with the dial's echo: $(head -c 40 "$dir/TRACE.ZLL" | od -c | head -3)"
+grep -aq "CONNECT 1200" "$dir/TRACE.ZLL" || fail "no connect reply in TRACE.ZLL"
+tail -c "$(stat -c %s "$index")" "$dir/TRACE.ZLL" | cmp -s - "$index" || fail "TRACE.ZLL does not end with the index page"
+
 # O on names that cannot be written: a directory, a directory that does not exist.
 new_case unwritable
 mkdir "$dir/DIR.ZLL"
