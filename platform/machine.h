@@ -49,6 +49,9 @@ struct MachineProfile {
     std::string keyScript;                   // [headless] keys = key script text, or @file
     std::string screenshotDirectory = ".";   // [headless] screenshots = directory for PNGs
     uint32_t keyDelayMs = 0;                 // [headless] key_delay = pause before each scripted key
+    // [headless] clock = real|virtual: virtual, a headless run does not sleep while nothing
+    // outside the program is open; the machine clock moves straight to the next deadline.
+    bool virtualClock = false;
     std::string reportFile;                  // [headless] report = file written at exit ("beeps=N", "exit=N")
 };
 

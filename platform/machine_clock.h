@@ -15,3 +15,6 @@ void UseManualMachineClock(bool manual);
 bool MachineClockIsManual();
 // Manual clock only: moves it forward to at (never back).
 void SetManualMachineClock(uint64_t at);
+// A clock that follows the host's: moves it forward to at (never back), as a wait
+// that was not slept.
+void SkipMachineClockTo(uint64_t at);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/interrupts.h"
+#include "platform/machine.h"
 #include "platform/machine_clock.h"
 #include "platform/outside_end.h"
 #include "platform/timer.h"
@@ -29,6 +30,10 @@ void ServiceClients(uint64_t now) {
         if (client.service) client.service(client.context, now);
 }
 
+// A headless run on the virtual clock does not sleep through a wait that only the
+// program's own deadlines can end (see docs/headless.md).
+bool SkipsIdleWaits() { return Profile().virtualClock && Profile().output == DisplayOutput::kHeadless; }
+
 // One host wait of at most timeout microseconds (host time) on what the clients watch.
 void HostWaitOnce(uint64_t now, uint64_t deadline) {
     LoopWaitSet set;
@@ -40,6 +45,12 @@ void HostWaitOnce(uint64_t now, uint64_t deadline) {
         // Tests: the descriptors are only looked at, and the clock jumps to the next deadline.
         HostWaitFor(&set.watches, 0);
         if (until != kNoDeadline && until > now) SetManualMachineClock(until);
+        return;
+    }
+    if (!set.outside && until != kNoDeadline && SkipsIdleWaits()) {
+        // Nothing outside can bring a byte before the deadline: it comes at once.
+        HostWaitFor(&set.watches, 0);
+        SkipMachineClockTo(until);
         return;
     }
     const int64_t timeout = until == kNoDeadline ? -1 : static_cast<int64_t>(until > now ? until - now : 0);

@@ -18,16 +18,32 @@ constexpr uint64_t kNoDeadline = UINT64_MAX;
 struct LoopWaitSet {
     std::vector<HostWatch> watches;
     uint64_t deadline = kNoDeadline;  // on the machine clock
+    // Something outside the program is open (a line's far end, a pty, the terminal):
+    // bytes may come from it at any moment, so the wait must follow the host's clock.
+    bool outside = false;
 };
 inline void WakeAt(LoopWaitSet* set, uint64_t deadline) {
     if (deadline < set->deadline) set->deadline = deadline;
 }
+// A descriptor of the outside (a line's far end, a connect under way, the terminal);
+// an open one counts as outside even while it is not waited on.
 inline void WakeOn(LoopWaitSet* set, int fd, bool read, bool write) {
-    if (fd < 0 || (!read && !write)) return;
+    if (fd < 0) return;
+    set->outside = true;
+    if (!read && !write) return;
     HostWatch watch;
     watch.fd    = fd;
     watch.read  = read;
     watch.write = write;
+    set->watches.push_back(watch);
+}
+// The program's own wake-up descriptor (written by its signal handler): waited on,
+// but no sign that anything outside is open.
+inline void WakeOnOwn(LoopWaitSet* set, int fd) {
+    if (fd < 0) return;
+    HostWatch watch;
+    watch.fd   = fd;
+    watch.read = true;
     set->watches.push_back(watch);
 }
 

@@ -51,6 +51,6 @@ void ResetOutsideEnd() {
     LoopClient client;
     client.context = &outsideEnd;
     client.service = [](void*, uint64_t) { TerminalDrainSignalWake(); };
-    client.watch   = [](void*, uint64_t, LoopWaitSet* set) { WakeOn(set, TerminalSignalWakeFd(), true, false); };
+    client.watch   = [](void*, uint64_t, LoopWaitSet* set) { WakeOnOwn(set, TerminalSignalWakeFd()); };
     AddLoopClient(client);
 }

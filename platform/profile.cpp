@@ -13,7 +13,7 @@
 //   [drives]   a .. z = host directory, or none  (C: is the start directory by default)
 //   [printer]  prn
 //   [display]  output, scale
-//   [headless] keys, screenshots, key_delay, report
+//   [headless] keys, screenshots, key_delay, clock, report
 // Names are matched in any letter case; on/off, yes/no, true/false and 1/0 are
 // all understood for switches. The first bad line ends loading with one message.
 #include <cctype>
@@ -226,6 +226,14 @@ bool SetKeyDelay(MachineProfile& p, std::string_view value, std::string* problem
     return false;
 }
 
+bool SetClock(MachineProfile& p, std::string_view value, std::string* problem) {
+    const std::string word = Lower(value);
+    if (word == "real") return p.virtualClock = false, true;
+    if (word == "virtual") return p.virtualClock = true, true;
+    *problem = "is not one of real, virtual";
+    return false;
+}
+
 bool SetReport(MachineProfile& p, std::string_view value, std::string*) {
     p.reportFile = std::string(value);
     return true;
@@ -254,6 +262,7 @@ constexpr Setting kSettings[] = {
     {"headless", "keys", SetKeys},
     {"headless", "screenshots", SetScreenshots},
     {"headless", "key_delay", SetKeyDelay},
+    {"headless", "clock", SetClock},
     {"headless", "report", SetReport},
 };
 

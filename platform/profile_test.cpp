@@ -67,6 +67,7 @@ TEST_F(ProfileFile, ReadsEverySectionWithCommentsAndAnyCase) {
         "keys = abc{ENTER}{WAIT-QUIET 500}#;{F1}\n"
         "screenshots = shots\n"
         "key_delay = 20\n"
+        "clock = Virtual\n"
         "report = report.txt\n");
     MachineProfile profile;
     bool ok = false;
@@ -95,6 +96,7 @@ TEST_F(ProfileFile, ReadsEverySectionWithCommentsAndAnyCase) {
     EXPECT_EQ(profile.keyScript, "abc{ENTER}{WAIT-QUIET 500}#;{F1}");  // no comments after a value
     EXPECT_EQ(profile.screenshotDirectory, "shots");
     EXPECT_EQ(profile.keyDelayMs, 20u);
+    EXPECT_TRUE(profile.virtualClock);
     EXPECT_EQ(profile.reportFile, "report.txt");
 }
 
@@ -112,6 +114,7 @@ TEST_F(ProfileFile, WithoutAFileTheDefaultPcStandsIn) {
     EXPECT_TRUE(profile.videoAuto);
     EXPECT_EQ(profile.com[0], "modem");
     EXPECT_EQ(profile.output, DisplayOutput::kWindow);
+    EXPECT_FALSE(profile.virtualClock);
     EXPECT_FALSE(profile.runtimeDirectory.empty());
 }
 
@@ -189,6 +192,7 @@ TEST_F(ProfileFile, BadLinesAreReportedWithFileLineAndKey) {
         {"[serial]\npace = sometimes\n", "2: [serial] pace: 'sometimes'"},
         {"[headless]\nkeys = {NOSUCHKEY}\n", "2: [headless] keys: '{NOSUCHKEY}'"},
         {"[headless]\nkeys = abc}\n", "2: [headless] keys: 'abc}'"},
+        {"[headless]\nclock = fast\n", "2: [headless] clock: 'fast'"},
         {"[modem]\n123 = nowhere\n", "2: [modem] 123: 'nowhere'"},
         {"[sound]\n", "1: unknown section [sound]"},
         {"video = vga\n", "1: 'video ' comes before any [section]"},

@@ -78,6 +78,11 @@ void SetManualMachineClock(uint64_t at) {
     if (machineClock.manual && at > now) machineClock.manualNow += at - now;
 }
 
+void SkipMachineClockTo(uint64_t at) {
+    const uint64_t now = MachineClockNow();
+    if (!machineClock.manual && at > now) machineClock.advance += at - now;
+}
+
 void WaitMilliseconds(uint32_t milliseconds) {
     LoopWaitUntil(MachineClockNow() + static_cast<uint64_t>(milliseconds) * 1000);
 }

@@ -82,6 +82,53 @@ TEST_F(LongSleep, WaitingForADueKeyReturnsBetweenSlices) {
     EXPECT_EQ(PeekBiosKey(), 0);
 }
 
+// On the virtual clock a wait that only the program's own deadlines can end is
+// not slept; with something outside open (a pty that a program may take) the
+// clock follows the host's.
+class VirtualClock : public Headless {
+  protected:
+    void Adjust(MachineProfile& profile) override {
+        Headless::Adjust(profile);
+        profile.virtualClock = true;
+        profile.com[0]       = com1;
+    }
+    // Host and machine time that BiosReadKey takes to bring the scripted key.
+    void ReadKey(uint64_t* hostMicros, uint64_t* machineMicros) {
+        const uint64_t host = HostMonotonicMicroseconds(), machine = MachineMicroseconds();
+        EXPECT_EQ(BiosReadKey(), 0x1E61);
+        *hostMicros    = HostMonotonicMicroseconds() - host;
+        *machineMicros = MachineMicroseconds() - machine;
+    }
+    const char* com1 = "";
+};
+
+class VirtualClockAlone : public VirtualClock {
+  protected:
+    VirtualClockAlone() { script = "{SLEEP 600000}a"; }
+};
+
+TEST_F(VirtualClockAlone, ATenMinuteSleepIsNotSlept) {
+    uint64_t host = 0, machine = 0;
+    ReadKey(&host, &machine);
+    EXPECT_GE(machine, 600000000u);
+    EXPECT_LT(host, 60000000u);
+}
+
+class VirtualClockWithPty : public VirtualClock {
+  protected:
+    VirtualClockWithPty() {
+        script = "{SLEEP 300}a";
+        com1   = "pty";
+    }
+};
+
+TEST_F(VirtualClockWithPty, FollowsTheHostWhileALineIsOpenToTheOutside) {
+    uint64_t host = 0, machine = 0;
+    ReadKey(&host, &machine);
+    EXPECT_GE(machine, 300000u);
+    EXPECT_GE(host, 290000u);
+}
+
 class Screenshots : public Headless {
   protected:
     Screenshots() {

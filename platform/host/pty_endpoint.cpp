@@ -47,7 +47,10 @@ LineFlow Flow(const LineEnd& line, uint64_t now) {
 
 void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
     const uint64_t until = LineOwner<PtyEndpoint>(line).nobodyUntil;
-    if (now < until) WakeAt(set, until);
+    if (now < until) {
+        WakeAt(set, until);
+        WakeOn(set, line.fd, false, false);  // open: a program may take the other side any moment
+    }
 }
 
 // Closing the master hangs the far end up, and a hang-up throws away what the

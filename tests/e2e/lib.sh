@@ -63,12 +63,14 @@ finish() {
 
 # headless_profile DIR [LINE...]: DIR/machine.ini for a headless run that keeps
 # its runtime directory, report and screenshots in DIR; the lines go after it.
+# The run is on the virtual clock: waits that only the program's own deadlines
+# can end are not slept while no line reaches outside the program.
 headless_profile() {
     local dir=$1
     shift
     {
         printf '%s\n' "[machine]" "runtime_dir = $dir/runtime" "[display]" "output = headless" \
-            "[headless]" "report = $dir/report" "screenshots = $dir"
+            "[headless]" "report = $dir/report" "screenshots = $dir" "clock = virtual"
         [ $# -eq 0 ] || printf '%s\n' "$@"
     } >"$dir/machine.ini"
 }

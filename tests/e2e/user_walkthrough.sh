@@ -46,6 +46,7 @@ output = headless
 keys = @$dir/keys
 report = $dir/report
 screenshots = $dir
+clock = virtual
 INI
     (cd "$dir" && PC_PROFILE=machine.ini timeout 120 "$zandloop" "$option" </dev/null >out 2>err)
     status=$?
