@@ -17,39 +17,45 @@ warning="Let op: COM1 is een directe lijn zonder modem"
 # data/direct on a plain tcp line: the first page, the typed keys; ALT-H
 # hangs up (the host sees the end), and the next key connects again and
 # reaches the new connection; ALT-X closes it without sending anything else.
-new_case direct_tcp
-cp "$direct_cfg" "$dir/"
-start_peer host listen "send:$index" "expect:*1_" eof accept "send:$index" "expect:xyz" eof
-run_zandloop "serial.com1=tcp:$peer_at" \
-    "$reply{SHOT first.png}*1#$calm{ALT-H}$calm{SHOT hung.png}x$reply{SHOT again.png}yz$calm"
-ended_in_order
-peer_done
-received host.log "*1_"
-received host.log.2 "xyz"
-want first <"$index"
-same first first
-same hung first
-same again first
-faults 0
-grep -qF "$warning" "$dir/out" && fail "a warning without modem strings"
+case_direct_tcp() {
+    new_case direct_tcp
+    cp "$direct_cfg" "$dir/"
+    start_peer host listen "send:$index" "expect:*1_" eof accept "send:$index" "expect:xyz" eof
+    run_zandloop "serial.com1=tcp:$peer_at" \
+        "$reply{SHOT first.png}*1#$calm{ALT-H}$calm{SHOT hung.png}x$reply{SHOT again.png}yz$calm"
+    ended_in_order
+    peer_done
+    received host.log "*1_"
+    received host.log.2 "xyz"
+    want first <"$index"
+    same first first
+    same hung first
+    same again first
+    faults 0
+    grep -qF "$warning" "$dir/out" && fail "a warning without modem strings"
+}
 
 # The modem's configuration on a direct line: one warning naming the strings, then
 # the program goes on (and sends them, as configured).
-new_case modem_cfg_on_tcp
-cp "$modem_cfg" "$dir/"
-start_peer host listen "expect:ATZ\r" eof
-run_zandloop "serial.com1=tcp:$peer_at" "$calm"
-ended_in_order
-peer_done
-[ "$(grep -cF "$warning (tcp:$peer_at): INIT, HANGOP en RESET uit Zandloop.CFG" "$dir/out")" -eq 1 ] ||
-    fail "not one warning naming the line and INIT, HANGOP and RESET"
+case_modem_cfg_on_tcp() {
+    new_case modem_cfg_on_tcp
+    cp "$modem_cfg" "$dir/"
+    start_peer host listen "expect:ATZ\r" eof
+    run_zandloop "serial.com1=tcp:$peer_at" "$calm"
+    ended_in_order
+    peer_done
+    [ "$(grep -cF "$warning (tcp:$peer_at): INIT, HANGOP en RESET uit Zandloop.CFG" "$dir/out")" -eq 1 ] ||
+        fail "not one warning naming the line and INIT, HANGOP and RESET"
+}
 
 # The same configuration on the modem: no warning.
-new_case modem_cfg_on_modem
-cp "$modem_cfg" "$dir/"
-run_zandloop "serial.com1=modem" "$calm"
-ended_in_order
-grep -qF "Let op" "$dir/out" && fail "a warning on the modem line"
+case_modem_cfg_on_modem() {
+    new_case modem_cfg_on_modem
+    cp "$modem_cfg" "$dir/"
+    run_zandloop "serial.com1=modem" "$calm"
+    ended_in_order
+    grep -qF "Let op" "$dir/out" && fail "a warning on the modem line"
+}
 
 # row24 SHOT TEXT: row 24 of the EGA screenshot SHOT.png is the status message
 # TEXT as Zandloop draws it (whatever the rows above hold).
@@ -70,7 +76,9 @@ told() {
     faults 1
 }
 
-if command -v convert >/dev/null; then
+# Row 24 is compared with ImageMagick, where it is at hand.
+case_refused() {
+    command -v convert >/dev/null || { echo "no ImageMagick: the refused case is left out"; return; }
     # A port where nothing listens.
     new_case refused
     cp "$direct_cfg" "$dir/"
@@ -79,7 +87,10 @@ if command -v convert >/dev/null; then
     ended_in_order
     told "Verbinding geweigerd: $peer_at" "COM1: $peer_at: connection refused"
     kill "$peer"
+}
 
+case_unknown_host() {
+    command -v convert >/dev/null || { echo "no ImageMagick: the unknown host case is left out"; return; }
     # A name that no resolver knows (.invalid is reserved for that).
     new_case unknown_host
     cp "$direct_cfg" "$dir/"
@@ -88,9 +99,7 @@ if command -v convert >/dev/null; then
     row24 told "Onbekende host: zandloop-test.invalid:23"
     grep -q "^COM1: zandloop-test.invalid:23: no such host" "$dir/err" || fail "no word of the unknown host on stderr"
     faults 1
-else
-    echo "no ImageMagick: the refused and unknown host cases are left out"
-fi
+}
 
 # Debian's telnet server behind socat on 127.0.0.1; each session runs a small
 # script on the server's pseudo-terminal: raw mode, a corpus frame, then
@@ -129,11 +138,20 @@ SCRIPT
 session() { ls "$dir"/session.*.log 2>/dev/null | sed -n "${1}p"; }
 closed() { [ -f "${1%.log}.closed" ]; }
 
-if [ ! -f "$frame" ]; then
-    echo "no corpus: the telnet cases are left out"
-elif ! command -v socat >/dev/null || [ ! -x "$telnetd" ]; then
-    echo "no socat or telnetd: the telnet cases are left out"
-else
+# telnet_at_hand: the corpus frame, socat and telnetd are there (else says so).
+telnet_at_hand() {
+    if [ ! -f "$frame" ]; then
+        echo "no corpus: the telnet cases are left out"
+    elif ! command -v socat >/dev/null || [ ! -x "$telnetd" ]; then
+        echo "no socat or telnetd: the telnet cases are left out"
+    else
+        return 0
+    fi
+    return 1
+}
+
+case_telnet_direct() {
+    telnet_at_hand || return 0
     # The host's first page; keys; ALT-H hangs up (the session sees the end); a
     # key then connects again and reaches the new session; ALT-X sends nothing
     # but the hang-up.
@@ -156,7 +174,10 @@ else
         closed "$second_log" || fail "the second session did not see the end"
     fi
     faults 0
+}
 
+case_telnet_closes() {
+    telnet_at_hand || return 0
     # A host that sends its page and closes: told under the page. (The frame
     # without its cursor-on, so that the picture does not hang on where the
     # host left the cursor.)
@@ -171,6 +192,7 @@ else
     grep -qxF "COM1: $peer_at: connection ended (closed by the host)" "$dir/err" ||
         fail "no word of the end on stderr"
     faults 1
-fi
+}
 
+run_cases
 finish direct_lines

@@ -10,7 +10,6 @@
 # setting that gives the card.
 source "$(dirname "$0")/line_peer.bash"
 
-modes="PLAN HERC CGA CGAHR EGA"
 page=$source/data/testpages/attributes.vdt
 
 # shows MODE: the screenshot shown.png is pagerender's picture of the page in MODE.
@@ -34,30 +33,42 @@ page_from_host() {
     [ -z "$others" ] || fail "more than the program's own lines on stderr"
 }
 
-for mode in $modes; do
-    new_case "headless_$mode"
+headless_case() {
+    selected "$1" || return 0
+    local mode=${1#headless_}
+    new_case "$1"
     page_from_host "$mode" ""
     shows "$mode"
-done
+}
+headless_case headless_PLAN
+headless_case headless_HERC
+headless_case headless_CGA
+headless_case headless_CGAHR
+headless_case headless_EGA
 
 # The shipped profile, as run.sh uses it (headless here, the line to our host).
-new_case shipped_profile
-profile=$source/data/machine.ini
-page_from_host PLAN "display.output=headless;machine.runtime_dir=$dir/runtime;headless.report=$dir/report;headless.screenshots=$dir;serial.pace=off"
-profile=
-shows PLAN
+case_shipped_profile() {
+    new_case shipped_profile
+    profile=$source/data/machine.ini
+    page_from_host PLAN "display.output=headless;machine.runtime_dir=$dir/runtime;headless.report=$dir/report;headless.screenshots=$dir;serial.pace=off"
+    profile=
+    shows PLAN
+}
 
 # No mode word: a VGA, which detection takes as an EGA.
-new_case no_mode_word
-start_peer host listen "send:$page" eof
-run_zandloop "serial.com1=tcp:$peer_at" "$reply{SHOT shown.png}"
-ended_in_order
-peer_done
-shows EGA
+case_no_mode_word() {
+    new_case no_mode_word
+    start_peer host listen "send:$page" eof
+    run_zandloop "serial.com1=tcp:$peer_at" "$reply{SHOT shown.png}"
+    ended_in_order
+    peer_done
+    shows EGA
+}
 
 # A card named in the profile that does not fit the mode: today's refusal,
 # then the setting that gives the card.
-refused() {
+refused_case() {
+    selected "$1" || return 0
     new_case "$1"
     (cd "$dir" && PC_PROFILE=machine.ini PC_SET="machine.video=$2" timeout 60 "$zandloop" "$3" \
         </dev/null >out 2>err)
@@ -68,12 +79,15 @@ refused() {
     grep -qF "[machine] video = $5\" (of \"auto\") in machine.ini, of PC_SET=machine.video=$5" "$dir/out" ||
         fail "the hint does not name video = $5"
 }
-refused herc_on_vga vga HERC "Voor deze videomode is een Hercules kaart noodzakelijk." hercules
-refused plan_on_hercules hercules PLAN "Voor deze videomode is een kleurenkaart noodzakelijk." plantronics
-refused ega_on_mda mda EGA "Voor deze videomode is een kleurenkaart noodzakelijk." ega
+refused_case herc_on_vga vga HERC "Voor deze videomode is een Hercules kaart noodzakelijk." hercules
+refused_case plan_on_hercules hercules PLAN "Voor deze videomode is een kleurenkaart noodzakelijk." plantronics
+refused_case ega_on_mda mda EGA "Voor deze videomode is een kleurenkaart noodzakelijk." ega
 
-# In a window, on a server of our own (other window cases share the test run's).
-if command -v Xvfb >/dev/null; then
+# In a window, on a server of our own (other window cases share the test run's),
+# started for the first window case.
+display=
+window_display() {
+    [ -z "$display" ] || return 0
     # The libraries that SDL loads for X keep allocations to the end of the process.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -82,20 +96,26 @@ if command -v Xvfb >/dev/null; then
         [ -s "$work/display" ] && break
         sleep 0.1
     done
-    if [ -s "$work/display" ]; then
-        # ALSA without a card: what a machine without sound has, even on one with sound.
-        for mode in $modes; do
-            new_case "window_$mode"
-            DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=alsa ALSA_CARD=ZandloopNoCard \
-                page_from_host "$mode" "display.output=window;display.scale=1"
-            shows "$mode"
-            grep -qx "beeps=1" "$dir/report" || fail "ALT-A did not beep: $(cat "$dir/report")"
-        done
-    else
-        fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    fi
-else
-    echo "no Xvfb: the window cases are left out"
-fi
+    [ -s "$work/display" ] || return 1
+    display=":$(head -n1 "$work/display")"
+}
+# ALSA without a card: what a machine without sound has, even on one with sound.
+window_case() {
+    selected "$1" || return 0
+    local mode=${1#window_}
+    command -v Xvfb >/dev/null || { echo "no Xvfb: the window cases are left out"; return; }
+    new_case "$1"
+    window_display || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; return; }
+    DISPLAY=$display SDL_AUDIODRIVER=alsa ALSA_CARD=ZandloopNoCard \
+        page_from_host "$mode" "display.output=window;display.scale=1"
+    shows "$mode"
+    grep -qx "beeps=1" "$dir/report" || fail "ALT-A did not beep: $(cat "$dir/report")"
+}
+window_case window_PLAN
+window_case window_HERC
+window_case window_CGA
+window_case window_CGAHR
+window_case window_EGA
 
+run_cases
 finish display_modes

@@ -89,3 +89,38 @@ run_headless() {
         timeout 120 "$zandloop" "$@" </dev/null >out 2>err)
     status=$?
 }
+
+# Cases that run as ctest entries of their own, side by side. A script that
+# ends with run_cases defines each case as a function case_NAME (at the start
+# of a line), or as a table row: a line that calls a function NAME_case with
+# the case's name first, where that function begins with
+# `selected "$1" || return 0`. tests/CMakeLists.txt registers one entry for
+# each case, run with E2E_CASE=NAME; without E2E_CASE every case runs, in the
+# script's order.
+cases_selected=
+# selected NAME: true when the case is to run now.
+selected() {
+    [ -z "${E2E_CASE:-}" ] || [ "$E2E_CASE" = "$1" ] || return 1
+    cases_selected+=" $1"
+}
+
+# run_cases: runs the case functions (the selected one, or all in the order of
+# the script), saying how long each took; fails when E2E_CASE names no case.
+run_cases() {
+    local function name start
+    for function in $(
+        shopt -s extdebug
+        for function in $(compgen -A function case_); do declare -F "$function"; done | sort -k2,2n | cut -d' ' -f1
+    ); do
+        name=${function#case_}
+        selected "$name" || continue
+        start=$EPOCHREALTIME
+        "$function"
+        awk -v name="$name" -v start="$start" -v end="$EPOCHREALTIME" \
+            'BEGIN { printf "case %s: %.1f s\n", name, end - start }'
+    done
+    if [ -n "${E2E_CASE:-}" ] && [ -z "$cases_selected" ]; then
+        echo "FAIL: the script has no case $E2E_CASE"
+        failures=$((failures + 1))
+    fi
+}

@@ -35,34 +35,40 @@ run_zandloop_sampled() {
 
 # The INIT string and a key typed at once both reach a host that takes the
 # connection only after 500 ms.
-new_case late_accept
-config "MODEM INIT=ATZ^M"
-start_peer host --accept-after 500 listen "expect:ATZ\r" expect:k eof
-run_zandloop "serial.com1=tcp:$peer_at" "k{ALT-X}"
-ended_in_order
-peer_done
-received host.log 'ATZ\rk'
+case_late_accept() {
+    new_case late_accept
+    config "MODEM INIT=ATZ^M"
+    start_peer host --accept-after 500 listen "expect:ATZ\r" expect:k eof
+    run_zandloop "serial.com1=tcp:$peer_at" "k{ALT-X}"
+    ended_in_order
+    peer_done
+    received host.log 'ATZ\rk'
+}
 
 # ALT with 200 on the keypad is the character C8h; 7 data bits put 48h on the line.
-new_case seven_bits
-start_peer host listen expect:H eof
-run_zandloop "serial.com1=tcp:$peer_at" "{ALT-KP200}{ALT-X}"
-ended_in_order
-peer_done
-received host.log 'H'
+case_seven_bits() {
+    new_case seven_bits
+    start_peer host listen expect:H eof
+    run_zandloop "serial.com1=tcp:$peer_at" "{ALT-KP200}{ALT-X}"
+    ended_in_order
+    peer_done
+    received host.log 'H'
+}
 
 # 120 characters typed in a row reach the host at 1200 bit/s: about a second
 # from the first to the last (119 character times of 8.3 ms).
-new_case line_speed
-keys=$(printf 'abcdefghij%.0s' $(seq 12))
-start_peer host listen timed:120 eof
-run_zandloop "serial.com1=tcp:$peer_at" "$keys{ALT-X}"
-ended_in_order
-peer_done
-took=$(sed -n 's/^linepeer: 120 bytes in \([0-9]*\) ms$/\1/p' "$dir/host.out")
-if [ -z "$took" ] || [ "$took" -lt 900 ] || [ "$took" -gt 1400 ]; then
-    fail "120 characters at 1200 bit/s took ${took:-?} ms, not about 1000"
-fi
+case_line_speed() {
+    new_case line_speed
+    keys=$(printf 'abcdefghij%.0s' $(seq 12))
+    start_peer host listen timed:120 eof
+    run_zandloop "serial.com1=tcp:$peer_at" "$keys{ALT-X}"
+    ended_in_order
+    peer_done
+    took=$(sed -n 's/^linepeer: 120 bytes in \([0-9]*\) ms$/\1/p' "$dir/host.out")
+    if [ -z "$took" ] || [ "$took" -lt 900 ] || [ "$took" -gt 1400 ]; then
+        fail "120 characters at 1200 bit/s took ${took:-?} ms, not about 1000"
+    fi
+}
 
 # Floods: random bytes at full speed on tcp and telnet, and telnet requests
 # for refused options from a host that never reads. The resident size stays
@@ -72,8 +78,10 @@ flood_seconds=6
 # size says nothing there, so only the plain build is held to the bound.
 rss_limit_kb=65536
 grep -q '^ZL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && rss_limit_kb=1048576
-for kind in tcp telnet refuse; do
-    new_case "flood_$kind"
+flood_case() {
+    selected "$1" || return 0
+    local kind=${1#flood_}
+    new_case "$1"
     step="flood:$flood_seconds"
     line=tcp
     [ "$kind" = tcp ] || line=telnet
@@ -88,7 +96,11 @@ for kind in tcp telnet refuse; do
     # Start-up, 4 s of script, the end: ALT-X must not wait for the flood.
     [ "$took_ms" -lt 5500 ] || fail "the run took $took_ms ms: ALT-X was held up"
     echo "$kind flood: largest resident size $rss_kb kB, run $took_ms ms"
-done
+}
+flood_case flood_tcp
+flood_case flood_telnet
+flood_case flood_refuse
 
+run_cases
 [ "$failures" -eq 0 ] || exit 1
 echo "line flow: all cases passed"

@@ -40,8 +40,14 @@ fail() {
     failures=$((failures + 1))
 }
 
-# new_case NAME: a fresh directory with its machine profile.
+# new_case NAME: a fresh directory with its machine profile. In a script of
+# cases (run_cases) it is called inside a case function or table row, never on
+# its own: there it would run in every case's entry.
 new_case() {
+    if [ -n "${E2E_CASE:-}" ] && [[ " ${FUNCNAME[*]:1} " != *" case_"* && " ${FUNCNAME[*]:1} " != *"_case "* ]]; then
+        echo "FAIL: new_case $1 is outside a case function (see lib.sh)"
+        failures=$((failures + 1))
+    fi
     case=$1
     dir=$work/$case
     mkdir -p "$dir"

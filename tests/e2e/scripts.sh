@@ -23,6 +23,7 @@ quiet_esc="{WAIT-QUIET 800}{ESC}"
 #   SHOWN     what the host sent, as the screen shows it (printf format)
 #   MESSAGE   the message on row 24 ("" for none)
 script_case() {
+    selected "$1" || return 0
     new_case "$1"
     printf "$2" >"$dir/T.ZLS"
     shift 2
@@ -75,34 +76,43 @@ long=$(printf 'x%.0s' $(seq 10000))
 script_case long_lines "ZEND $long\\nSTOP\\n" "" "$(printf 'x%.0s' $(seq 75))" "" "Script geSTOPt op regel 2"
 # No line end at all: a script that is /dev/zero, and one line of 100 MB (a
 # sparse file) after which nothing more is read.
-new_case dev_zero
-ln -s /dev/zero "$dir/T.ZLS"
-script_run "" "" "" "Script niet te lezen op regel 1"
-new_case line_of_100mb
-printf 'ZEND a\n' >"$dir/T.ZLS"
-truncate -s +100M "$dir/T.ZLS"
-printf '\nZEND b\n' >>"$dir/T.ZLS"
-script_run "" "a" "" "Script niet te lezen op regel 2"
+case_dev_zero() {
+    new_case dev_zero
+    ln -s /dev/zero "$dir/T.ZLS"
+    script_run "" "" "" "Script niet te lezen op regel 1"
+}
+case_line_of_100mb() {
+    new_case line_of_100mb
+    printf 'ZEND a\n' >"$dir/T.ZLS"
+    truncate -s +100M "$dir/T.ZLS"
+    printf '\nZEND b\n' >>"$dir/T.ZLS"
+    script_run "" "a" "" "Script niet te lezen op regel 2"
+}
 script_case endless_loop ':a\nSPRING a\n* end\n' "$quiet_esc" "" "" "Script afgebroken op regel 1"
 
 # A name that is not there (no line number), and an empty name (a beep, nothing runs).
-new_case names
-run_zandloop "" "{CTRL-HOME}{SHOT before.png}{ALT-S}{ENTER}{SHOT empty.png}{ALT-S}NOSUCH{ENTER}$settle{SHOT end.png}" LOCAL
-ended_in_order
-grep -qx "beeps=1" "$dir/report" || fail "an empty name did not beep once: $(cat "$dir/report")"
-cmp -s "$dir/before.png" "$dir/empty.png" || fail "an empty name changed the screen"
-{ printf '\x0c%s' "$red"; printf 'Script NOSUCH.ZLS niet gevonden'; } | want end
-same end end
+case_names() {
+    new_case names
+    run_zandloop "" "{CTRL-HOME}{SHOT before.png}{ALT-S}{ENTER}{SHOT empty.png}{ALT-S}NOSUCH{ENTER}$settle{SHOT end.png}" LOCAL
+    ended_in_order
+    grep -qx "beeps=1" "$dir/report" || fail "an empty name did not beep once: $(cat "$dir/report")"
+    cmp -s "$dir/before.png" "$dir/empty.png" || fail "an empty name changed the screen"
+    { printf '\x0c%s' "$red"; printf 'Script NOSUCH.ZLS niet gevonden'; } | want end
+    same end end
+}
 
 # The sample script against the demo service: dial, the index, two pages, the audit file.
-new_case demo_sample
-cp "$source/data/DEMO.ZLS" "$source/data/Zandloop.CFG" "$dir/"
-run_zandloop "serial.com1=modem" "{WAIT-QUIET 500}{ALT-S}DEMO{ENTER}{WAIT-QUIET 8000}{SHOT end.png}"
-ended_in_order
-printf 'Demo: bellen\r\nDemo: index ontvangen\r\nDemo: pagina 1 (kleuren)\r\nDemo: pagina 3 (dubbele hoogte)\r\nDemo: klaar\r\n' |
-    cmp -s - "$dir/DEMO.LOG" || fail "DEMO.LOG: $(cat -v "$dir/DEMO.LOG" 2>/dev/null)"
-want end <"$source/data/demo/dubbelhoog.vdt"
-same end end
+case_demo_sample() {
+    new_case demo_sample
+    cp "$source/data/DEMO.ZLS" "$source/data/Zandloop.CFG" "$dir/"
+    run_zandloop "serial.com1=modem" "{WAIT-QUIET 500}{ALT-S}DEMO{ENTER}{WAIT-QUIET 8000}{SHOT end.png}"
+    ended_in_order
+    printf 'Demo: bellen\r\nDemo: index ontvangen\r\nDemo: pagina 1 (kleuren)\r\nDemo: pagina 3 (dubbele hoogte)\r\nDemo: klaar\r\n' |
+        cmp -s - "$dir/DEMO.LOG" || fail "DEMO.LOG: $(cat -v "$dir/DEMO.LOG" 2>/dev/null)"
+    want end <"$source/data/demo/dubbelhoog.vdt"
+    same end end
+}
 
+run_cases
 [ "$failures" -eq 0 ] && echo "ok"
 [ "$failures" -eq 0 ]

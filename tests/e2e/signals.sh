@@ -8,12 +8,13 @@
 source "$(dirname "$0")/line_peer.bash"
 
 # start_zandloop SETTINGS KEYS [WORD...]: Zandloop in the background in the
-# case's directory, under a time limit; sets $zl (the time limit's process) and
+# case's directory, under a time limit, on the real clock (its waits hold it
+# up until the signal comes); sets $zl (the time limit's process) and
 # $target (Zandloop's own, which the signals go to).
 start_zandloop() {
     local settings=$1 keys=$2
     shift 2
-    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$settings;headless.keys=$keys" \
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$settings;headless.clock=real;headless.keys=$keys" \
         exec timeout "$run_limit" "$zandloop" "$@" </dev/null >out 2>err) &
     zl=$!
     target=
@@ -35,8 +36,10 @@ until_up() {
 # Keys that capture the host's page with ALT-B, then wait for the signal.
 up="$reply{ALT-B}{SHOT up.png}{SLEEP 100000}"
 
-for signal in TERM HUP INT; do
-    new_case "sig$signal"
+signal_case() {
+    selected "$1" || return 0
+    local signal=${1#sig}
+    new_case "$1"
     config "MODEM RESET=ATZ^M"
     start_peer host listen "send:$index" "expect:ATZ\r" eof
     start_zandloop "serial.com1=tcp:$peer_at" "$up"
@@ -49,67 +52,79 @@ for signal in TERM HUP INT; do
     grep -qxF "Niet bewaarde pagina's staan in HERSTEL.ZLP" "$dir/out" || fail "the recovery file was not said"
     grep -qx "recovery=HERSTEL.ZLP" "$dir/report" || fail "report: $(cat "$dir/report")"
     [ "$(stat -c %s "$dir/HERSTEL.ZLP" 2>/dev/null)" = 960 ] || fail "HERSTEL.ZLP does not hold the page"
-done
+}
+signal_case sigTERM
+signal_case sigHUP
+signal_case sigINT
 
 # A logfile that records: what came is in it when the signal ends the program.
-new_case logfile_open
-printf 'recorded\r\n' >"$dir/more.vdt"
-start_peer host listen "send:$index" expect:go "send:$dir/more.vdt" eof
-start_zandloop "serial.com1=tcp:$peer_at" "$reply{ALT-L}oTRACE{ENTER}go$reply{SHOT up.png}{SLEEP 100000}"
-until_up
-kill -TERM "$target"
-wait "$zl"
-status=$?
-ended_in_order
-peer_done
-cmp -s "$dir/more.vdt" "$dir/TRACE.ZLL" || fail "TRACE.ZLL holds '$(cat "$dir/TRACE.ZLL" 2>/dev/null)'"
+case_logfile_open() {
+    new_case logfile_open
+    printf 'recorded\r\n' >"$dir/more.vdt"
+    start_peer host listen "send:$index" expect:go "send:$dir/more.vdt" eof
+    start_zandloop "serial.com1=tcp:$peer_at" "$reply{ALT-L}oTRACE{ENTER}go$reply{SHOT up.png}{SLEEP 100000}"
+    until_up
+    kill -TERM "$target"
+    wait "$zl"
+    status=$?
+    ended_in_order
+    peer_done
+    cmp -s "$dir/more.vdt" "$dir/TRACE.ZLL" || fail "TRACE.ZLL holds '$(cat "$dir/TRACE.ZLL" 2>/dev/null)'"
+}
 
 # An earlier recovery file is kept: the next one takes HERSTEL1.ZLP.
-new_case earlier_recovery
-echo earlier >"$dir/HERSTEL.ZLP"
-start_peer host listen "send:$index" eof
-start_zandloop "serial.com1=tcp:$peer_at" "$up"
-until_up
-kill -TERM "$target"
-wait "$zl"
-status=$?
-ended_in_order
-[ "$(cat "$dir/HERSTEL.ZLP")" = earlier ] || fail "the earlier recovery file was overwritten"
-[ "$(stat -c %s "$dir/HERSTEL1.ZLP" 2>/dev/null)" = 960 ] || fail "no HERSTEL1.ZLP"
+case_earlier_recovery() {
+    new_case earlier_recovery
+    echo earlier >"$dir/HERSTEL.ZLP"
+    start_peer host listen "send:$index" eof
+    start_zandloop "serial.com1=tcp:$peer_at" "$up"
+    until_up
+    kill -TERM "$target"
+    wait "$zl"
+    status=$?
+    ended_in_order
+    [ "$(cat "$dir/HERSTEL.ZLP")" = earlier ] || fail "the earlier recovery file was overwritten"
+    [ "$(stat -c %s "$dir/HERSTEL1.ZLP" 2>/dev/null)" = 960 ] || fail "no HERSTEL1.ZLP"
+}
 
 # A second signal while the RESET string pauses (each "-" is half a second): ends at once.
-new_case second_signal
-config "MODEM RESET=AT--------Z^M"
-start_peer host listen "send:$index" eof
-start_zandloop "serial.com1=tcp:$peer_at" "$up"
-until_up
-kill -TERM "$target"
-sleep 0.5
-started=$SECONDS
-kill -TERM "$target"
-wait "$zl"
-status=$?
-[ "$status" -eq 143 ] || fail "exit status $status, expected 143 (ended by the second SIGTERM)"
-[ $((SECONDS - started)) -le 2 ] || fail "the second signal did not end it at once"
+case_second_signal() {
+    new_case second_signal
+    config "MODEM RESET=AT--------Z^M"
+    start_peer host listen "send:$index" eof
+    start_zandloop "serial.com1=tcp:$peer_at" "$up"
+    until_up
+    kill -TERM "$target"
+    sleep 0.5
+    started=$SECONDS
+    kill -TERM "$target"
+    wait "$zl"
+    status=$?
+    [ "$status" -eq 143 ] || fail "exit status $status, expected 143 (ended by the second SIGTERM)"
+    [ $((SECONDS - started)) -le 2 ] || fail "the second signal did not end it at once"
+}
 
 # Before the line is open (a start-up message waits for a key), the end comes at once, in order.
-new_case during_startup
-start_zandloop "" "{SLEEP 100000}" UNKNOWN
-for _ in $(seq 200); do grep -q "Druk op een toets" "$dir/out" 2>/dev/null && break; sleep 0.05; done
-kill -TERM "$target"
-wait "$zl"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
-grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+case_during_startup() {
+    new_case during_startup
+    start_zandloop "" "{SLEEP 100000}" UNKNOWN
+    for _ in $(seq 200); do grep -q "Druk op een toets" "$dir/out" 2>/dev/null && break; sleep 0.05; done
+    kill -TERM "$target"
+    wait "$zl"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+}
 
 # On a pseudo-terminal, with the keys read from it (raw mode) in the window:
 # SIGTERM gives the terminal its modes back.
-if command -v script >/dev/null && command -v xvfb-run >/dev/null; then
-    new_case pty
-    sed -i 's/^output = headless$/output = window/' "$dir/machine.ini"
-    sed -i '/^\[headless\]$/,$d' "$dir/machine.ini"
-    printf '%s\n' "[headless]" "report = $dir/report" >>"$dir/machine.ini"
-    cat >"$dir/inner.sh" <<INNER
+case_pty() {
+    if command -v script >/dev/null && command -v xvfb-run >/dev/null; then
+        new_case pty
+        sed -i 's/^output = headless$/output = window/' "$dir/machine.ini"
+        sed -i '/^\[headless\]$/,$d' "$dir/machine.ini"
+        printf '%s\n' "[headless]" "report = $dir/report" >>"$dir/machine.ini"
+        cat >"$dir/inner.sh" <<INNER
 stty -g >before
 PC_PROFILE=machine.ini "$zandloop" LOCAL </dev/tty >out 2>err &
 zl=\$!
@@ -120,15 +135,17 @@ wait \$zl
 echo \$? >status
 stty -g >after
 INNER
-    (cd "$dir" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        timeout "$run_limit" xvfb-run -a script -qec "bash inner.sh" /dev/null </dev/null >/dev/null 2>&1)
-    [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null)"
-    cmp -s "$dir/before" "$dir/raw" && fail "the terminal was never in raw mode"
-    cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
-    grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
-else
-    echo "SKIP: pseudo-terminal case (no script or xvfb-run)"
-fi
+        (cd "$dir" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            timeout "$run_limit" xvfb-run -a script -qec "bash inner.sh" /dev/null </dev/null >/dev/null 2>&1)
+        [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$dir/status" 2>/dev/null)"
+        cmp -s "$dir/before" "$dir/raw" && fail "the terminal was never in raw mode"
+        cmp -s "$dir/before" "$dir/after" || fail "the terminal's modes were not given back"
+        grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+    else
+        echo "SKIP: pseudo-terminal case (no script or xvfb-run)"
+    fi
+}
 
+run_cases
 [ "$failures" -eq 0 ] || exit 1
 echo "signals: all passed"
