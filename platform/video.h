@@ -14,6 +14,11 @@ struct VideoFrame {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major
 };
 void PresentVideoFrame(VideoFrame* frame);
+// The same for a caller that keeps one frame and passes it back every time (the
+// window): where the mode allows, only the scan lines whose display memory
+// changed since the last call are drawn again. *first and *last name the lines
+// that may differ from what the frame held before (first > last: none).
+void PresentVideoFrameChanges(VideoFrame* frame, int* first, int* last);
 // True when display memory, registers or the palette changed since the last present.
 bool VideoFrameChanged();
 bool VideoInGraphicsMode();

@@ -147,13 +147,16 @@ void OnKeyUp(const SDL_KeyboardEvent& event) {
 // system copies from, so a present costs the rows it carries.
 void Redraw() {
     const TalkingToDisplay talking;
-    if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrame(&host.frame);
+    // The frame rows that may differ from what the window shows (none: from > to).
+    int from = 0, to = -1;
+    if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrameChanges(&host.frame, &from, &to);
     host.lastRedraw = Clock::now();
     host.pumpOwed = true;
     SDL_Surface* surface = SDL_GetWindowSurface(host.window);
     if (surface == nullptr) {
         if (!host.surfaceFailed) std::fprintf(stderr, "window: %s\n", SDL_GetError());
         host.surfaceFailed = true;
+        host.shown = VideoFrame{};  // nothing shown: all of it next time
         return;
     }
     const VideoFrame& frame = host.frame;
@@ -162,7 +165,7 @@ void Redraw() {
     host.surface = surface;
     const bool whole = LayOutWindowPicture(&host.picture, surface->w, surface->h, frame.width, frame.height);
     int first = 0, last = static_cast<int>(frame.height) - 1;
-    const bool changed = whole || ChangedFrameRows(frame, host.shown, &first, &last);
+    const bool changed = whole || ChangedFrameRows(frame, host.shown, from, to, &first, &last);
     int top = 0, bottom = -1;
     if (changed) ScaleFrameRows(&host.picture, frame, first, last, &top, &bottom);
     if (whole) {
@@ -188,10 +191,11 @@ void Redraw() {
         if (host.shown.pixels.size() != frame.pixels.size() || whole) {
             host.shown = frame;
         } else {
-            const size_t from = static_cast<size_t>(first) * frame.width, to = static_cast<size_t>(last + 1) * frame.width;
-            std::copy(frame.pixels.begin() + static_cast<std::ptrdiff_t>(from),
-                      frame.pixels.begin() + static_cast<std::ptrdiff_t>(to),
-                      host.shown.pixels.begin() + static_cast<std::ptrdiff_t>(from));
+            const size_t begin = static_cast<size_t>(first) * frame.width;
+            const size_t end   = static_cast<size_t>(last + 1) * frame.width;
+            std::copy(frame.pixels.begin() + static_cast<std::ptrdiff_t>(begin),
+                      frame.pixels.begin() + static_cast<std::ptrdiff_t>(end),
+                      host.shown.pixels.begin() + static_cast<std::ptrdiff_t>(begin));
         }
     }
     host.exposed = false;

@@ -43,7 +43,7 @@ bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeig
     return true;
 }
 
-bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int* first, int* last) {
+bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from, int to, int* first, int* last) {
     const size_t width = now.width;
     if (now.width != before.width || now.height != before.height || before.pixels.size() != now.pixels.size()) {
         *first = 0;
@@ -51,7 +51,8 @@ bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int* firs
         return now.height > 0;
     }
     *first = -1;
-    for (size_t row = 0; row < now.height; ++row) {
+    const size_t end = std::min<size_t>(now.height, static_cast<size_t>(std::max(to + 1, 0)));
+    for (size_t row = static_cast<size_t>(std::max(from, 0)); row < end; ++row) {
         if (std::memcmp(now.pixels.data() + row * width, before.pixels.data() + row * width,
                         width * sizeof(uint32_t)) == 0)
             continue;

@@ -23,9 +23,9 @@ struct WindowPicture {
 // whole window out; true when anything changed (then all must be drawn again).
 bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeight, uint32_t frameWidth,
                          uint32_t frameHeight);
-// The first and last frame rows in which now differs from before; false when none do
-// (or the two frames are not of one size: then every row counts as changed).
-bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int* first, int* last);
+// The first and last frame rows among [from, to] in which now differs from before;
+// false when none do (when the two frames are not of one size, every row counts as changed).
+bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from, int to, int* first, int* last);
 // Scales the frame rows [first, last] into the window's pixels; the window rows
 // that were written are [*top, *bottom] (false when none were).
 bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top, int* bottom);

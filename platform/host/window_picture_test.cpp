@@ -85,15 +85,20 @@ TEST(WindowPicture, ChangedRowsSpanEveryDifferenceAndNothingMore) {
     std::mt19937 random(11);
     const VideoFrame before = RandomFrame(64, 40, &random);
     int first = -2, last = -2;
-    EXPECT_FALSE(ChangedFrameRows(before, before, &first, &last));
+    EXPECT_FALSE(ChangedFrameRows(before, before, 0, 39, &first, &last));
     VideoFrame now = before;
     now.pixels[5 * 64 + 63] ^= 1;
     now.pixels[17 * 64] ^= 1;
-    ASSERT_TRUE(ChangedFrameRows(now, before, &first, &last));
+    ASSERT_TRUE(ChangedFrameRows(now, before, 0, 39, &first, &last));
     EXPECT_EQ(first, 5);
     EXPECT_EQ(last, 17);
+    // Only the rows asked about.
+    ASSERT_TRUE(ChangedFrameRows(now, before, 6, 39, &first, &last));
+    EXPECT_EQ(first, 17);
+    EXPECT_EQ(last, 17);
+    EXPECT_FALSE(ChangedFrameRows(now, before, 6, 16, &first, &last));
     // Another size (or nothing shown yet): every row.
-    ASSERT_TRUE(ChangedFrameRows(now, VideoFrame{}, &first, &last));
+    ASSERT_TRUE(ChangedFrameRows(now, VideoFrame{}, 10, 12, &first, &last));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 39);
 }
@@ -120,7 +125,7 @@ TEST(WindowPicture, DrawingTheChangedRowsEqualsAFreshRedraw) {
             for (uint32_t row = from; row < std::min(from + rows, size.frameHeight); ++row)
                 now.pixels[static_cast<size_t>(row) * now.width + random() % now.width] ^= 0x00FFFFFF;
             int first = 0, last = 0;
-            ASSERT_TRUE(ChangedFrameRows(now, shown, &first, &last));
+            ASSERT_TRUE(ChangedFrameRows(now, shown, 0, static_cast<int>(now.height) - 1, &first, &last));
             ASSERT_TRUE(ScaleFrameRows(&picture, now, first, last, &top, &bottom));
             EXPECT_LE(bottom - top + 1, (last - first + 1) * picture.height / static_cast<int>(now.height) + 2)
                 << "only the changed rows' window rows are written";

@@ -5,6 +5,7 @@
 // rgbRGB colours (or in monochrome on a monochrome monitor).
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/video.h"
@@ -191,7 +192,24 @@ uint32_t MonochromeFromPalette(uint8_t value) {
     return on ? (intense ? kMonoBright : kMonoNormal) : (intense ? kMonoDim : 0);
 }
 
-void PresentPlanar(VideoFrame* frame) {
+// The display memory words behind each scan line of the one frame that the
+// window keeps (PresentVideoFrameChanges), so that only lines whose words
+// changed are drawn again; valid while the mode, start, mask and colours stay.
+struct PlanarLines {
+    bool valid = false;
+    const VideoFrame* frame = nullptr;
+    uint32_t width = 0, height = 0, start = 0, mask = 0;
+    uint32_t colours[16] = {};
+    std::vector<uint32_t> words;  // bytesPerLine words a line, as last drawn
+};
+PlanarLines planarLines;
+
+// The lines drawn again (all of them without lines, or when they do not fit).
+struct LinesDrawn {
+    int first = 0, last = -1;
+};
+
+LinesDrawn PresentPlanar(VideoFrame* frame, PlanarLines* lines) {
     const EgaRegisters& ega = video.ega;
     const uint8_t mode = video.biosMode;
     const uint32_t width = mode == 0x0D ? 320 : 640;
@@ -207,18 +225,43 @@ void PresentPlanar(VideoFrame* frame) {
         else
             colours[i] = EgaColour(value);
     }
+    const LinesDrawn all{0, static_cast<int>(height) - 1};
     if ((ega.attributeIndex & 0x20) == 0) {
         // While the palette is being loaded the screen shows the overscan colour.
-        return Blank(frame, width, height, video.monochromeMonitor ? 0 : EgaColour(ega.attribute[0x11]));
+        if (lines) lines->valid = false;
+        Blank(frame, width, height, video.monochromeMonitor ? 0 : EgaColour(ega.attribute[0x11]));
+        return all;
     }
-    Resize(frame, width, height);
     const uint32_t start = static_cast<uint32_t>(video.crtc.value[0x0C] << 8 | video.crtc.value[0x0D]);
     const uint32_t bytesPerLine = width / 8;
     const uint32_t mask = video.planeOffsetMask;
+    const bool incremental = lines && lines->valid && lines->frame == frame && lines->width == width &&
+                             lines->height == height && lines->start == start && lines->mask == mask &&
+                             std::equal(colours, colours + 16, lines->colours) && frame->width == width &&
+                             frame->height == height && frame->pixels.size() == static_cast<size_t>(width) * height;
+    Resize(frame, width, height);
+    if (lines && !incremental) {
+        *lines = PlanarLines{true, frame, width, height, start, mask, {}, {}};
+        std::copy(colours, colours + 16, lines->colours);
+        lines->words.assign(static_cast<size_t>(bytesPerLine) * height, 0);
+    }
+    LinesDrawn drawn;
     const uint32_t* planes = video.planes.data();
-    uint32_t* out = frame->pixels.data();
     for (uint32_t y = 0; y < height; ++y) {
         uint32_t at = start + y * bytesPerLine;
+        if (lines) {
+            uint32_t* kept = lines->words.data() + static_cast<size_t>(y) * bytesPerLine;
+            bool same = incremental;
+            for (uint32_t x = 0; x < bytesPerLine; ++x) {
+                const uint32_t word = planes[(at + x) & mask];
+                same = same && kept[x] == word;
+                kept[x] = word;
+            }
+            if (same) continue;
+        }
+        if (drawn.last < 0) drawn.first = static_cast<int>(y);
+        drawn.last = static_cast<int>(y);
+        uint32_t* out = frame->pixels.data() + static_cast<size_t>(y) * width;
         for (uint32_t x = 0; x < bytesPerLine; ++x, ++at) {
             const uint32_t word = planes[at & mask];
             const uint32_t nibbles = kSpreadBits[word & 0xFF] | kSpreadBits[word >> 8 & 0xFF] << 1 |
@@ -226,6 +269,13 @@ void PresentPlanar(VideoFrame* frame) {
             for (int pixel = 0; pixel < 8; ++pixel) *out++ = colours[nibbles >> (4 * pixel) & 0x0F];
         }
     }
+    return drawn;
+}
+
+bool PlanarShown() {
+    const uint8_t misc = video.ega.graphics[kGcMisc];
+    return (video.adapter == VideoAdapter::kEga || video.adapter == VideoAdapter::kVga) && (misc & 0x01) &&
+           (misc >> 2 & 3) < 2;
 }
 
 void PresentEgaCard(VideoFrame* frame) {
@@ -233,7 +283,10 @@ void PresentEgaCard(VideoFrame* frame) {
     const bool graphics = misc & 0x01;
     const bool planar = (misc >> 2 & 3) < 2;
     const uint8_t* memory = video.memory.data();
-    if (graphics && planar) return PresentPlanar(frame);
+    if (graphics && planar) {
+        PresentPlanar(frame, nullptr);
+        return;
+    }
     if (graphics && video.biosMode == 6) {
         PresentOneBit(frame, memory, 0x7FFF, 640, 200, 0, kRgbiColours[video.colourSelect & 0x0F], CgaLine);
         return;
@@ -251,6 +304,21 @@ void PresentVideoFrame(VideoFrame* frame) {
     presenter.presentedWrites = displayWriteCount;
     presenter.presentedChanges = video.registerChanges;
     DrawVideoFrame(frame);
+}
+
+void PresentVideoFrameChanges(VideoFrame* frame, int* first, int* last) {
+    presenter.presentedWrites = displayWriteCount;
+    presenter.presentedChanges = video.registerChanges;
+    LinesDrawn drawn;
+    if (PlanarShown()) {
+        drawn = PresentPlanar(frame, &planarLines);
+    } else {
+        planarLines.valid = false;
+        DrawVideoFrame(frame);
+        drawn = LinesDrawn{0, static_cast<int>(frame->height) - 1};
+    }
+    *first = drawn.first;
+    *last = drawn.last;
 }
 
 void DrawVideoFrame(VideoFrame* frame) {

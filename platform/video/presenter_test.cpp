@@ -200,3 +200,47 @@ TEST(Presenter, TextModeFrames) {
     EXPECT_EQ(PixelAt(frame, 13, 8), 0u);  // the next cell: a space on black
 }
 }  // namespace
+
+namespace {
+// The window's way: one kept frame, only changed scan lines drawn again. After
+// every change the kept frame equals a fresh drawing, and the lines named as
+// drawn again cover every line that differs from before.
+TEST(Presenter, KeptFrameRedrawsChangedLinesAndEqualsAFreshDrawing) {
+    StartCard(VideoAdapter::kEga);
+    VideoCall(0x0010);
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    VideoFrame kept;
+    int first = 0, last = 0;
+    PresentVideoFrameChanges(&kept, &first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 349);
+    for (int round = 0; round < 40; ++round) {
+        const VideoFrame before = kept;
+        const int writes = round % 5;  // none now and then: nothing is drawn again
+        for (int i = 0; i < writes; ++i)
+            SetPlaneByte(static_cast<int>(next() % 4), next() % (80 * 350), static_cast<uint8_t>(next()));
+        if (round == 17) VideoCall(0x1000, 0x0401);  // a palette register: every line
+        if (round == 23) {  // a screenshot between two frames changes nothing for the kept one
+            VideoFrame shot;
+            DrawVideoFrame(&shot);
+        }
+        PresentVideoFrameChanges(&kept, &first, &last);
+        VideoFrame fresh;
+        DrawVideoFrame(&fresh);
+        ASSERT_EQ(kept.pixels, fresh.pixels) << "round " << round;
+        for (int line = 0; line < 350; ++line) {
+            if (line >= first && line <= last) continue;
+            ASSERT_TRUE(std::equal(kept.pixels.begin() + line * 640, kept.pixels.begin() + (line + 1) * 640,
+                                   before.pixels.begin() + line * 640))
+                << "line " << line << " changed outside " << first << ".." << last << " in round " << round;
+        }
+        if (writes == 0 && round != 17) {
+            EXPECT_GT(first, last) << "nothing drawn again in round " << round;
+        }
+        if (round == 17) {
+            EXPECT_EQ(last - first, 349);
+        }
+    }
+}
+}  // namespace
