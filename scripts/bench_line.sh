@@ -41,14 +41,7 @@ start() {
 peer() {
     local name=$1
     shift
-    mkdir -p "$work/$name"
-    "$linepeer" --timeout $((seconds + 30)) "$@" >"$work/$name/peer.out" 2>"$work/$name/peer.err" &
-    peer=$!
-    for _ in $(seq 100); do
-        peer_at=$(sed -n 's/^linepeer: //p' "$work/$name/peer.out")
-        [ -n "$peer_at" ] && return
-        sleep 0.05
-    done
+    start_peer "$work/$name" --timeout $((seconds + 30)) "$@"
 }
 
 flood() {

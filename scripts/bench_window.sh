@@ -58,15 +58,7 @@ start() {
 peer() {
     local dir=$1
     shift
-    mkdir -p "$dir"
-    "$linepeer" --timeout $((seconds + 60)) listen "$@" >"$dir/peer.out" 2>"$dir/peer.err" &
-    peer=$!
-    peer_at=""
-    for _ in $(seq 100); do
-        peer_at=$(sed -n 's/^linepeer: \(127.*\)/\1/p' "$dir/peer.out")
-        [ -n "$peer_at" ] && return
-        sleep 0.05
-    done
+    start_peer "$dir" --timeout $((seconds + 60)) listen "$@"
 }
 
 # cpu_over PID SECONDS: the percentage of one core PID uses over the next SECONDS.
