@@ -62,6 +62,12 @@ HeadlessAction NextHeadlessAction(HeadlessFeed& feed, uint64_t nowMicros, uint64
             StepDone(feed);
             return action;
         }
+        case KeyScriptStep::Kind::kWaitFile: {
+            HeadlessAction action;
+            action.kind = HeadlessAction::Kind::kFile;
+            action.file = step.file;
+            return action;
+        }
         case KeyScriptStep::Kind::kClock: {
             HeadlessAction action;
             action.kind         = HeadlessAction::Kind::kClock;
@@ -82,4 +88,9 @@ HeadlessAction NextHeadlessAction(HeadlessFeed& feed, uint64_t nowMicros, uint64
     HeadlessAction end;
     end.kind = HeadlessAction::Kind::kEnd;
     return end;
+}
+
+void HeadlessFileFound(HeadlessFeed& feed) {
+    if (feed.next < feed.steps.size() && feed.steps[feed.next].kind == KeyScriptStep::Kind::kWaitFile)
+        StepDone(feed);
 }

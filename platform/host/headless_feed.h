@@ -27,6 +27,7 @@ struct HeadlessAction {
         kKey,     // push key
         kShot,    // write a screenshot to file, then ask again
         kClock,   // advance the stand-in's clock by milliseconds, then ask again
+        kFile,    // go on (HeadlessFileFound) once a file is at file; ask again meanwhile
         kEnd,     // the program keeps asking after the script and the ESCs: end it
     };
     Kind kind = Kind::kWait;
@@ -39,3 +40,5 @@ struct HeadlessAction {
 // The program asks for a key at nowMicros (stand-in clock); lastReceiveMicros is the
 // stand-in time of the last byte received on any serial port (0: none yet).
 HeadlessAction NextHeadlessAction(HeadlessFeed& feed, uint64_t nowMicros, uint64_t lastReceiveMicros);
+// The file that a kFile action waits for is there: the script goes on.
+void HeadlessFileFound(HeadlessFeed& feed);

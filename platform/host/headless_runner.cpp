@@ -27,6 +27,8 @@ namespace {
 
 // One wait at a time: the caller polls the window (and any key typed there) between them.
 constexpr uint64_t kLongestWaitMicros = 5000;
+// How often a file that the script waits for is looked for.
+constexpr uint64_t kFileLookMicros = 2000;
 
 // A run whose pictures or report could not be written ends with this code
 // (that of "cannot create output file"), whatever the program's own.
@@ -37,13 +39,16 @@ struct Runner {
     HeadlessFeed feed;
     int shotsFailed = 0;
     uint64_t nextDue = kNoDeadline;  // when the script wants to go on, as last asked
+    bool awaitingFile = false;       // another program is to make a file: the wait is on the outside
     std::string reportLines;  // the program's own, for the report
 };
 Runner runner;
 
 // An idle program sleeps in the loop's host wait: it must wake when the script goes on.
 void WatchScript(void*, uint64_t, LoopWaitSet* set) {
-    if (runner.active) WakeAt(set, runner.nextDue);
+    if (!runner.active) return;
+    WakeAt(set, runner.nextDue);
+    if (runner.awaitingFile) set->outside = true;
 }
 
 void TakeScreenshot(const std::string& name) {
@@ -101,6 +106,7 @@ void HeadlessKeyWanted(bool wait) {
     for (;;) {
         const uint64_t now = MachineMicroseconds();
         HeadlessAction action = NextHeadlessAction(runner.feed, now, LastSerialReceiveMicroseconds());
+        runner.awaitingFile = false;
         switch (action.kind) {
         case HeadlessAction::Kind::kKey:
             runner.nextDue = kNoDeadline;
@@ -109,6 +115,15 @@ void HeadlessKeyWanted(bool wait) {
             return;
         case HeadlessAction::Kind::kShot: TakeScreenshot(action.file); break;
         case HeadlessAction::Kind::kClock: AdvanceMachineClock(action.milliseconds); break;
+        case HeadlessAction::Kind::kFile:
+            if (HostEntryExists(action.file)) {
+                HeadlessFileFound(runner.feed);
+                break;
+            }
+            runner.awaitingFile = true;
+            runner.nextDue      = now + kFileLookMicros;
+            if (wait) LoopHostWait(kFileLookMicros);
+            return;
         case HeadlessAction::Kind::kEnd:
             std::fprintf(stderr,
                          "headless: the key script has ended and the program still asks for keys "

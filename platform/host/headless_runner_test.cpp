@@ -129,6 +129,34 @@ TEST_F(VirtualClockWithPty, FollowsTheHostWhileALineIsOpenToTheOutside) {
     EXPECT_GE(host, 290000u);
 }
 
+// {WAIT-FILE}: no key until another program has made the file; the wait is on
+// the host's clock even on the virtual one (the other program takes real time).
+class WaitForAFile : public VirtualClock {
+  protected:
+    WaitForAFile() {
+        path   = (fs::temp_directory_path() / ("zl-ready-" + std::to_string(getpid()))).string();
+        text   = "{WAIT-FILE " + path + "}a";
+        script = text.c_str();
+    }
+    void TearDown() override {
+        VirtualClock::TearDown();
+        fs::remove(path);
+    }
+    std::string path, text;
+};
+
+TEST_F(WaitForAFile, TheKeyComesOnlyOnceTheFileIsThere) {
+    fs::remove(path);
+    const uint64_t machine = MachineMicroseconds();
+    for (int ask = 0; ask < 3; ++ask) {
+        HeadlessKeyWanted(true);
+        EXPECT_EQ(PeekBiosKey(), 0);
+    }
+    EXPECT_LT(MachineMicroseconds() - machine, 1000000u) << "the clock must not run ahead of the other program";
+    std::ofstream(path) << "";
+    EXPECT_EQ(BiosReadKey(), 0x1E61);
+}
+
 class Screenshots : public Headless {
   protected:
     Screenshots() {

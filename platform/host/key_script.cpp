@@ -59,13 +59,14 @@ bool ParseBraces(std::string_view inside, KeyScriptStep* step, std::string* prob
         {"SLEEP", KeyScriptStep::Kind::kSleep},
         {"SHOT", KeyScriptStep::Kind::kShot},
         {"CLOCK", KeyScriptStep::Kind::kClock},
+        {"WAIT-FILE", KeyScriptStep::Kind::kWaitFile},
     };
     for (const Command& command : kCommands) {
         if (word != command.word) continue;
         step->kind = command.kind;
-        if (command.kind == KeyScriptStep::Kind::kShot) {
+        if (command.kind == KeyScriptStep::Kind::kShot || command.kind == KeyScriptStep::Kind::kWaitFile) {
             step->file = std::string(argument);
-            if (step->file.empty()) *problem = "{SHOT} needs a file name";
+            if (step->file.empty()) *problem = "{" + word + "} needs a file name";
             return !step->file.empty();
         }
         const bool plus = command.kind == KeyScriptStep::Kind::kClock;

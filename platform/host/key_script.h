@@ -8,6 +8,8 @@
 //                     port for ms milliseconds (counted from this point at the
 //                     earliest)
 //   {SLEEP ms}        no further key for ms milliseconds
+//   {WAIT-FILE path}  no further key until a file is at path (relative: to the
+//                     program's current directory), which another program makes
 //   {SHOT file.png}   write a screenshot; a relative name goes into the
 //                     [headless] screenshots directory
 //   {CLOCK +ms}       move the stand-in PC's clock forward by ms milliseconds
@@ -23,7 +25,7 @@
 #include "platform/keyboard.h"
 
 struct KeyScriptStep {
-    enum class Kind { kKey, kWaitQuiet, kSleep, kShot, kClock };
+    enum class Kind { kKey, kWaitQuiet, kSleep, kShot, kClock, kWaitFile };
     Kind kind = Kind::kKey;
     PcKey key{};
     uint32_t milliseconds = 0;

@@ -25,6 +25,7 @@ std::string Picture(const std::vector<KeyScriptStep>& steps) {
         case Kind::kSleep: out += "sleep" + std::to_string(step.milliseconds); break;
         case Kind::kClock: out += "clock" + std::to_string(step.milliseconds); break;
         case Kind::kShot: out += "shot:" + step.file; break;
+        case Kind::kWaitFile: out += "file:" + step.file; break;
         }
     }
     return out;
@@ -48,6 +49,7 @@ TEST(KeyScript, ParsesTextKeysAndCommands) {
         {"a\r\n{ENTER}", "1E61 1C0D"},
         {"{WAIT-QUIET 1500}{SLEEP 20}{CLOCK +5000}{clock 7}", "quiet1500 sleep20 clock5000 clock7"},
         {"{SHOT title.png}{ SHOT  dir/x y.png }", "shot:title.png shot:dir/x y.png"},
+        {"{wait-file host.sent.1}{WAIT-FILE /tmp/a b}", "file:host.sent.1 file:/tmp/a b"},
         {"\xc3\xa9", "0082"},  // UTF-8 in a script file: the CP437 character
     };
     for (const Case& c : cases) {
@@ -72,6 +74,7 @@ TEST(KeyScript, ErrorsSayWhatAndWhere) {
         {"{WAIT-QUIET soon}", "{WAIT-QUIET} needs a number of milliseconds at line 1 column 1"},
         {"{CLOCK -5}", "{CLOCK} needs a number of milliseconds such as +5000 at line 1 column 1"},
         {"{SHOT}", "{SHOT} needs a file name at line 1 column 1"},
+        {"{WAIT-FILE }", "{WAIT-FILE} needs a file name at line 1 column 1"},
         {"{ENTER now}", "unknown key {ENTER now} at line 1 column 1"},
         {"\xe2\x82\xac", "a character that code page 437 does not have at line 1 column 1"},
     };
@@ -151,6 +154,18 @@ TEST(HeadlessFeed, ShotsAndClockComeInOrderBetweenKeys) {
     EXPECT_EQ(action.milliseconds, 5000u);
     EXPECT_EQ(NextHeadlessAction(feed, 0, 0).file, "two.png");
     EXPECT_EQ(Word(NextHeadlessAction(feed, 0, 0)), 0x3062);
+}
+
+// A wait for a file is asked again and again until the runner has found it.
+TEST(HeadlessFeed, AWaitForAFileHoldsTheNextKeyUntilItIsFound) {
+    HeadlessFeed feed = Feed("{WAIT-FILE ready}a");
+    for (int ask = 0; ask < 3; ++ask) {
+        const HeadlessAction action = NextHeadlessAction(feed, 1000000u * ask, 0);
+        EXPECT_EQ(action.kind, HeadlessAction::Kind::kFile);
+        EXPECT_EQ(action.file, "ready");
+    }
+    HeadlessFileFound(feed);
+    EXPECT_EQ(Word(NextHeadlessAction(feed, 0, 0)), 0x1E61);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ case_direct_tcp() {
     cp "$direct_cfg" "$dir/"
     start_peer host listen "send:$index" "expect:*1_" eof accept "send:$index" "expect:xyz" eof
     run_zandloop "serial.com1=tcp:$peer_at" \
-        "$reply{SHOT first.png}*1#$calm{ALT-H}$calm{SHOT hung.png}x$reply{SHOT again.png}yz$calm"
+        "$(sent 1){SHOT first.png}*1#$calm{ALT-H}$calm{SHOT hung.png}x$(sent 2){SHOT again.png}yz$calm"
     ended_in_order
     peer_done
     received host.log "*1_"

@@ -24,7 +24,7 @@ shows() {
 page_from_host() {
     start_peer host listen "send:$page" eof
     (cd "$dir" && PC_PROFILE=${profile:-machine.ini} \
-        PC_SET="serial.com1=tcp:$peer_at;$2;headless.keys=$reply{SHOT shown.png}{ALT-A}{ALT-X}" \
+        PC_SET="serial.com1=tcp:$peer_at;$2;headless.keys=$(sent 1){SHOT shown.png}{ALT-A}{ALT-X}" \
         timeout "$run_limit" "$zandloop" "$1" </dev/null >out 2>err)
     status=$?
     ended_in_order
@@ -59,7 +59,7 @@ case_shipped_profile() {
 case_no_mode_word() {
     new_case no_mode_word
     start_peer host listen "send:$page" eof
-    run_zandloop "serial.com1=tcp:$peer_at" "$reply{SHOT shown.png}"
+    run_zandloop "serial.com1=tcp:$peer_at" "$(sent 1){SHOT shown.png}"
     ended_in_order
     peer_done
     shows EGA

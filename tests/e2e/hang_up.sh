@@ -8,7 +8,8 @@
 source "$(dirname "$0")/line_peer.bash"
 
 second=$source/data/demo/dubbelhoog.vdt
-dial="${calm}ATDT%s{ENTER}$reply"
+# call N: dials the host, whose Nth send is then the page on the screen.
+call() { printf '%sATDT%s{ENTER}%s' "$calm" "$peer_at" "$(sent "$1")"; }
 # The LF of an ENTER reaches the host when the call is made before it comes.
 typed() { tr -d '\n' <"$dir/$1"; }
 
@@ -19,9 +20,8 @@ case_modem_hangop() {
     new_case modem_hangop
     config "MODEM HANGOP=---+++---ATH0^M"
     start_peer host listen "send:$index" expect:+++ eof accept "send:$second" eof
-    call=$(printf "$dial" "$peer_at")
     run_zandloop "serial.com1=modem" \
-        "$call{SHOT page.png}{ALT-H}$reply{SHOT hungup.png}$call{SHOT again.png}{ALT-X}"
+        "$(call 1){SHOT page.png}{ALT-H}$reply{SHOT hungup.png}$(call 2){SHOT again.png}{ALT-X}"
     ended_in_order
     peer_done
     [ "$(typed host.log)" = "+++" ] || fail "the first call carried more than +++"
@@ -39,9 +39,8 @@ case_modem_hangop() {
 case_modem_dtr() {
     new_case modem_dtr
     start_peer host listen "send:$index" eof accept "send:$second" eof
-    call=$(printf "$dial" "$peer_at")
     run_zandloop "serial.com1=modem" \
-        "$call{SHOT page.png}{ALT-H}$calm{CTRL-HOME}AT{CTRL-LEFT}$reply{SHOT command.png}$call{SHOT again.png}{ALT-X}"
+        "$(call 1){SHOT page.png}{ALT-H}$calm{CTRL-HOME}AT{CTRL-LEFT}$reply{SHOT command.png}$(call 2){SHOT again.png}{ALT-X}"
     ended_in_order
     peer_done
     [ -z "$(typed host.log)$(typed host.log.2)" ] || fail "a call carried bytes"
@@ -62,7 +61,7 @@ case_tcp_dtr() {
     config "MODEM RESET=ATZ^M"
     start_peer host listen "send:$index" expect:x eof accept "send:$second" expect:y "expect:ATZ\r" eof
     run_zandloop "serial.com1=tcp:$peer_at" \
-        "$reply{SHOT page.png}x{SLEEP 500}{ALT-H}${calm}z$reply{SHOT again.png}y{ALT-X}"
+        "$(sent 1){SHOT page.png}x{SLEEP 500}{ALT-H}${calm}z$(sent 2){SHOT again.png}y{ALT-X}"
     ended_in_order
     peer_done
     received host.log 'x'
@@ -83,7 +82,7 @@ case_tcp_first_key_alt_h() {
     local peer_limit=30  # the case fails by waiting for a call that never comes
     start_peer host listen "send:$index" eof accept "send:$second" eof
     run_zandloop "serial.com1=tcp:$peer_at" \
-        "$reply{ALT-H}${calm}z$reply{SHOT again.png}"
+        "$(sent 1){ALT-H}${calm}z$(sent 2){SHOT again.png}"
     ended_in_order
     peer_done
     want again <"$second"
@@ -95,8 +94,7 @@ case_modem_reset() {
     new_case modem_reset
     config "MODEM RESET=ATZ^M"
     start_peer host listen "send:$index" "expect:ATZ\r" eof
-    call=$(printf "$dial" "$peer_at")
-    run_zandloop "serial.com1=modem" "$call{ALT-X}"
+    run_zandloop "serial.com1=modem" "$(call 1){ALT-X}"
     ended_in_order
     peer_done
     [ "$(typed host.log)" = $'ATZ\r' ] || fail "the host got $(od -c "$dir/host.log")"

@@ -118,7 +118,7 @@ case_tcp_capture() {
     new_case tcp_capture
     start_peer host listen "send:$demo/kleuren.vdt" expect:1 "send:$demo/mozaiek.vdt" expect:2 \
         "send:$demo/vasthouden.vdt" eof
-    run_zandloop "serial.com1=tcp:$peer_at" "$reply{ALT-B}1$reply{ALT-B}2$reply{ALT-B}{ALT-X}tcp{ENTER}"
+    run_zandloop "serial.com1=tcp:$peer_at" "$(sent 1){ALT-B}1$(sent 2){ALT-B}2$(sent 3){ALT-B}{ALT-X}tcp{ENTER}"
     ended_in_order
     peer_done
     holds_pages "$dir/tcp.ZLP" "$demo/kleuren.vdt" "$demo/mozaiek.vdt" "$demo/vasthouden.vdt"

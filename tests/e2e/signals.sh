@@ -34,7 +34,7 @@ until_up() {
     fail "Zandloop did not come up"
 }
 # Keys that capture the host's page with ALT-B, then wait for the signal.
-up="$reply{ALT-B}{SHOT up.png}{SLEEP 100000}"
+up="$(sent 1){ALT-B}{SHOT up.png}{SLEEP 100000}"
 
 signal_case() {
     selected "$1" || return 0
@@ -62,7 +62,7 @@ case_logfile_open() {
     new_case logfile_open
     printf 'recorded\r\n' >"$dir/more.vdt"
     start_peer host listen "send:$index" expect:go "send:$dir/more.vdt" eof
-    start_zandloop "serial.com1=tcp:$peer_at" "$reply{ALT-L}oTRACE{ENTER}go$reply{SHOT up.png}{SLEEP 100000}"
+    start_zandloop "serial.com1=tcp:$peer_at" "$(sent 1){ALT-L}oTRACE{ENTER}go$(sent 2){SHOT up.png}{SLEEP 100000}"
     until_up
     kill -TERM "$target"
     wait "$zl"

@@ -6,10 +6,13 @@
 // to a log file as it comes. Every wait is bounded by one deadline for the
 // whole run, so a test that goes wrong fails instead of hanging.
 //
-//   linepeer [--log FILE] [--times FILE] [--timeout SECONDS] WHERE [STEP...]
+//   linepeer [--log FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] WHERE [STEP...]
 //
 // --times writes one line for each byte received: the milliseconds since the
 // peer started (with three decimals) and the byte in hex.
+// --sent makes an empty file NAME.1 once the first send or text step has
+// written all its bytes to the line, NAME.2 after the second, ...: a key script
+// waits for it ({WAIT-FILE}) instead of for a time in which the bytes may come.
 //
 // WHERE
 //   listen      listen on 127.0.0.1 at a port the system picks; take one connection
@@ -87,6 +90,8 @@ struct Peer {
     int session       = 1;
     bool farEndClosed = false;
     long acceptAfterMs = 0;
+    std::string sentName;  // --sent
+    int sends = 0;
     std::vector<Clock::time_point> byteTimes;  // when each received byte came (for timed:)
 };
 Peer peer;
@@ -226,16 +231,24 @@ void CloseLine() {
     peer.farEndClosed     = true;
 }
 
+// --sent: the mark that the next send or text step is all on the line.
+void MarkSent() {
+    if (peer.sentName.empty()) return;
+    const std::string mark = peer.sentName + "." + std::to_string(++peer.sends);
+    std::FILE* file        = std::fopen(mark.c_str(), "w");
+    if (!file) Fail("cannot write " + mark);
+    std::fclose(file);
+}
+
 void RunStep(const std::string& step) {
     const size_t colon     = step.find(':');
     const std::string verb = step.substr(0, colon);
     const std::string arg  = colon == std::string::npos ? "" : step.substr(colon + 1);
     const bool writes      = verb == "send" || verb == "text" || verb == "beat";
     if (peer.line < 0 && (writes || verb == "expect")) Fail(step + ": the line is closed");
-    if (verb == "send") {
-        Send(FileBytes(arg), step);
-    } else if (verb == "text") {
-        Send(Unescape(arg), step);
+    if (verb == "send" || verb == "text") {
+        Send(verb == "send" ? FileBytes(arg) : Unescape(arg), step);
+        MarkSent();
     } else if (verb == "expect") {
         const std::string wanted = Unescape(arg);
         for (;;) {
@@ -433,7 +446,7 @@ int HoldClosedPort() {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: linepeer [--log FILE] [--times FILE] [--timeout SECONDS] [--accept-after MS] "
+        "usage: linepeer [--log FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] [--accept-after MS] "
         "listen|closed|pty|open:PATH [STEP...]\n");
     return 1;
 }
@@ -454,6 +467,8 @@ int main(int argc, char** argv) {
             if (!peer.times) Fail(std::string("cannot write ") + argv[i + 1]);
         } else if (std::strcmp(argv[i], "--timeout") == 0) {
             timeoutSeconds = Number(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--sent") == 0) {
+            peer.sentName = argv[i + 1];
         } else if (std::strcmp(argv[i], "--accept-after") == 0) {
             peer.acceptAfterMs = Number(argv[i + 1]);
         } else {
