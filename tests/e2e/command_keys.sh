@@ -7,6 +7,7 @@
 # beeps and changes nothing. Headless, and a few of the keys again in a
 # real window under a virtual X server of its own (skipped without Xvfb).
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 [ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
@@ -165,8 +166,8 @@ check() {
 conceal="{ESC}Xgeheim"   # ESC X: what follows is concealed
 clock="{F4}0{CLOCK +5000}{SLEEP 100}"   # ended by a key after the shot
 
-headless_cases() {
-    # Character keys.
+# Character keys.
+case_character_keys() {
     check enter_cr_lf    'ab{ENTER}c'       same '{ALT-KP97}{ALT-KP98}{ALT-KP13}{ALT-KP10}c'
     check enter_after_f2 '{F2}ab{ENTER}c'   same 'ab{ALT-KP95}c'
     check f2_twice       '{F2}{F2}ab{ENTER}c' same 'ab{ALT-KP13}{ALT-KP10}c'
@@ -184,8 +185,10 @@ headless_cases() {
         same '{ALT-KP106}{ALT-KP8}{ALT-KP10}{ALT-KP106}{ALT-KP8}{ALT-KP10}'
     check keypad_minus   '{KP-}x'     same '{ALT-KP44}x'
     check keypad_row_24  '{UP}{KP5}'  same '{ALT-KP11}5'
+}
 
-    # Command keys.
+# Command keys.
+case_command_keys() {
     check alt_e_no_mark  'ab{ALT-E}c' same 'abc'
     check alt_p          '{ALT-P}'          menu
     check alt_s          '{ALT-S}{ENTER}'   beep ''
@@ -217,6 +220,10 @@ headless_cases() {
     check down           'ab{DOWN}x'        same 'ab{ALT-KP10}x'
     check ins            'abc{LEFT}{LEFT}{INS}' same 'abc{ALT-KP8}{ALT-KP8}{ALT-KP27}{ALT-KP9}'
     check del            'abc{LEFT}{LEFT}{DEL}' same 'abc{ALT-KP8}{ALT-KP8}{ALT-KP27}{ALT-KP8}'
+}
+
+# Function keys with SHIFT and CTRL, and extended keys without a meaning.
+case_function_keys() {
     for n in $(seq 10); do
         check "shift_f$n" "a{SHIFT-F$n}b" same "a${texts[$((n - 1))]}b"
         check "ctrl_f$n" "ab{CTRL-F$n}" exit "$n"
@@ -231,40 +238,41 @@ headless_cases() {
     done
 }
 
-headless_cases
-
 # A few through a real window: the keys go through the window's key handling.
-if command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 300); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -s "$work/display" ]; then
-        export DISPLAY=":$(head -n1 "$work/display")"
-        output=window
-        check enter_cr_lf  'ab{ENTER}c'      same '{ALT-KP97}{ALT-KP98}{ALT-KP13}{ALT-KP10}c'
-        check keypad_7     '{KP7}' same '{ALT-KP33}{ALT-KP8}'
-        check local_off    '{F1}abc'         same ''
-        check home         'ab{HOME}x'       same 'ab{ALT-KP30}x'
-        check shift_f1     'a{SHIFT-F1}b'    same 'aeenb'
-        check help         '{ALT-F10}'       menu
-        check alt_k        '{ALT-K}'         menu
-        check large_letter '{F10}A' region 64x70+0+0 ''
-        check refused_F6   'a{F6}b'          beep 'ab'
-        # Codes typed with ALT on the keypad (held, digits, let go), and characters as text.
-        check alt_codes    'a{ALT-KP35}{ALT-KP65}{ALT-KP321}{ALT-KP130}b' as_headless
-        check ctrl_f4      'ab{CTRL-F4}'     exit 4
-        check alt_x        'ab{ALT-X}'       exit 0
+case_window() {
+    if command -v Xvfb >/dev/null; then
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 300); do
+            [ -s "$work/display" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -s "$work/display" ]; then
+            export DISPLAY=":$(head -n1 "$work/display")"
+            output=window
+            check enter_cr_lf  'ab{ENTER}c'      same '{ALT-KP97}{ALT-KP98}{ALT-KP13}{ALT-KP10}c'
+            check keypad_7     '{KP7}' same '{ALT-KP33}{ALT-KP8}'
+            check local_off    '{F1}abc'         same ''
+            check home         'ab{HOME}x'       same 'ab{ALT-KP30}x'
+            check shift_f1     'a{SHIFT-F1}b'    same 'aeenb'
+            check help         '{ALT-F10}'       menu
+            check alt_k        '{ALT-K}'         menu
+            check large_letter '{F10}A' region 64x70+0+0 ''
+            check refused_F6   'a{F6}b'          beep 'ab'
+            # Codes typed with ALT on the keypad (held, digits, let go), and characters as text.
+            check alt_codes    'a{ALT-KP35}{ALT-KP65}{ALT-KP321}{ALT-KP130}b' as_headless
+            check ctrl_f4      'ab{CTRL-F4}'     exit 4
+            check alt_x        'ab{ALT-X}'       exit 0
+        else
+            echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"
+            failures=$((failures + 1))
+        fi
     else
-        echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"
-        failures=$((failures + 1))
+        echo "note: no Xvfb: the keys were not pressed in a window"
     fi
-else
-    echo "note: no Xvfb: the keys were not pressed in a window"
-fi
+}
 
+run_cases
 [ "$failures" -eq 0 ] || exit 1
 echo "ok: every key of the dispatcher did what it should"

@@ -36,7 +36,7 @@ dir=$work/$case
 mkdir -p "$dir/shots"
 cp "$source_dir/data/Zandloop.CFG" "$source_dir/data/machine.ini" "$dir/"
 settings="machine.runtime_dir=$dir/runtime;display.output=headless;headless.report=$dir/report"
-settings="$settings;headless.screenshots=$dir/shots"
+settings="$settings;headless.screenshots=$dir/shots;headless.clock=virtual"
 keys="{SHOT title.png}{ALT-K}{SHOT menu.png}1{WAIT-QUIET 3500}{SHOT index.png}{ALT-X}"
 (cd "$dir" && PC_SET="$settings;headless.keys=$keys" timeout 120 "$zandloop" </dev/null >out 2>err)
 status=$?

@@ -130,10 +130,10 @@ faults() { grep -qx "line_faults=$1" "$dir/report" || fail "report: $(tr '\n' ' 
 # room for a loaded machine; and a moment in which nothing is to come.
 reply="{WAIT-QUIET 3000}"
 calm="{WAIT-QUIET 500}"
-# sent N: a wait until the host's Nth send or text step is all on the line and
-# has been taken in (a moment without bytes after it), instead of a wait for a
-# time in which it may come.
-sent() { printf '{WAIT-FILE host.sent.%s}%s' "$1" "$calm"; }
+# sent N [PEER]: a wait until the Nth send or text step of the peer (host
+# unless named) is all on the line and has been taken in (a moment without
+# bytes after it), instead of a wait for a time in which it may come.
+sent() { printf '{WAIT-FILE %s.sent.%s}%s' "${2:-host}" "$1" "$calm"; }
 
 # After a fault the keyboard still works: LOCAL mode, a cleared screen, a word.
 local_keys="{F1}{CTRL-HOME}Hallo{SHOT local.png}"

@@ -14,7 +14,7 @@ tail -c "+$((half + 1))" "$index" >"$work/rest.vdt"
 new_case pty_both_ways
 config "MODEM RESET=ATZ^M"
 (cd "$dir" && PC_PROFILE=machine.ini \
-    PC_SET="serial.com1=pty;headless.keys={WAIT-QUIET 5000}{SHOT first.png}x$reply{SHOT whole.png}ab#{ENTER}{F2}{ENTER}$calm{ALT-X}" \
+    PC_SET="serial.com1=pty;headless.keys=$(sent 1 first){SHOT first.png}x$(sent 1 second){SHOT whole.png}ab#{ENTER}{F2}{ENTER}$calm{ALT-X}" \
     timeout "$run_limit" "$zandloop" </dev/null >out 2>err) &
 program=$!
 pty=

@@ -9,7 +9,7 @@ source "$(dirname "$0")/line_peer.bash"
 new_case pty_1200_75
 config "MODEM RESET="
 start_peer far pty "expect:*1_" "send:$index" "expect:hallo\r\n"
-run_zandloop "serial.com1=serial:$peer_at" "{ALT-M}6$calm*1#$reply{SHOT page.png}hallo{ENTER}$calm"
+run_zandloop "serial.com1=serial:$peer_at" "{ALT-M}6$calm*1#$(sent 1 far){SHOT page.png}hallo{ENTER}$calm"
 ended_in_order
 peer_done
 received far.log '*1_hallo\r\n'
