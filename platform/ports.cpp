@@ -1,19 +1,13 @@
 #include "platform/ports.h"
 
-#include <array>
-
-namespace {
-std::array<PortDevice, 0x10000> portTable{};
+namespace ports_detail {
+PortDevice portTable[0x10000];
 }
+using ports_detail::portTable;
 
 uint8_t PortIn(uint16_t port) {
     const PortDevice& device = portTable[port];
     return device.read ? device.read(device.context, port) : 0xFF;
-}
-
-void PortOut(uint16_t port, uint8_t value) {
-    const PortDevice& device = portTable[port];
-    if (device.write) device.write(device.context, port, value);
 }
 
 uint16_t PortInWord(uint16_t port) {

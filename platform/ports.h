@@ -4,7 +4,7 @@
 #include <cstdint>
 
 uint8_t PortIn(uint16_t port);
-void PortOut(uint16_t port, uint8_t value);
+inline void PortOut(uint16_t port, uint8_t value);
 // A 16-bit OUT writes the low byte to port and the high byte to port + 1
 // (the CRTC index/data pair idiom); a 16-bit IN reads them the same way.
 uint16_t PortInWord(uint16_t port);
@@ -19,3 +19,13 @@ struct PortDevice {
 // Attaches a chip to ports first..last (inclusive), replacing what was there.
 void AttachPorts(uint16_t first, uint16_t last, PortDevice device);
 void DetachPorts(uint16_t first, uint16_t last);
+
+namespace ports_detail {
+extern PortDevice portTable[0x10000];  // filled by AttachPorts only
+}
+
+// Inline: drawing in EGA writes the graphics controller for every cell.
+inline void PortOut(uint16_t port, uint8_t value) {
+    const PortDevice& device = ports_detail::portTable[port];
+    if (device.write) device.write(device.context, port, value);
+}

@@ -49,6 +49,7 @@ uint32_t ExpandPlaneBits(uint32_t bits) { return kPlaneBytes[bits & 0x0F]; }
 struct DataPath {
     bool valid = false;
     uint8_t value = 0;
+    bool usesLatches = false;      // a function other than replace, or write mode 1
     uint32_t latches = 0;
     uint32_t data = 0;             // per plane, after the function
     uint32_t valueMask = ~0u;      // write mode 3: the rotated value masks the bit mask
@@ -89,10 +90,10 @@ struct PlaneUpdate {
 void WorkOutDataPath(uint8_t value) {
     const EgaRegisters& ega = video.ega;
     DataPath& path = dataPath;
-    path = DataPath{true, value, ega.latches};
     const uint32_t latches = ega.latches;
     const uint8_t writeMode = ega.graphics[kGcMode] & 0x03;
     const uint8_t rotateFunction = ega.graphics[kGcRotateFunction];
+    path = DataPath{true, value, writeMode == 1 || (rotateFunction & 0x18) != 0, latches};
     const uint8_t rotate = rotateFunction & 0x07;
     const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
     uint32_t data;
@@ -119,7 +120,8 @@ void WorkOutDataPath(uint8_t value) {
 inline PlaneUpdate WritePath(uint8_t value) {
     const EgaRegisters& ega = video.ega;
     const DataPath& path = dataPath;
-    if (!path.valid || path.value != value || path.latches != ega.latches) WorkOutDataPath(value);
+    if (!path.valid || path.value != value || (path.usesLatches && path.latches != ega.latches))
+        WorkOutDataPath(value);
     const uint32_t latches = ega.latches;
     if (path.copiesLatches) return {~ega.mapMaskBytes, latches & ega.mapMaskBytes};
     const uint32_t bitMask = ega.bitMaskBytes & path.valueMask;
@@ -156,8 +158,10 @@ void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t 
             for (uint32_t i = 0; i < count; ++i) stored[i] = (stored[i] & update.keep) | set;
     } else if (count == 1) {
         for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = set;
-    } else if (count == 2) {
-        for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = stored[1] = set;
+    } else if (count == 2) {  // a cell's column: two lines a step
+        uint32_t r = 0;
+        for (; r + 2 <= runs; r += 2, stored += 2 * stride) stored[0] = stored[1] = stored[stride] = stored[stride + 1] = set;
+        if (r < runs) stored[0] = stored[1] = set;
     } else if (set == (set & 0xFF) * 0x01010101u) {  // black or white: each plane one byte value
         for (uint32_t r = 0; r < runs; ++r, stored += stride)
             std::memset(stored, static_cast<int>(set & 0xFF), count * sizeof *stored);
@@ -200,20 +204,26 @@ uint8_t EgaRead(void*, uint16_t port) {
     }
 }
 
+// The graphics controller's pair has handlers of its own: drawing writes it
+// for every cell.
+void GraphicsIndexWrite(void*, uint16_t, uint8_t value) { video.ega.graphicsIndex = value & 0x0F; }
+
+void GraphicsDataWrite(void*, uint16_t, uint8_t value) {
+    EgaRegisters& ega = video.ega;
+    if (ega.graphicsIndex == kGcMisc) {
+        ega.graphics[kGcMisc] = value;
+        MapEgaMemory();
+        NoteVideoModeChange();
+    } else if (ega.graphics[ega.graphicsIndex] != value || ega.graphicsIndex == kGcBitMask) {
+        // The same value again (drawing sets every register it needs on each
+        // call) leaves the write path as it was worked out.
+        ega.graphics[ega.graphicsIndex] = value;
+        UpdateWritePath(ega.graphicsIndex);
+    }
+}
+
 void EgaWrite(void*, uint16_t port, uint8_t value) {
     EgaRegisters& ega = video.ega;
-    switch (port) {
-        case 0x3CE: ega.graphicsIndex = value & 0x0F; return;
-        case 0x3CF:
-            ega.graphics[ega.graphicsIndex] = value;
-            if (ega.graphicsIndex == kGcMisc) {
-                MapEgaMemory();
-                NoteVideoModeChange();
-            }
-            UpdateWritePath(ega.graphicsIndex);
-            return;
-        default: break;
-    }
     if (port == CrtcBase() || port == CrtcBase() + 1) {
         CrtcPortWrite(port, value);
         return;
@@ -313,6 +323,11 @@ void AttachEgaCard() {
     device.read = EgaRead;
     device.write = EgaWrite;
     AttachPorts(0x3C0, 0x3CF, device);
+    device.write = GraphicsIndexWrite;
+    AttachPorts(0x3CE, 0x3CE, device);
+    device.write = GraphicsDataWrite;
+    AttachPorts(0x3CF, 0x3CF, device);
+    device.write = EgaWrite;
     AttachPorts(CrtcBase(), static_cast<uint16_t>(CrtcBase() + 1), device);
     AttachPorts(static_cast<uint16_t>(CrtcBase() + 6), static_cast<uint16_t>(CrtcBase() + 6), device);
 }

@@ -23,26 +23,12 @@ int CellHeightOf(VideoMode mode) {
     return mode == HERC || mode == EGA ? 14 : 8;
 }
 
-namespace {
-LineSpan Clip(int first, int count) {
-    int end = first + count;
-    if (first < 0) first = 0;
-    if (end > displayTables.scanLines) end = displayTables.scanLines;
-    if (end < first) end = first;
-    return {first, end};
-}
-}  // namespace
-
-LineSpan CellLines(bool doubled) {
-    return Clip(decoder.drawY, doubled ? 2 * cellHeight : cellHeight);
-}
-
 LineSpan RowLines(int row) {
-    return Clip((row - 1) * cellHeight, cellHeight);
+    return ClipLines((row - 1) * cellHeight, cellHeight);
 }
 
 LineSpan LowerCellLines() {
-    return Clip(decoder.drawY + cellHeight, cellHeight);
+    return ClipLines(decoder.drawY + cellHeight, cellHeight);
 }
 
 bool CursorRowIsDoubleHeight() {

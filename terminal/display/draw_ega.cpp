@@ -81,10 +81,11 @@ void CopyLines(int to, int from, int count) {
 }
 
 // A glyph's foreground as runs of lines that have the same pixels in one byte
-// column of the cell (half 0 the left byte, 1 the right), runs of the same
-// pixels next to each other so that they share one bit-mask write.
+// column of the cell (half 0 the left byte, 1 the right), or in both when both
+// halves have that run (width 2), runs of the same pixels next to each other
+// so that they share one bit-mask write.
 struct GlyphRun {
-    uint8_t first, length, half, pixels;
+    uint8_t first, length, half, width, pixels;
 };
 struct GlyphRuns {
     uint8_t count;
@@ -107,9 +108,14 @@ void PrepareEgaGlyphs() {
                 const uint8_t pixels = pixelsAt(line);
                 int end              = line + 1;
                 while (end < kMaxCellHeight && pixelsAt(end) == pixels) ++end;
-                if (pixels)
-                    runs.run[runs.count++] = {static_cast<uint8_t>(line), static_cast<uint8_t>(end - line), half, pixels};
-                line = end;
+                const GlyphRun run = {static_cast<uint8_t>(line), static_cast<uint8_t>(end - line), half, 1, pixels};
+                line               = end;
+                if (!pixels) continue;
+                GlyphRun* left = std::find_if(runs.run, runs.run + runs.count, [&](const GlyphRun& r) {
+                    return r.first == run.first && r.length == run.length && r.pixels == run.pixels;
+                });
+                if (half == 1 && left != runs.run + runs.count) left->width = 2;
+                else runs.run[runs.count++] = run;
             }
         }
         std::stable_sort(runs.run, runs.run + runs.count,
@@ -129,20 +135,24 @@ void EgaDrawGlyph(uint8_t glyph) {
     FillColumn(decoder.drawX, lines, 2);
     const GlyphRuns& runs = glyphRuns[glyph];
     if (runs.count == 0) return;
-    static_cast<void>(PeekByte(kEgaMemory, CellAddress(lines.first)));  // latches: the background
+    // Kept apart from the decoder and the tables: the writes below may alias them.
+    const int drawY     = decoder.drawY;
+    const uint16_t cell = static_cast<uint16_t>(displayTables.lineOffset[lines.first] + decoder.drawX);
+    const int scale     = doubled ? 2 : 1;
+    static_cast<void>(PeekByte(kEgaMemory, cell));  // latches: the background
     Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
     PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
-    const int scale = doubled ? 2 : 1;
-    uint8_t mask    = 0xFF;
-    for (int i = 0; i < runs.count; ++i) {
-        const GlyphRun& run = runs.run[i];
-        const int first     = decoder.drawY + run.first * scale;
-        const int end       = std::min(first + run.length * scale, lines.end);
+    uint8_t mask = 0xFF;
+    for (const GlyphRun* run = runs.run; run != runs.run + runs.count; ++run) {
+        const int first = std::max(drawY + run->first * scale, lines.first);
+        const int end   = std::min(drawY + (run->first + run->length) * scale, lines.end);
         if (first >= end) continue;
-        if (run.pixels != mask) PortOut(kGcData, mask = run.pixels);
-        const uint16_t at = static_cast<uint16_t>(CellAddress(first) + run.half);
-        if (end - first == 1) PokeByte(kEgaMemory, at, 0xFF);
-        else FillBytesStrided(kEgaMemory, at, 0xFF, 1, kPageRowBytes, static_cast<size_t>(end - first));
+        if (run->pixels != mask) PortOut(kGcData, mask = run->pixels);
+        // Mode 10h lays its scan lines 80 bytes apart.
+        const auto at = static_cast<uint16_t>(cell + (first - lines.first) * kPageRowBytes + run->half);
+        const int bytes = (end - first) * run->width;
+        if (bytes == 1) PokeByte(kEgaMemory, at, 0xFF);  // costs less than a fill of one
+        else FillBytesStrided(kEgaMemory, at, 0xFF, run->width, kPageRowBytes, static_cast<size_t>(end - first));
     }
     if (mask != 0xFF) PortOut(kGcData, 0xFF);
 }

@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "terminal/display/decoder_state.h"
+#include "terminal/display/display_tables.h"
+#include "terminal/display/draw.h"
+
 void PatternDrawGlyph(uint8_t glyph);
 void PatternDrawHeldMosaic();
 void PatternFillRowBackground();
@@ -39,8 +43,17 @@ void EgaMoveRowsDown(int16_t limitRow);
 struct LineSpan {
     int first, end;  // scan lines first .. end - 1
 };
+inline LineSpan ClipLines(int first, int count) {
+    int end = first + count;
+    if (first < 0) first = 0;
+    if (end > displayTables.scanLines) end = displayTables.scanLines;
+    if (end < first) end = first;
+    return {first, end};
+}
 // The cursor cell's row: cellHeight lines, or twice that when doubled.
-LineSpan CellLines(bool doubled);
+inline LineSpan CellLines(bool doubled) {
+    return ClipLines(decoder.drawY, doubled ? 2 * cellHeight : cellHeight);
+}
 // The lines of character row `row` (1-based; row 25 is the lower half of a double-height row 24).
 LineSpan RowLines(int row);
 // The lines of the cell below the cursor cell (the lower half of a double-height row).
