@@ -81,7 +81,7 @@ void StoreOverOrAsAttribute(uint8_t& cell, uint8_t v, bool lowerHalf) {
         d.redrawRequested = true;
     }
     cell = v;
-    if (v == kHoldCode) screenRows.holdCodes[row] = true;
+    if (v == kHoldCode) SetRowCare(row, kMayHoldCodes, true);
     if ((old == kDoubleHeightCode) != (v == kDoubleHeightCode)) PageHeightsChanged(row);
     // The attributes in force may include the code just overwritten (after
     // SetCursor onto it): rebuild them from what the row now holds.
@@ -91,14 +91,15 @@ void StoreOverOrAsAttribute(uint8_t& cell, uint8_t v, bool lowerHalf) {
 
 // Step 4: v is kept in the cursor cell. Returns the value to act on, 0 when the
 // cell lies in the lower half of a double-height row (stored, never shown).
-uint8_t StoreInCursorCell(uint8_t v) {
+// `care` is what the row needed looked after before the store.
+uint8_t StoreInCursorCell(uint8_t v, uint8_t care) {
     DecoderState& d   = decoder;
     const int row     = d.cursorRow;
     const int column  = d.cursorColumn;
     uint8_t& cell     = Cell(row, column);
     const uint8_t old = cell;
     const bool lowerHalf = d.doubleHeightRow[row - 1];
-    if (screenRows.careful[row] && !d.redrawFeeding) NoteCarefulWrite(row, old, v);
+    if ((care & kCarefulWrites) && !d.redrawFeeding) NoteCarefulWrite(row, old, v);
     if ((old | v) > 0x7F) StoreOverOrAsAttribute(cell, v, lowerHalf);
     else cell = v;  // a character over a character: the ordinary text
     if (lowerHalf) {
@@ -112,30 +113,31 @@ uint8_t StoreInCursorCell(uint8_t v) {
 
 // Step 5: a displayable character, as text or as a mosaic (capitals and
 // 0x40..0x5F are always text: blast-through).
-void DrawCharacter(uint8_t v) {
+void DrawCharacter(uint8_t v, uint8_t care) {
     const DecoderState& d = decoder;
     if (d.attributesStale) RecomputeAttributes();
     uint8_t glyph = v;
     if (d.mosaicMode && (v < 0x40 || v > 0x5F))
         glyph = static_cast<uint8_t>(d.separatedMosaic ? v + 0x60 : v + 0x80);
     DrawGlyph(glyph);
-    if (screenRows.holdCodes[d.cursorRow]) RedrawHeldCellsBeside();
+    if (care & kMayHoldCodes) RedrawHeldCellsBeside();
     CursorRight();
 }
 
 // Step 7: an attribute cell shows as a space, or as the held mosaic. A byte
 // that takes no cell (the ESC of a pair) counts the hold down too, which after
-// SetCursor beside a hold code would lose the hold that the page shows.
-void DrawAttributeCell() {
+// SetCursor beside a hold code would lose the hold that the page shows. A hold
+// code stored just now in the cursor cell is neither beside it nor in `care`.
+void DrawAttributeCell(uint8_t care) {
     const DecoderState& d = decoder;
     if (d.attributesStale) RecomputeAttributes();
     bool held = d.holdCount > 0;
-    if (!held && screenRows.holdCodes[d.cursorRow] && d.cursorColumn > 1 &&
+    if (!held && (care & kMayHoldCodes) && d.cursorColumn > 1 &&
         Cell(d.cursorRow, d.cursorColumn - 1) == kHoldCode)
         held = PageHoldsMosaicAt(d.cursorRow, d.cursorColumn);
     if (held) DrawHeldMosaic();
     else DrawGlyph(kSpace);
-    if (screenRows.holdCodes[d.cursorRow]) RedrawHeldCellsBeside();
+    if (care & kMayHoldCodes) RedrawHeldCellsBeside();
     CursorRight();
 }
 
@@ -153,13 +155,17 @@ void PutChar(uint8_t c) {
     }
     if (v > 0x9F && d.rowLength[d.cursorRow] > d.cursorColumn && Cell(d.cursorRow, d.cursorColumn) != v)
         d.redrawRequested = true;  // a new attribute inside the written part of the row
-    if (IsStorable(v)) v = StoreInCursorCell(v);
+    uint8_t care = 0;  // what the cursor row needs looked after, as it stood before the store
+    if (IsStorable(v)) {
+        care = screenRows.care[d.cursorRow];
+        v    = StoreInCursorCell(v, care);
+    }
 
     if (v >= 0x20 && v <= 0x7F) {
-        DrawCharacter(v);
+        DrawCharacter(v, care);
     } else if (v > 0x9F) {
         ActOnAttribute(v);
-        DrawAttributeCell();
+        DrawAttributeCell(care);
     } else {
         ActOnControl(v);
     }

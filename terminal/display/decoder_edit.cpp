@@ -48,8 +48,8 @@ void ClearRow() {  // CAN; the cursor stays where it is
     const int row    = d.cursorRow;
     const int column = d.cursorColumn;
     std::memset(RowCells(row), kSpace, kPageColumns);
-    d.rowLength[row]           = 0;
-    screenRows.holdCodes[row] = false;
+    d.rowLength[row] = 0;
+    SetRowCare(row, kMayHoldCodes, false);
     ResetRowAttributes();
     // Painted while the row still counts as double height, so that the lower
     // halves of its characters go too; the row below then shows what it holds.
@@ -130,14 +130,14 @@ void CopyRow(int from, int to) {
     std::memcpy(RowCells(to), RowCells(from), kPageColumns);
     decoder.rowLength[to]         = decoder.rowLength[from];
     screenRows.textPastLength[to] = screenRows.textPastLength[from];
-    screenRows.holdCodes[to]      = screenRows.holdCodes[from];
+    SetRowCare(to, kMayHoldCodes, screenRows.care[from] & kMayHoldCodes);
     MarkDoubleHeightRow(to, decoder.doubleHeightRow[from]);
 }
 
 void BlankRow(int row) {
     std::memset(RowCells(row), kSpace, kPageColumns);
-    decoder.rowLength[row]    = 0;
-    screenRows.holdCodes[row] = false;
+    decoder.rowLength[row] = 0;
+    SetRowCare(row, kMayHoldCodes, false);
     RowTextWithinLength(row);
     MarkDoubleHeightRow(row, false);
 }

@@ -74,19 +74,26 @@ struct ScreenRows {
     // Bytes stored while the row was a lower half do not count in its rowLength,
     // so a redraw of the rest of the row would stop short of them.
     bool textPastLength[kPageRows + 1];
-    // Rows 1..24: a byte stored here needs NoteCarefulWrite (marks that disagree
-    // with the page, or text past the row's length in a row that is shown).
-    bool careful[kPageRows + 1];
-    // Rows 1..24: the row may hold a hold code (set when one is stored, moved
-    // with the row, dropped when the row is blanked). Only cells drawn in such a
-    // row look for one beside them.
-    bool holdCodes[kPageRows + 1];
+    // Rows 1..24: what a byte stored or drawn in the row must look after, the
+    // bits below; 0 for an ordinary row, so ordinary text pays one test.
+    uint8_t care[kPageRows + 1];
     uint32_t staleRows;                  // bit r: row r (or its band) is drawn afresh
     uint32_t paintedFromAbove;           // bit r: the row above drew into row r's area
     bool checkDue;                       // compare the rows before the cursor goes back on
     bool deferred;                       // a local command is moving bytes: wait for its end
 };
 extern ScreenRows screenRows;
+
+// A byte stored here needs NoteCarefulWrite: marks that disagree with the page,
+// or text past the row's length in a row that is shown.
+constexpr uint8_t kCarefulWrites = 1;
+// The row may hold a hold code (set when one is stored, moved with the row,
+// dropped when the row is blanked): a cell drawn here looks for one beside it.
+constexpr uint8_t kMayHoldCodes = 2;
+inline void SetRowCare(int row, uint8_t bit, bool on) {
+    uint8_t& care = screenRows.care[row];
+    care          = static_cast<uint8_t>(on ? care | bit : care & ~bit);
+}
 
 void ResetScreenRows();
 bool RowHoldsDoubleHeight(int row);

@@ -22,7 +22,7 @@ bool MarksAgree(int row) {
 void UpdateCarefulRows() {
     ScreenRows& s = screenRows;
     for (int row = 1; row <= kPageRows; ++row)
-        s.careful[row] = !MarksAgree(row) || (s.textPastLength[row] && !s.lowerHalf[row]);
+        SetRowCare(row, kCarefulWrites, !MarksAgree(row) || (s.textPastLength[row] && !s.lowerHalf[row]));
 }
 
 // Rows below fromRow follow from the row above them: a row that holds a
