@@ -11,6 +11,7 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine_clock.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/speaker.h"
@@ -74,6 +75,7 @@ class ShellTest : public ::testing::Test {
 
     void SetUp() override {
         StartMachine("");
+        UseManualMachineClock(true);  // the program's waits take no real time
         ResetSettings();
         ResetConfigTables();
         StartDecoder();
