@@ -241,15 +241,8 @@ case_function_keys() {
 # A few through a real window: the keys go through the window's key handling.
 case_window() {
     if command -v Xvfb >/dev/null; then
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 300); do
-            [ -s "$work/display" ] && break
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if [ -s "$work/display" ]; then
-            export DISPLAY=":$(head -n1 "$work/display")"
+        if own_xvfb; then
+            export DISPLAY=$xvfb_display
             output=window
             check enter_cr_lf  'ab{ENTER}c'      same '{ALT-KP97}{ALT-KP98}{ALT-KP13}{ALT-KP10}c'
             check keypad_7     '{KP7}' same '{ALT-KP33}{ALT-KP8}'

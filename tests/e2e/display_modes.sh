@@ -90,14 +90,11 @@ window_display() {
     [ -z "$display" ] || return 0
     # The libraries that SDL loads for X keep allocations to the end of the process.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    peers+=($!)
-    for _ in $(seq 300); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || return 1
-    display=":$(head -n1 "$work/display")"
+    own_xvfb
+    local started=$?
+    peers+=("$xvfb_pid")
+    [ "$started" -eq 0 ] || return 1
+    display=$xvfb_display
 }
 # ALSA without a card: what a machine without sound has, even on one with sound.
 window_case() {

@@ -27,6 +27,24 @@ small_tmpfs() {
     mounts+=("$1")
 }
 
+# own_xvfb: a virtual X server of the script's own, whatever DISPLAY the run
+# has (other window tests open their windows at the same place on a shared
+# screen, and a picture of the screen would hold theirs). The server picks a
+# free display number itself. Sets xvfb_pid and xvfb_display; false when it
+# did not start, its log in $work/xvfb.log.
+own_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local tries
+    for tries in $(seq 300); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
+    xvfb_display=":$(head -n1 "$work/display")"
+}
+
 # read_only DIR: DIR can no longer be written, also by root (a read-only bind
 # mount of it then); false where that cannot be done.
 read_only() {

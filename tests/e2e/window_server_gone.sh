@@ -16,15 +16,8 @@ export SDL_AUDIODRIVER=dummy
 case=server_gone
 dir=$work
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; kill "$xvfb" 2>/dev/null; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+own_xvfb || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; kill "$xvfb_pid" 2>/dev/null; exit 1; }
+export DISPLAY=$xvfb_display
 
 printf '%s\n' "[machine]" "runtime_dir = $work/runtime" "[serial]" "com1 = pty" "[display]" "output = window" \
     "scale = 1" >"$work/machine.ini"
@@ -40,8 +33,8 @@ for _ in $(seq 400); do
 done
 [ -n "$window" ] || fail "no Zandloop window"
 
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
 ended=""
 for _ in $(seq 100); do  # 5 s
     kill -0 "$zandloop_pid" 2>/dev/null || { ended=yes; break; }

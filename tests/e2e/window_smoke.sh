@@ -10,6 +10,7 @@
 # SDL's close and quit events in-process instead.)
 # Skipped without Xvfb, ImageMagick or xwininfo.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 [ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
@@ -38,18 +39,9 @@ show_run() {
     echo "---"
 }
 
-# A server of our own, whatever DISPLAY the run has: other window tests open
-# their windows at the same place on a shared screen, and a picture of the
-# screen would hold theirs. The server picks a free display number itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# A server of our own (the picture from outside must hold only our window).
+own_xvfb || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=$xvfb_display
 
 # The script: the title page; a cleared page; a word typed on it. Each shot is
 # followed by a pause in which the test takes its picture from outside.
