@@ -15,11 +15,6 @@ uint16_t PortInWord(uint16_t port) {
     return static_cast<uint16_t>(low | PortIn(static_cast<uint16_t>(port + 1)) << 8);
 }
 
-void PortOutWord(uint16_t port, uint16_t value) {
-    PortOut(port, static_cast<uint8_t>(value & 0xFF));
-    PortOut(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-}
-
 void AttachPorts(uint16_t first, uint16_t last, PortDevice device) {
     for (uint32_t p = first; p <= last; ++p) portTable[p] = device;
 }

@@ -42,31 +42,15 @@ constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
 }();
 uint32_t ExpandPlaneBits(uint32_t bits) { return kPlaneBytes[bits & 0x0F]; }
 
-// The write path up to the bit mask for the last value and latches. It holds
-// while set/reset, enable set/reset, rotate/function and the write mode stay,
-// so the masked writes of a glyph (one value, one latch load, the bit mask
-// changing between them) work it out once.
-struct DataPath {
-    bool valid = false;
-    uint8_t value = 0;
-    bool usesLatches = false;      // a function other than replace, or write mode 1
-    uint32_t latches = 0;
-    uint32_t data = 0;             // per plane, after the function
-    uint32_t valueMask = ~0u;      // write mode 3: the rotated value masks the bit mask
-    bool copiesLatches = false;    // write mode 1
-};
-DataPath dataPath;
-
-// Brings the word form of one write-path register up to date.
-void UpdateWritePath(uint8_t graphicsIndex) {
+// Works out the word forms of set/reset and the write mode again after a
+// register write, at the first access of the planes that needs them: drawing
+// sets several registers on every cell and then writes once.
+void RefreshWritePath() {
     EgaRegisters& ega = video.ega;
-    if (graphicsIndex != kGcBitMask) dataPath.valid = false;
-    switch (graphicsIndex) {
-        case kGcSetReset: ega.setResetBytes = ExpandPlaneBits(ega.graphics[kGcSetReset]); break;
-        case kGcEnableSetReset: ega.enableSetResetBytes = ExpandPlaneBits(ega.graphics[kGcEnableSetReset]); break;
-        case kGcBitMask: ega.bitMaskBytes = ega.graphics[kGcBitMask] * 0x01010101u; break;
-        default: break;
-    }
+    ega.setResetBytes = ExpandPlaneBits(ega.graphics[kGcSetReset]);
+    ega.enableSetResetBytes = ExpandPlaneBits(ega.graphics[kGcEnableSetReset]);
+    ega.plainWrites = (ega.graphics[kGcMode] & 0x03) == 0 && ega.graphics[kGcRotateFunction] == 0;
+    ega.writePathStale = false;
 }
 
 uint8_t PlanarRead(void*, uint32_t linear) {
@@ -86,27 +70,24 @@ struct PlaneUpdate {
     uint32_t keep, set;
 };
 
-
-void WorkOutDataPath(uint8_t value) {
+// Write modes 1, 2 and 3, rotation and the AND, OR and XOR functions.
+PlaneUpdate FullWritePath(uint8_t value) {
     const EgaRegisters& ega = video.ega;
-    DataPath& path = dataPath;
     const uint32_t latches = ega.latches;
     const uint8_t writeMode = ega.graphics[kGcMode] & 0x03;
     const uint8_t rotateFunction = ega.graphics[kGcRotateFunction];
-    path = DataPath{true, value, writeMode == 1 || (rotateFunction & 0x18) != 0, latches};
+    if (writeMode == 1) return {~ega.mapMaskBytes, latches & ega.mapMaskBytes};
     const uint8_t rotate = rotateFunction & 0x07;
     const uint8_t rotated = rotate ? static_cast<uint8_t>(value >> rotate | value << (8 - rotate)) : value;
     uint32_t data;
+    uint32_t bitMask = ega.bitMaskBytes;
     if (writeMode == 0) {
         data = (rotated * 0x01010101u & ~ega.enableSetResetBytes) | (ega.setResetBytes & ega.enableSetResetBytes);
-    } else if (writeMode == 1) {
-        path.copiesLatches = true;
-        return;
     } else if (writeMode == 2) {
         data = ExpandPlaneBits(value);
-    } else {
+    } else {  // write mode 3: the rotated value masks the bit mask
         data = ega.setResetBytes;
-        path.valueMask = rotated * 0x01010101u;
+        bitMask &= rotated * 0x01010101u;
     }
     switch (rotateFunction >> 3 & 0x03) {
         case 1: data &= latches; break;
@@ -114,19 +95,20 @@ void WorkOutDataPath(uint8_t value) {
         case 3: data ^= latches; break;
         default: break;
     }
-    path.data = data;
+    data = (data & bitMask) | (latches & ~bitMask);
+    return {~ega.mapMaskBytes, data & ega.mapMaskBytes};
 }
 
+// Write mode 0 with the replace function and no rotation, the drawing's own
+// setting, takes a few word operations inline.
 inline PlaneUpdate WritePath(uint8_t value) {
     const EgaRegisters& ega = video.ega;
-    const DataPath& path = dataPath;
-    if (!path.valid || path.value != value || (path.usesLatches && path.latches != ega.latches))
-        WorkOutDataPath(value);
-    const uint32_t latches = ega.latches;
-    if (path.copiesLatches) return {~ega.mapMaskBytes, latches & ega.mapMaskBytes};
-    const uint32_t bitMask = ega.bitMaskBytes & path.valueMask;
-    const uint32_t data = (path.data & bitMask) | (latches & ~bitMask);
-    return {~ega.mapMaskBytes, data & ega.mapMaskBytes};
+    if (ega.writePathStale) RefreshWritePath();
+    if (!ega.plainWrites) return FullWritePath(value);
+    const uint32_t enabled = ega.enableSetResetBytes;
+    const uint32_t data = (value * 0x01010101u & ~enabled) | (ega.setResetBytes & enabled);
+    const uint32_t bitMask = ega.bitMaskBytes;
+    return {~ega.mapMaskBytes, ((data & bitMask) | (ega.latches & ~bitMask)) & ega.mapMaskBytes};
 }
 
 void PlanarWrite(void*, uint32_t linear, uint8_t value) {
@@ -135,38 +117,49 @@ void PlanarWrite(void*, uint32_t linear, uint8_t value) {
     stored = (stored & update.keep) | update.set;
 }
 
+// A fill in the planes that the map mask leaves alone, or that wraps at the plane size.
+void FillAnyPlanes(PlaneUpdate update, uint32_t first, uint32_t count, uint32_t stride, uint32_t runs) {
+    uint32_t* planes = video.planes.data();
+    const uint32_t mask = video.planeOffsetMask;
+    for (uint32_t r = 0; r < runs; ++r)
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t& stored = planes[(first + r * stride + i) & mask];
+            stored = (stored & update.keep) | update.set;
+        }
+}
+
 // Writes leave the latches alone, so runs of equal writes share one write path.
 // The columns that the drawing fills (one or two bytes on each scan line) and
 // the clears (every plane whole) take short loops of their own.
 void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride, uint32_t runs) {
     const PlaneUpdate update = WritePath(value);
-    uint32_t* planes = video.planes.data();
-    const uint32_t mask = video.planeOffsetMask;
     const uint32_t first = PlaneOffset(linear);
-    if (first + stride * (runs - 1) + count > mask + 1) {  // the runs wrap at the plane size
-        for (uint32_t r = 0; r < runs; ++r)
-            for (uint32_t i = 0; i < count; ++i) {
-                uint32_t& stored = planes[(first + r * stride + i) & mask];
-                stored = (stored & update.keep) | update.set;
-            }
+    if (update.keep != 0 || first + stride * (runs - 1) + count > video.planeOffsetMask + 1) {
+        FillAnyPlanes(update, first, count, stride, runs);
         return;
     }
-    uint32_t* stored = planes + first;
+    uint32_t* stored = video.planes.data() + first;
     const uint32_t set = update.set;
-    if (update.keep != 0) {
-        for (uint32_t r = 0; r < runs; ++r, stored += stride)
-            for (uint32_t i = 0; i < count; ++i) stored[i] = (stored[i] & update.keep) | set;
-    } else if (count == 1) {
+    if (count == 1) {
         for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = set;
-    } else if (count == 2) {  // a cell's column: two lines a step
+    } else if (count == 2) {  // a cell's column: both bytes in one store, two lines a step
+        const uint64_t pair = set * 0x0000000100000001ull;
         uint32_t r = 0;
-        for (; r + 2 <= runs; r += 2, stored += 2 * stride) stored[0] = stored[1] = stored[stride] = stored[stride + 1] = set;
-        if (r < runs) stored[0] = stored[1] = set;
+        for (; r + 2 <= runs; r += 2, stored += 2 * stride) {
+            std::memcpy(stored, &pair, sizeof pair);
+            std::memcpy(stored + stride, &pair, sizeof pair);
+        }
+        if (r < runs) std::memcpy(stored, &pair, sizeof pair);
     } else if (set == (set & 0xFF) * 0x01010101u) {  // black or white: each plane one byte value
         for (uint32_t r = 0; r < runs; ++r, stored += stride)
             std::memset(stored, static_cast<int>(set & 0xFF), count * sizeof *stored);
-    } else {
-        for (uint32_t r = 0; r < runs; ++r, stored += stride) std::fill_n(stored, count, set);
+    } else {  // a colour across a row: two bytes a store
+        const uint64_t pair = set * 0x0000000100000001ull;
+        for (uint32_t r = 0; r < runs; ++r, stored += stride) {
+            uint32_t i = 0;
+            for (; i + 2 <= count; i += 2) std::memcpy(stored + i, &pair, sizeof pair);
+            if (i < count) stored[i] = set;
+        }
     }
 }
 
@@ -204,22 +197,31 @@ uint8_t EgaRead(void*, uint16_t port) {
     }
 }
 
-// The graphics controller's pair has handlers of its own: drawing writes it
-// for every cell.
-void GraphicsIndexWrite(void*, uint16_t, uint8_t value) { video.ega.graphicsIndex = value & 0x0F; }
-
-void GraphicsDataWrite(void*, uint16_t, uint8_t value) {
+// The graphics controller's pair has handlers of its own, and takes a 16-bit
+// OUT (index, then data) in one go: drawing writes it for every cell.
+// The bit mask changes between the writes of a glyph, so its word form is
+// worked out at once; the other registers' when the planes are next written.
+void GraphicsRegisterWrite(uint8_t index, uint8_t value) {
     EgaRegisters& ega = video.ega;
-    if (ega.graphicsIndex == kGcMisc) {
-        ega.graphics[kGcMisc] = value;
+    ega.graphics[index] = value;
+    if (index == kGcBitMask) {
+        ega.bitMaskBytes = value * 0x01010101u;
+        return;
+    }
+    ega.writePathStale = true;
+    if (index == kGcMisc) {
         MapEgaMemory();
         NoteVideoModeChange();
-    } else if (ega.graphics[ega.graphicsIndex] != value || ega.graphicsIndex == kGcBitMask) {
-        // The same value again (drawing sets every register it needs on each
-        // call) leaves the write path as it was worked out.
-        ega.graphics[ega.graphicsIndex] = value;
-        UpdateWritePath(ega.graphicsIndex);
     }
+}
+
+void GraphicsIndexWrite(void*, uint16_t, uint8_t value) { video.ega.graphicsIndex = value & 0x0F; }
+
+void GraphicsDataWrite(void*, uint16_t, uint8_t value) { GraphicsRegisterWrite(video.ega.graphicsIndex, value); }
+
+void GraphicsPairWrite(void*, uint16_t, uint16_t value) {
+    video.ega.graphicsIndex = value & 0x0F;
+    GraphicsRegisterWrite(video.ega.graphicsIndex, static_cast<uint8_t>(value >> 8));
 }
 
 void EgaWrite(void*, uint16_t port, uint8_t value) {
@@ -314,7 +316,6 @@ void MapEgaMemory() {
 }
 
 void AttachEgaCard() {
-    dataPath = DataPath{};
     const uint32_t planeBytes = video.egaMemoryKb * 1024 / 4;
     video.planes.assign(planeBytes, 0);
     video.planeOffsetMask = planeBytes - 1;
@@ -324,7 +325,9 @@ void AttachEgaCard() {
     device.write = EgaWrite;
     AttachPorts(0x3C0, 0x3CF, device);
     device.write = GraphicsIndexWrite;
+    device.writeWord = GraphicsPairWrite;
     AttachPorts(0x3CE, 0x3CE, device);
+    device.writeWord = nullptr;
     device.write = GraphicsDataWrite;
     AttachPorts(0x3CF, 0x3CF, device);
     device.write = EgaWrite;

@@ -30,9 +30,9 @@ constexpr uint8_t kReplace = 0x00;
 constexpr uint8_t kAnd     = 0x08;
 constexpr uint8_t kXor     = 0x18;
 
+// One 16-bit OUT: the index to 3CEh, the value to 3CFh.
 void Gc(uint8_t index, uint8_t value) {
-    PortOut(kGcIndex, index);
-    PortOut(kGcData, value);
+    PortOutWord(kGcIndex, static_cast<uint16_t>(index | value << 8));
 }
 
 // Every plane from set/reset in `colour`, combined with the latches by `function`.
@@ -83,22 +83,55 @@ void CopyLines(int to, int from, int count) {
 // A glyph's foreground as runs of lines that have the same pixels in one byte
 // column of the cell (half 0 the left byte, 1 the right), or in both when both
 // halves have that run (width 2), runs of the same pixels next to each other
-// so that they share one bit-mask write.
+// so that they share one bit-mask write. Lines count from the top of the cell
+// in single height. The runs of glyph g are glyphRun[glyphRunStart[g]] up to
+// glyphRun[glyphRunStart[g + 1]], packed so that the drawing touches little
+// memory.
 struct GlyphRun {
-    uint8_t first, length, half, width, pixels;
+    uint8_t first, end, half, width, pixels;
 };
-struct GlyphRuns {
-    uint8_t count;
-    GlyphRun run[2 * kMaxCellHeight];
+GlyphRun glyphRun[256 * 2 * kMaxCellHeight];
+uint16_t glyphRunStart[257];
+
+// The byte columns of one cell, written through the device that holds them
+// all when there is one (the planes): looked up once a cell, not once a run.
+struct CellColumns {
+    const MemoryPage* page;  // null: through the page map, byte by byte
+    uint16_t offset;         // of the cell's top line
+    uint32_t linear;
+    uint64_t writes;
 };
-GlyphRuns glyphRuns[256];
+
+CellColumns OpenCell(int16_t x, LineSpan lines) {
+    const auto offset = static_cast<uint16_t>(displayTables.lineOffset[lines.first] + x);
+    const auto size   = static_cast<uint32_t>((lines.end - lines.first - 1) * kPageRowBytes + 2);
+    return {DeviceSpan(kEgaMemory, offset, size), offset, LinearAddress(kEgaMemory, offset), 0};
+}
+
+// 0FFh into `width` bytes at `at` from the cell's top on `lines` scan lines, 80 bytes apart.
+inline void FillCell(CellColumns& cell, int at, uint32_t width, uint32_t lines) {
+    if (cell.page == nullptr) {
+        FillBytesStrided(kEgaMemory, static_cast<uint16_t>(cell.offset + at), 0xFF, width, kPageRowBytes, lines);
+        return;
+    }
+    const MemoryDevice& device = cell.page->device;
+    const uint32_t linear      = cell.linear + static_cast<uint32_t>(at);
+    if (width * lines == 1) device.write(device.context, linear, 0xFF);  // costs less than a fill of one
+    else device.fill(device.context, linear, 0xFF, width, kPageRowBytes, lines);
+    cell.writes += width * lines;
+}
+
+void CloseCell(const CellColumns& cell) {
+    if (cell.page != nullptr && cell.page->video) NoteDisplayWrites(cell.writes);
+}
 
 }  // namespace
 
 void PrepareEgaGlyphs() {
+    uint16_t count = 0;
     for (int glyph = 0; glyph < 256; ++glyph) {
-        GlyphRuns& runs = glyphRuns[glyph];
-        runs.count      = 0;
+        glyphRunStart[glyph] = count;
+        GlyphRun* const runs = glyphRun + count;
         for (uint8_t half = 0; half < 2; ++half) {
             for (int line = 0; line < kMaxCellHeight;) {
                 const auto pixelsAt = [&](int k) {
@@ -108,19 +141,20 @@ void PrepareEgaGlyphs() {
                 const uint8_t pixels = pixelsAt(line);
                 int end              = line + 1;
                 while (end < kMaxCellHeight && pixelsAt(end) == pixels) ++end;
-                const GlyphRun run = {static_cast<uint8_t>(line), static_cast<uint8_t>(end - line), half, 1, pixels};
+                const GlyphRun run = {static_cast<uint8_t>(line), static_cast<uint8_t>(end), half, 1, pixels};
                 line               = end;
                 if (!pixels) continue;
-                GlyphRun* left = std::find_if(runs.run, runs.run + runs.count, [&](const GlyphRun& r) {
-                    return r.first == run.first && r.length == run.length && r.pixels == run.pixels;
+                GlyphRun* left = std::find_if(runs, glyphRun + count, [&](const GlyphRun& r) {
+                    return r.first == run.first && r.end == run.end && r.pixels == run.pixels;
                 });
-                if (half == 1 && left != runs.run + runs.count) left->width = 2;
-                else runs.run[runs.count++] = run;
+                if (half == 1 && left != glyphRun + count) left->width = 2;
+                else glyphRun[count++] = run;
             }
         }
-        std::stable_sort(runs.run, runs.run + runs.count,
+        std::stable_sort(runs, glyphRun + count,
                          [](const GlyphRun& a, const GlyphRun& b) { return a.pixels < b.pixels; });
     }
+    glyphRunStart[256] = count;
 }
 
 // The cell is painted in the background first. Its bytes then all hold the same
@@ -131,30 +165,31 @@ void EgaDrawGlyph(uint8_t glyph) {
     const bool doubled   = decoder.doubleHeight;
     const LineSpan lines = CellLines(doubled);
     if (lines.first >= lines.end) return;
-    SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
-    FillColumn(decoder.drawX, lines, 2);
-    const GlyphRuns& runs = glyphRuns[glyph];
-    if (runs.count == 0) return;
     // Kept apart from the decoder and the tables: the writes below may alias them.
-    const int drawY     = decoder.drawY;
-    const uint16_t cell = static_cast<uint16_t>(displayTables.lineOffset[lines.first] + decoder.drawX);
-    const int scale     = doubled ? 2 : 1;
-    static_cast<void>(PeekByte(kEgaMemory, cell));  // latches: the background
-    Gc(kSetReset, static_cast<uint8_t>(decoder.foreground & 0x0F));
-    PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
-    uint8_t mask = 0xFF;
-    for (const GlyphRun* run = runs.run; run != runs.run + runs.count; ++run) {
-        const int first = std::max(drawY + run->first * scale, lines.first);
-        const int end   = std::min(drawY + (run->first + run->length) * scale, lines.end);
-        if (first >= end) continue;
-        if (run->pixels != mask) PortOut(kGcData, mask = run->pixels);
-        // Mode 10h lays its scan lines 80 bytes apart.
-        const auto at = static_cast<uint16_t>(cell + (first - lines.first) * kPageRowBytes + run->half);
-        const int bytes = (end - first) * run->width;
-        if (bytes == 1) PokeByte(kEgaMemory, at, 0xFF);  // costs less than a fill of one
-        else FillBytesStrided(kEgaMemory, at, 0xFF, run->width, kPageRowBytes, static_cast<size_t>(end - first));
+    const int top              = lines.first - decoder.drawY;  // the cell's lines on the screen
+    const int bottom           = lines.end - decoder.drawY;
+    const auto foreground      = static_cast<uint8_t>(decoder.foreground & 0x0F);
+    const int lineShift        = doubled ? 1 : 0;  // double height: each glyph line on two scan lines
+    const GlyphRun* const runs = glyphRun + glyphRunStart[glyph];
+    const GlyphRun* const last = glyphRun + glyphRunStart[glyph + 1];
+    CellColumns cell           = OpenCell(decoder.drawX, lines);
+    SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
+    FillCell(cell, 0, 2, static_cast<uint32_t>(bottom - top));
+    if (runs != last) {
+        static_cast<void>(PeekByte(kEgaMemory, cell.offset));  // latches: the background
+        Gc(kSetReset, foreground);
+        PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
+        uint8_t mask = 0xFF;
+        for (const GlyphRun* run = runs; run != last; ++run) {
+            const int first = std::max(run->first << lineShift, top);
+            const int end   = std::min(run->end << lineShift, bottom);
+            if (first >= end) continue;
+            if (run->pixels != mask) PortOut(kGcData, mask = run->pixels);
+            FillCell(cell, (first - top) * kPageRowBytes + run->half, run->width, static_cast<uint32_t>(end - first));
+        }
+        if (mask != 0xFF) PortOut(kGcData, 0xFF);
     }
-    if (mask != 0xFF) PortOut(kGcData, 0xFF);
+    CloseCell(cell);
 }
 
 void EgaDrawHeldMosaic() {
