@@ -149,6 +149,9 @@ inline uint8_t* DirectSpan(uint32_t firstLinear, uint32_t size) {
     return LookUpDirectSpan(firstLinear, size);
 }
 inline void NoteDisplayWrites(uint64_t count) { displayWriteCount += count; }
+// Bumped by every change of the page map: what DeviceSpan and DirectSpan
+// answered holds while it stays the same.
+inline uint32_t MemoryMapVersion() { return memory_detail::mapVersion; }
 
 // Maps host bytes at linear addresses first..first + size - 1 (size a multiple of 4 KB;
 // a buffer smaller than the window is mirrored across it).

@@ -102,10 +102,22 @@ struct CellColumns {
     uint64_t writes;
 };
 
+// The device's page for the whole graphics screen (80 x 350 bytes), asked
+// again when the page map changes.
+constexpr uint32_t kScreenBytes = 28000;
+struct ScreenPage {
+    uint32_t mapVersion     = 0;
+    const MemoryPage* page = nullptr;
+};
+ScreenPage screenPage;
+
 CellColumns OpenCell(int16_t x, LineSpan lines) {
     const auto offset = static_cast<uint16_t>(displayTables.lineOffset[lines.first] + x);
     const auto size   = static_cast<uint32_t>((lines.end - lines.first - 1) * kPageRowBytes + 2);
-    return {DeviceSpan(kEgaMemory, offset, size), offset, LinearAddress(kEgaMemory, offset), 0};
+    if (screenPage.mapVersion != MemoryMapVersion())
+        screenPage = {MemoryMapVersion(), DeviceSpan(kEgaMemory, 0, kScreenBytes)};
+    const MemoryPage* page = offset + size <= kScreenBytes ? screenPage.page : DeviceSpan(kEgaMemory, offset, size);
+    return {page, offset, LinearAddress(kEgaMemory, offset), 0};
 }
 
 // 0FFh into `width` bytes at `at` from the cell's top on `lines` scan lines, 80 bytes apart.
@@ -230,7 +242,7 @@ void EgaToggleCursor() {
 // 80 x 350 bytes in colour 0.
 void EgaClearGraphicsScreen() {
     SetUpColourWrites(0, kReplace);
-    FillBytes(kEgaMemory, 0, 0, 28000);
+    FillBytes(kEgaMemory, 0, 0, kScreenBytes);
 }
 
 void EgaMoveRowsUp(int16_t limitRow) {
