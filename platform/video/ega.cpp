@@ -42,12 +42,11 @@ constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
 }();
 uint32_t ExpandPlaneBits(uint32_t bits) { return kPlaneBytes[bits & 0x0F]; }
 
-// Works out the word forms of set/reset and the write mode again after a
-// register write, at the first access of the planes that needs them: drawing
+// Works out the word forms of enable set/reset and the write mode again after
+// a register write, at the first access of the planes that needs them: drawing
 // sets several registers on every cell and then writes once.
 void RefreshWritePath() {
     EgaRegisters& ega = video.ega;
-    ega.setResetBytes = ExpandPlaneBits(ega.graphics[kGcSetReset]);
     ega.enableSetResetBytes = ExpandPlaneBits(ega.graphics[kGcEnableSetReset]);
     ega.plainWrites = (ega.graphics[kGcMode] & 0x03) == 0 && ega.graphics[kGcRotateFunction] == 0;
     ega.writePathStale = false;
@@ -144,12 +143,12 @@ void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t 
         for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = set;
     } else if (count == 2) {  // a cell's column: both bytes in one store, two lines a step
         const uint64_t pair = set * 0x0000000100000001ull;
-        uint32_t r = 0;
-        for (; r + 2 <= runs; r += 2, stored += 2 * stride) {
+        uint32_t* const end = stored + runs * stride;
+        for (; stored + stride < end; stored += 2 * stride) {
             std::memcpy(stored, &pair, sizeof pair);
             std::memcpy(stored + stride, &pair, sizeof pair);
         }
-        if (r < runs) std::memcpy(stored, &pair, sizeof pair);
+        if (stored < end) std::memcpy(stored, &pair, sizeof pair);
     } else if (set == (set & 0xFF) * 0x01010101u) {  // black or white: each plane one byte value
         for (uint32_t r = 0; r < runs; ++r, stored += stride)
             std::memset(stored, static_cast<int>(set & 0xFF), count * sizeof *stored);
@@ -199,8 +198,9 @@ uint8_t EgaRead(void*, uint16_t port) {
 
 // The graphics controller's pair has handlers of its own, and takes a 16-bit
 // OUT (index, then data) in one go: drawing writes it for every cell.
-// The bit mask changes between the writes of a glyph, so its word form is
-// worked out at once; the other registers' when the planes are next written.
+// The bit mask and set/reset change between the writes of a glyph, so their
+// word forms are worked out at once; the other registers' when the planes are
+// next written.
 void GraphicsRegisterWrite(uint8_t index, uint8_t value) {
     EgaRegisters& ega = video.ega;
     ega.graphics[index] = value;
@@ -208,11 +208,15 @@ void GraphicsRegisterWrite(uint8_t index, uint8_t value) {
         ega.bitMaskBytes = value * 0x01010101u;
         return;
     }
-    ega.writePathStale = true;
+    if (index == kGcSetReset) {
+        ega.setResetBytes = ExpandPlaneBits(value);
+        return;
+    }
     if (index == kGcMisc) {
         MapEgaMemory();
         NoteVideoModeChange();
     }
+    ega.writePathStale = true;
 }
 
 void GraphicsIndexWrite(void*, uint16_t, uint8_t value) { video.ega.graphicsIndex = value & 0x0F; }

@@ -30,9 +30,10 @@ struct EgaRegisters {
     uint32_t latches = 0;                 // plane p in byte p
     uint8_t miscOutput = 0;
     // The registers of the write path with one byte per plane, so a memory
-    // access costs a few word operations. The map mask's and the bit mask's are
-    // kept up to date on every register write; the others are worked out again
-    // at the first write to the planes after one of their registers changed.
+    // access costs a few word operations. The map mask's, the bit mask's and
+    // set/reset's are kept up to date on every register write; the others are
+    // worked out again at the first write to the planes after one of their
+    // registers changed.
     uint32_t setResetBytes = 0, enableSetResetBytes = 0, bitMaskBytes = 0, mapMaskBytes = 0;
     bool plainWrites = true;  // write mode 0, replace, no rotation: no latches but the bit mask's
     bool writePathStale = true;
