@@ -24,6 +24,26 @@ TEST(PortBus, WordOutGoesLowByteFirstToTwoPorts) {
     DetachPorts(0x3B4, 0x3B5);
 }
 
+// A chip that takes its index/data pair in one go gets the whole word once;
+// the port above it sees nothing.
+TEST(PortBus, WordOutToAPairHandlerIsOneWrite) {
+    static uint16_t words[4];
+    static int wordCount = 0, byteCount = 0;
+    PortDevice device;
+    device.write     = [](void*, uint16_t, uint8_t) { ++byteCount; };
+    device.writeWord = [](void*, uint16_t, uint16_t value) { words[wordCount++ & 3] = value; };
+    AttachPorts(0x3CE, 0x3CE, device);
+    device.writeWord = nullptr;
+    AttachPorts(0x3CF, 0x3CF, device);
+    PortOutWord(0x3CE, 0x0F01);
+    EXPECT_EQ(wordCount, 1);
+    EXPECT_EQ(words[0], 0x0F01);
+    EXPECT_EQ(byteCount, 0);
+    PortOutWord(0x3CF, 0x1234);  // no pair handler there: two byte writes
+    EXPECT_EQ(byteCount, 1) << "3CFh, and nothing at 3D0h";
+    DetachPorts(0x3CE, 0x3CF);
+}
+
 TEST(Memory, MirroredWindowSharesBytes) {
     static uint8_t cga[0x4000];
     MapDirectMemory(0xB8000, 0x8000, cga, sizeof cga, true);
@@ -56,6 +76,42 @@ TEST(Memory, DirectSpanOnlyOverOneBufferInOrder) {
     UnmapMemory(0xB8000, 0x8000);
     EXPECT_EQ(DirectSpan(0xB8000, 0x4000), nullptr);
     EXPECT_EQ(DirectSpan(0xF0000, 0x20000), nullptr) << "past the end of the address space";
+}
+
+// One device's page only where that one device, with a fill and single
+// writes, answers every byte, inside the segment and the address space.
+TEST(Memory, DeviceSpanOnlyOverOneFillingDevice) {
+    static uint8_t plain[0x1000];
+    static int other;
+    MemoryDevice planes;
+    planes.read  = [](void*, uint32_t) -> uint8_t { return 0; };
+    planes.write = [](void*, uint32_t, uint8_t) {};
+    planes.fill  = [](void*, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t) {};
+    MapDeviceMemory(0xA0000, 0x10000, planes, true);
+    const MemoryPage* page = DeviceSpan(0xA000, 0x0FB0, 60 * 80);
+    ASSERT_NE(page, nullptr) << "across 4 KB pages of one device";
+    EXPECT_EQ(page, &memoryPages[0xA0]);
+    EXPECT_EQ(DeviceSpan(0xA000, 0, 0x10000), &memoryPages[0xA0]);
+    EXPECT_EQ(DeviceSpan(0xA000, 0xFF60, 0x100), nullptr) << "past the segment's end";
+    EXPECT_EQ(DeviceSpan(0xA000, 0, 0), nullptr);
+    MemoryDevice elsewhere = planes;
+    elsewhere.context      = &other;
+    MapDeviceMemory(0xA3000, 0x1000, elsewhere, true);
+    EXPECT_EQ(DeviceSpan(0xA000, 0x2F00, 0x200), nullptr) << "a page of another device";
+    EXPECT_NE(DeviceSpan(0xA000, 0x2E00, 0x200), nullptr);
+    MapDirectMemory(0xA3000, 0x1000, plain, sizeof plain, true);
+    EXPECT_EQ(DeviceSpan(0xA000, 0x2F00, 0x200), nullptr) << "a page of plain memory";
+    EXPECT_EQ(DeviceSpan(0xA300, 0, 0x10), nullptr);
+    MemoryDevice noFill = planes;
+    noFill.fill         = nullptr;
+    MapDeviceMemory(0xA0000, 0x1000, noFill, true);
+    EXPECT_EQ(DeviceSpan(0xA000, 0, 0x10), nullptr) << "a device without a fill";
+    MapDeviceMemory(0xF0000, 0x10000, planes, true);
+    EXPECT_EQ(DeviceSpan(0xFFFF, 0x0008, 0x10), nullptr) << "past the end of the address space";
+    EXPECT_NE(DeviceSpan(0xFFFF, 0x0000, 0x10), nullptr);
+    UnmapMemory(0xA0000, 0x10000);
+    UnmapMemory(0xF0000, 0x10000);
+    EXPECT_EQ(DeviceSpan(0xA000, 0, 0x10), nullptr);
 }
 
 TEST(Memory, WordAcrossSegmentWrapStaysInSegment) {

@@ -2,6 +2,7 @@
 // writes one by one leave, in every write mode, function and mask.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/memory.h"
@@ -109,9 +110,13 @@ uint8_t ExpectedPlaneByte(const WriteState& s, uint8_t latch, uint8_t stored, in
     return static_cast<uint8_t>((data & mask) | (latch & ~mask));
 }
 
+// A register set by one 16-bit OUT at the index port, as the drawing sets them.
+void GcWord(uint8_t index, uint8_t value) { PortOutWord(0x3CE, static_cast<uint16_t>(index | value << 8)); }
+
 // Each write takes the registers as they stand then: random register
-// changes, latch loads and writes (one value written many times, as a glyph
-// writes it), each checked by the rules above.
+// changes (by byte OUTs or by one 16-bit OUT), latch loads and writes (one
+// value written many times, as a glyph writes it, byte by byte or as a
+// strided fill of a cell column), each byte checked by the rules above.
 TEST(EgaWritePath, EachWriteTakesTheRegistersAsTheyStand) {
     WriteState s{0x00, 0x00, 0x05, 0x0F, 0xFF, 0x0F, 0xFF};
     Prepare(s);
@@ -123,12 +128,13 @@ TEST(EgaWritePath, EachWriteTakesTheRegistersAsTheyStand) {
     for (int step = 0; step < 20000; ++step) {
         const uint32_t pick = next();
         const uint8_t byte  = static_cast<uint8_t>(next());
+        const auto set      = (pick & 0x100) ? GcWord : Gc;
         switch (pick % 9) {
-        case 0: Gc(kGcMode, s.mode = byte & 3); break;
-        case 1: Gc(kGcRotateFunction, s.function = byte & 0x1F); break;
-        case 2: Gc(kGcSetReset, s.setReset = byte & 0x0F); break;
-        case 3: Gc(kGcEnableSetReset, s.enableSetReset = byte & 0x0F); break;
-        case 4: Gc(kGcBitMask, s.bitMask = byte); break;
+        case 0: set(kGcMode, s.mode = byte & 3); break;
+        case 1: set(kGcRotateFunction, s.function = byte & 0x1F); break;
+        case 2: set(kGcSetReset, s.setReset = byte & 0x0F); break;
+        case 3: set(kGcEnableSetReset, s.enableSetReset = byte & 0x0F); break;
+        case 4: set(kGcBitMask, s.bitMask = byte); break;
         case 5:
             PortOut(0x3C4, kSeqMapMask);
             PortOut(0x3C5, s.mapMask = byte & 0x0F);
@@ -141,10 +147,24 @@ TEST(EgaWritePath, EachWriteTakesTheRegistersAsTheyStand) {
         default: {  // mostly the same value, sometimes another
             if (byte < 32) s.value = byte;
             const uint16_t at = static_cast<uint16_t>(0x2000 + byte);
-            uint8_t expected[4];
-            for (int p = 0; p < 4; ++p) expected[p] = ExpectedPlaneByte(s, latch[p], PlaneByte(p, at), p, s.value);
-            PokeByte(0xA000, at, s.value);
-            for (int p = 0; p < 4; ++p) ASSERT_EQ(PlaneByte(p, at), expected[p]) << "step " << step << " plane " << p;
+            // One byte, or a column of 1..2 bytes on 1..4 lines 80 bytes apart.
+            const uint16_t width = (pick & 0x100) ? 1 : static_cast<uint16_t>(1 + (pick >> 9 & 1));
+            const uint16_t lines = (pick & 0x100) ? 1 : static_cast<uint16_t>(1 + (pick >> 10 & 3));
+            std::vector<std::array<uint8_t, 4>> expected;
+            for (uint16_t line = 0; line < lines; ++line)
+                for (uint16_t i = 0; i < width; ++i) {
+                    const auto byteAt = static_cast<uint16_t>(at + line * 80 + i);
+                    auto& planes      = expected.emplace_back();
+                    for (int p = 0; p < 4; ++p)
+                        planes[p] = ExpectedPlaneByte(s, latch[p], PlaneByte(p, byteAt), p, s.value);
+                }
+            if (pick & 0x100) PokeByte(0xA000, at, s.value);
+            else FillBytesStrided(0xA000, at, s.value, width, 80, lines);
+            for (uint16_t line = 0, k = 0; line < lines; ++line)
+                for (uint16_t i = 0; i < width; ++i, ++k)
+                    for (int p = 0; p < 4; ++p)
+                        ASSERT_EQ(PlaneByte(p, static_cast<uint16_t>(at + line * 80 + i)), expected[k][p])
+                            << "step " << step << " line " << line << " byte " << i << " plane " << p;
             break;
         }
         }
