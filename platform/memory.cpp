@@ -79,8 +79,8 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
 
 // One call of the device when every byte stays in the segment and in pages
 // that one device answers with a fill; else run by run.
-void memory_detail::FillBytesStridedAnyPages(uint16_t segment, uint16_t offset, uint8_t value, size_t count,
-                                             size_t stride, size_t runs) {
+void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
+                      size_t runs) {
     if (count == 0 || runs == 0) return;
     const size_t span = stride * (runs - 1) + count;
     const uint32_t first = LinearAddress(segment, offset);

@@ -82,28 +82,11 @@ inline void PokeDword(uint16_t segment, uint16_t offset, uint32_t value) {
 void CopyBytes(uint16_t toSegment, uint16_t toOffset, uint16_t fromSegment, uint16_t fromOffset,
                size_t count);
 void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count);
-namespace memory_detail {
-void FillBytesStridedAnyPages(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
-                              size_t runs);
-}
 // FillBytes of `count` bytes `runs` times, each run `stride` bytes after the one
-// before: a column of scan lines in one go. Inline for the usual case, a column
-// of a cell within one page that a device fills (EGA drawing, cell by cell).
-inline void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
-                             size_t runs) {
-    const uint32_t first   = LinearAddress(segment, offset);
-    const MemoryPage& page = memoryPages[first >> 12];
-    if (count != 0 && runs != 0 && page.device.fill && !page.direct) {
-        const size_t span = stride * (runs - 1) + count;
-        if ((first & (kMemoryPageSize - 1)) + span <= kMemoryPageSize && offset + span <= 0x10000) {
-            page.device.fill(page.device.context, first, value, static_cast<uint32_t>(count),
-                             static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
-            if (page.video) displayWriteCount += count * runs;
-            return;
-        }
-    }
-    memory_detail::FillBytesStridedAnyPages(segment, offset, value, count, stride, runs);
-}
+// before: a column of scan lines in one go, one call of the device when one
+// device answers every byte.
+void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
+                      size_t runs);
 
 // The page whose device answers every byte of segment:offset .. offset + size - 1
 // with its fill and its single writes, inside the segment, else null. For

@@ -152,12 +152,12 @@ void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t 
     } else if (set == (set & 0xFF) * 0x01010101u) {  // black or white: each plane one byte value
         for (uint32_t r = 0; r < runs; ++r, stored += stride)
             std::memset(stored, static_cast<int>(set & 0xFF), count * sizeof *stored);
-    } else {  // a colour across a row: two bytes a store
-        const uint64_t pair = set * 0x0000000100000001ull;
+    } else {  // a colour across a row: four bytes a store
+        const uint32_t four[4] = {set, set, set, set};
         for (uint32_t r = 0; r < runs; ++r, stored += stride) {
             uint32_t i = 0;
-            for (; i + 2 <= count; i += 2) std::memcpy(stored + i, &pair, sizeof pair);
-            if (i < count) stored[i] = set;
+            for (; i + 4 <= count; i += 4) std::memcpy(stored + i, four, sizeof four);
+            for (; i < count; ++i) stored[i] = set;
         }
     }
 }
