@@ -143,12 +143,13 @@ void PlanarFill(void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t 
         for (uint32_t r = 0; r < runs; ++r, stored += stride) stored[0] = set;
     } else if (count == 2) {  // a cell's column: both bytes in one store, two lines a step
         const uint64_t pair = set * 0x0000000100000001ull;
-        uint32_t* const end = stored + runs * stride;
-        for (; stored + stride < end; stored += 2 * stride) {
-            std::memcpy(stored, &pair, sizeof pair);
-            std::memcpy(stored + stride, &pair, sizeof pair);
+        uint32_t at = 0;
+        const uint32_t last = (runs - 1) * stride;
+        for (; at < last; at += 2 * stride) {
+            std::memcpy(stored + at, &pair, sizeof pair);
+            std::memcpy(stored + at + stride, &pair, sizeof pair);
         }
-        if (stored < end) std::memcpy(stored, &pair, sizeof pair);
+        if (at == last) std::memcpy(stored + at, &pair, sizeof pair);
     } else if (set == (set & 0xFF) * 0x01010101u) {  // black or white: each plane one byte value
         for (uint32_t r = 0; r < runs; ++r, stored += stride)
             std::memset(stored, static_cast<int>(set & 0xFF), count * sizeof *stored);
