@@ -13,19 +13,22 @@ tail -c "+$((half + 1))" "$index" >"$work/rest.vdt"
 
 new_case pty_both_ways
 config "MODEM RESET=ATZ^M"
+# The first screenshot is taken when Zandloop first asks for a key: its port is
+# open by then. A byte that comes before the port is opened is stale data to
+# it (a busy machine may start it that slowly), so the first half waits for it.
 (cd "$dir" && PC_PROFILE=machine.ini \
-    PC_SET="serial.com1=pty;headless.keys=$(sent 1 first){SHOT first.png}x$(sent 1 second){SHOT whole.png}ab#{ENTER}{F2}{ENTER}$calm{ALT-X}" \
+    PC_SET="serial.com1=pty;headless.keys={SHOT up.png}$(sent 1 first){SHOT first.png}x$(sent 1 second){SHOT whole.png}ab#{ENTER}{F2}{ENTER}$calm{ALT-X}" \
     timeout "$run_limit" "$zandloop" </dev/null >out 2>err) &
 program=$!
 pty=
 for _ in $(seq 400); do
-    pty=$(sed -n 's|^COM1: pseudo-terminal \(/dev/.*\)$|\1|p' "$dir/err" 2>/dev/null)
+    [ -f "$dir/up.png" ] && pty=$(sed -n 's|^COM1: pseudo-terminal \(/dev/.*\)$|\1|p' "$dir/err" 2>/dev/null)
     [ -n "$pty" ] && break
     kill -0 "$program" 2>/dev/null || break
     sleep 0.05
 done
 if [ -z "$pty" ]; then
-    fail "no pseudo-terminal path on stderr"
+    fail "no pseudo-terminal path on stderr, or no first screenshot"
 else
     start_peer first "open:$pty" "send:$work/first.vdt" close
     peer_done
