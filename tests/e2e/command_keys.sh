@@ -11,13 +11,7 @@ set -u
 build=$1
 zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
 [ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+scratch
 unset PC_SET PC_PROFILE
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export SDL_AUDIODRIVER=dummy

@@ -12,11 +12,13 @@ tool() {
 }
 
 # scratch: a fresh directory $work, removed when the script ends (after the
-# file systems mounted in it by the helpers below are let go).
+# virtual X server of own_xvfb is stopped and the file systems mounted in it
+# by the helpers below are let go).
 mounts=()
+xvfb_pid=""
 scratch() {
     work=$(mktemp -d)
-    trap 'for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+    trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 }
 
 # small_tmpfs DIR KB: a tmpfs of KB kilobytes at DIR (made); false where the

@@ -16,7 +16,7 @@ export SDL_AUDIODRIVER=dummy
 case=server_gone
 dir=$work
 
-own_xvfb || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; kill "$xvfb_pid" 2>/dev/null; exit 1; }
+own_xvfb || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=$xvfb_display
 
 printf '%s\n' "[machine]" "runtime_dir = $work/runtime" "[serial]" "com1 = pty" "[display]" "output = window" \
@@ -35,6 +35,7 @@ done
 
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
 ended=""
 for _ in $(seq 100); do  # 5 s
     kill -0 "$zandloop_pid" 2>/dev/null || { ended=yes; break; }
