@@ -77,26 +77,33 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
     }
 }
 
-// One call of the device when every byte stays in the segment and in pages
-// that one device answers with a fill; else run by run.
+const MemoryPage* DeviceSpan(uint16_t segment, uint16_t offset, uint32_t size) {
+    const uint32_t first   = LinearAddress(segment, offset);
+    const MemoryPage& page = memoryPages[first >> 12];
+    if (size == 0 || offset + size > 0x10000 || first + size > 0x100000 || page.direct || !page.device.fill ||
+        !page.device.write)
+        return nullptr;
+    for (uint32_t p = (first >> 12) + 1; p <= (first + size - 1) >> 12; ++p) {
+        const MemoryPage& next = memoryPages[p];
+        if (next.direct || next.device.fill != page.device.fill || next.device.write != page.device.write ||
+            next.device.context != page.device.context || next.video != page.video)
+            return nullptr;
+    }
+    return &page;
+}
+
+// One call of the device when one device answers every byte (DeviceSpan);
+// else run by run.
 void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
                       size_t runs) {
     if (count == 0 || runs == 0) return;
     const size_t span = stride * (runs - 1) + count;
-    const uint32_t first = LinearAddress(segment, offset);
-    const uint32_t last = first + static_cast<uint32_t>(span - 1);
-    if (offset + span <= 0x10000 && last <= 0xFFFFF) {
-        const MemoryPage& page = memoryPages[first >> 12];
-        bool oneDevice = !page.direct && page.device.fill;
-        for (uint32_t p = (first >> 12) + 1; oneDevice && p <= (last >> 12); ++p)
-            oneDevice = !memoryPages[p].direct && memoryPages[p].device.fill == page.device.fill &&
-                        memoryPages[p].device.context == page.device.context;
-        if (oneDevice) {
-            page.device.fill(page.device.context, first, value, static_cast<uint32_t>(count),
-                             static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
-            if (page.video) displayWriteCount += count * runs;
-            return;
-        }
+    const MemoryPage* page = span <= 0x10000 ? DeviceSpan(segment, offset, static_cast<uint32_t>(span)) : nullptr;
+    if (page != nullptr) {
+        page->device.fill(page->device.context, LinearAddress(segment, offset), value, static_cast<uint32_t>(count),
+                          static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
+        if (page->video) displayWriteCount += count * runs;
+        return;
     }
     for (size_t i = 0; i < runs; ++i)
         FillBytes(segment, static_cast<uint16_t>(offset + i * stride), value, count);

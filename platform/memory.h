@@ -94,20 +94,7 @@ void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t c
 // are looked up once a cell instead of once a run; the caller calls the device
 // with linear addresses and counts its writes with NoteDisplayWrites when the
 // page is video. Good until the page map changes.
-inline const MemoryPage* DeviceSpan(uint16_t segment, uint16_t offset, uint32_t size) {
-    const uint32_t first   = LinearAddress(segment, offset);
-    const MemoryPage& page = memoryPages[first >> 12];
-    if (size == 0 || offset + size > 0x10000 || first + size > 0x100000 || page.direct || !page.device.fill ||
-        !page.device.write)
-        return nullptr;
-    for (uint32_t p = (first >> 12) + 1; p <= (first + size - 1) >> 12; ++p) {
-        const MemoryPage& next = memoryPages[p];
-        if (next.direct || next.device.fill != page.device.fill || next.device.write != page.device.write ||
-            next.device.context != page.device.context || next.video != page.video)
-            return nullptr;
-    }
-    return &page;
-}
+const MemoryPage* DeviceSpan(uint16_t segment, uint16_t offset, uint32_t size);
 
 // The host bytes behind linear addresses first .. first + size - 1 when they
 // are plain memory in one run of one buffer (no device, nothing mirrored
