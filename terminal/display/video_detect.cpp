@@ -30,16 +30,6 @@ bool AnswersStateSize() {
     return LowByte(r.ax) == 0x1C;
 }
 
-// INT 10h AH=12h BL=10h (EGA information): BH = 0 colour or 1 mono, CX changed.
-bool AnswersEgaInformation() {
-    Registers r;
-    r.ax = 0x1200;
-    r.bx = 0x0010;
-    r.cx = 0xFFFF;
-    CallBios(kBiosVideo, r);
-    return HighByte(r.bx) <= 1 && r.cx != 0xFFFF;
-}
-
 // INT 10h AX=1200h BL=32h (video addressing, MCGA and VGA): AL = 12h when supported.
 bool AnswersVideoAddressing() {
     Registers r;
@@ -93,31 +83,89 @@ bool HerculesPresent() {
     return HerculesMemoryAnswers();
 }
 
-// The stand-in PC's card comes from its machine profile: after the refusal,
-// one line naming the setting that gives the card the mode needs.
-std::string CardSettingHint() {
-    VideoAdapter card = VideoAdapter::kVga;
-    VideoAdapterForModeWord(ModeName(settings.videoMode), &card);
-    const std::string name = VideoAdapterProfileName(card);
-    const std::string file = Profile().sourceFile.empty() ? "machine.ini" : Profile().sourceFile;
-    return "Op deze pc: \"[machine] video = " + name + "\" (of \"auto\") in " + file +
-           ", of PC_SET=machine.video=" + name;
+// The EGA information call's answer: whether an EGA BIOS answered, which
+// monitor it drives and how much display memory it has.
+struct EgaAnswer {
+    bool answered = false;
+    bool monochromeMonitor = false;
+    bool only64Kb = false;
+};
+
+EgaAnswer AskEgaInformation() {
+    Registers r;
+    r.ax = 0x1200;
+    r.bx = 0x0010;
+    r.cx = 0xFFFF;
+    CallBios(kBiosVideo, r);
+    EgaAnswer answer;
+    answer.answered = HighByte(r.bx) <= 1 && r.cx != 0xFFFF;
+    answer.monochromeMonitor = answer.answered && (HighByte(r.bx) & 1) != 0;
+    answer.only64Kb = answer.answered && LowByte(r.bx) == 0;
+    return answer;
 }
 
-[[noreturn]] void RefuseMode(const char* first, const char* second, const char* third) {
+// The stand-in PC's card comes from its machine profile: after the refusal,
+// one line naming the setting of it that gives what the mode needs.
+struct ProfileSetting {
+    std::string key;
+    std::string value;
+};
+
+std::string SettingHint(const ProfileSetting& setting) {
+    const std::string file = Profile().sourceFile.empty() ? "machine.ini" : Profile().sourceFile;
+    const std::string orAuto = setting.key == "video" ? " (of \"auto\")" : "";
+    return "Op deze pc: \"[machine] " + setting.key + " = " + setting.value + "\"" + orAuto + " in " + file +
+           ", of PC_SET=machine." + setting.key + "=" + setting.value;
+}
+
+// The card `video = auto` gives for the mode.
+ProfileSetting CardForMode() {
+    VideoAdapter card = VideoAdapter::kVga;
+    VideoAdapterForModeWord(ModeName(settings.videoMode), &card);
+    return {"video", VideoAdapterProfileName(card)};
+}
+
+bool ProfileCardIsEgaFamily() {
+    return Profile().video == VideoAdapter::kEga || Profile().video == VideoAdapter::kVga;
+}
+
+// A Hercules in the profile that fails the test does so by one of its own settings.
+ProfileSetting HerculesSetting() {
+    if (Profile().video == VideoAdapter::kHercules) {
+        if (Profile().herculesRetrace == false) return {"hercules_retrace", "on"};
+        if (Profile().switchesMonochrome == false) return {"video_switches", "mono"};
+    }
+    return CardForMode();
+}
+
+// An EGA or VGA on a monochrome monitor shows the colour modes once the
+// monitor is a colour one (PLAN's colours still need the Plantronics card).
+ProfileSetting ColourSetting() {
+    if (ProfileCardIsEgaFamily() && Profile().egaMonochromeMonitor && settings.videoMode != PLAN)
+        return {"ega_monitor", "color"};
+    return CardForMode();
+}
+
+[[noreturn]] void RefuseMode(const char* first, const char* second, const char* third,
+                             const ProfileSetting& setting) {
     ConsoleWriteLine(first);
     ConsoleWriteLine(second);
     ConsoleWriteLine(third);
-    ConsoleWriteLine(CardSettingHint());
+    ConsoleWriteLine(SettingHint(setting));
     ExitProgram(0);
 }
 
 }  // namespace
 
+// An MCGA answers only the video-addressing call and a 64 KB EGA cannot hold
+// the 640 x 350 picture: both show the CGA modes, not EGA.
 void DetectVideoMode() {
     const uint16_t crtc = CrtcBase();
-    if (AnswersStateSize() || AnswersEgaInformation() || AnswersVideoAddressing()) {
+    const EgaAnswer ega = AskEgaInformation();
+    if (AnswersStateSize() || (ega.answered && !ega.only64Kb)) {
         settings.videoMode = EGA;
+    } else if (ega.answered || AnswersVideoAddressing()) {
+        settings.videoMode = CGA;
     } else if (crtc == kMonochromeCrtc) {
         settings.videoMode = HERC;
     } else if (crtc == kColourCrtc) {
@@ -125,16 +173,36 @@ void DetectVideoMode() {
     }
 }
 
+// Beside the monochrome and colour checks, the cards that pass them but
+// cannot show the mode: an EGA driving the monochrome monitor has no Hercules
+// graphics (even when its status port copies the Hercules retrace bit), and
+// EGA mode needs an EGA BIOS with at least 128 KB.
 void CheckVideoCard() {
     if (settings.videoMode == HERC) {
         const bool monochromeAdapter = (BiosEquipmentWord() & 0x30) == 0x30;
         if (!monochromeAdapter || !HerculesPresent())
             RefuseMode("Voor deze videomode is een Hercules kaart noodzakelijk.",
                        "Controleer of uw grafische kaart wel in de Hercules mode staat of",
-                       "gebruik een van de kleurenkaart modes EGA, PLAN, CGA of CGAHR.");
-    } else if (CrtcBase() == kMonochromeCrtc) {
+                       "gebruik een van de kleurenkaart modes EGA, PLAN, CGA of CGAHR.", HerculesSetting());
+        if (AskEgaInformation().monochromeMonitor)
+            RefuseMode("Voor deze videomode is een Hercules kaart noodzakelijk.",
+                       "Uw EGA videokaart is wel Hercules compatibel, maar kent geen Hercules",
+                       "grafische mode. Sluit een kleurenmonitor aan of gebruik een Hercules kaart.",
+                       CardForMode());
+        return;
+    }
+    if (CrtcBase() == kMonochromeCrtc)
         RefuseMode("Voor deze videomode is een kleurenkaart noodzakelijk.",
                    "Controleer of uw grafische kaart wel in de kleuren mode staat of",
-                   "gebruik de HERC optie als u een Hercules videokaart heeft.");
-    }
+                   "gebruik de HERC optie als u een Hercules videokaart heeft.", ColourSetting());
+    if (settings.videoMode != EGA) return;
+    const EgaAnswer ega = AskEgaInformation();
+    if (!ega.answered)
+        RefuseMode("Voor deze videomode is een EGA of VGA kaart noodzakelijk.",
+                   "Controleer of uw grafische kaart wel een EGA kaart is of",
+                   "gebruik een van de kleurenkaart modes PLAN, CGA of CGAHR.", CardForMode());
+    if (ega.only64Kb)
+        RefuseMode("In de EGA mode is voor Zandloop minimaal 128K RAM nodig.",
+                   "Uw videokaart heeft slechts 64K RAM, gebruik Zandloop dus",
+                   "in een van de kleurenkaart modes CGA of CGAHR.", {"ega_memory", "256"});
 }

@@ -65,23 +65,60 @@ case_no_mode_word() {
     shows EGA
 }
 
-# A card named in the profile that does not fit the mode: today's refusal,
-# then the setting that gives the card.
+# No mode word on an MCGA: detection takes the CGA mode it can show.
+case_no_mode_word_mcga() {
+    new_case no_mode_word_mcga
+    start_peer host listen "send:$page" eof
+    run_zandloop "serial.com1=tcp:$peer_at;machine.video=mcga" "$(sent 1){SHOT shown.png}"
+    ended_in_order
+    peer_done
+    shows CGA
+}
+
+# A card named in the profile that cannot show the mode: three lines of
+# refusal, then the profile setting that gives what the mode needs, exit code
+# 0, and all before the line is opened: the host of ours takes the one
+# connection it listens for and answers it; a run that opened the line would
+# be that connection (its keys wait for the answer), so ours after the run
+# would get nothing.
+# refused_case NAME "PROFILE SETTINGS" MODE "FIRST LINE" "KEY = VALUE"
 refused_case() {
     selected "$1" || return 0
     new_case "$1"
-    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="machine.video=$2" timeout 60 "$zandloop" "$3" \
+    start_peer host listen text:untouched
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="serial.com1=tcp:$peer_at;$2;headless.keys=$(sent 1)" timeout 60 "$zandloop" "$3" \
         </dev/null >out 2>err)
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status"
     [ "$(wc -l <"$dir/out")" -eq 4 ] || fail "not three lines of refusal and one hint"
-    grep -qF "$4" "$dir/out" || fail "no line '$4'"
-    grep -qF "[machine] video = $5\" (of \"auto\") in machine.ini, of PC_SET=machine.video=$5" "$dir/out" ||
-        fail "the hint does not name video = $5"
+    [ "$(head -n1 "$dir/out")" = "$4" ] || fail "the first line is not '$4'"
+    local key=${5%% = *} value=${5##* = } or_auto=
+    [ "$key" = video ] && or_auto=' (of "auto")'
+    [ "$(tail -n1 "$dir/out")" = "Op deze pc: \"[machine] $5\"$or_auto in machine.ini, of PC_SET=machine.$key=$value" ] ||
+        fail "the hint does not name $5"
+    [ ! -s "$dir/err" ] || fail "lines on stderr"
+    [ -z "$(ls "$dir"/*.png 2>/dev/null)" ] || fail "a picture was taken: the program ran"
+    local answer=
+    exec 3<>"/dev/tcp/${peer_at%:*}/${peer_at##*:}" && read -r -t 10 -n 9 answer <&3
+    exec 3<&-
+    [ "$answer" = untouched ] || fail "the line was opened before the refusal"
+    peer_done
 }
-refused_case herc_on_vga vga HERC "Voor deze videomode is een Hercules kaart noodzakelijk." hercules
-refused_case plan_on_hercules hercules PLAN "Voor deze videomode is een kleurenkaart noodzakelijk." plantronics
-refused_case ega_on_mda mda EGA "Voor deze videomode is een kleurenkaart noodzakelijk." ega
+refused_case herc_on_vga machine.video=vga HERC "Voor deze videomode is een Hercules kaart noodzakelijk." \
+    "video = hercules"
+refused_case plan_on_hercules machine.video=hercules PLAN "Voor deze videomode is een kleurenkaart noodzakelijk." \
+    "video = plantronics"
+refused_case ega_on_mda machine.video=mda EGA "Voor deze videomode is een kleurenkaart noodzakelijk." "video = ega"
+refused_case ega_on_cga machine.video=cga EGA "Voor deze videomode is een EGA of VGA kaart noodzakelijk." \
+    "video = ega"
+refused_case ega_on_mcga machine.video=mcga EGA "Voor deze videomode is een EGA of VGA kaart noodzakelijk." \
+    "video = ega"
+refused_case ega_on_64k "machine.video=ega;machine.ega_memory=64" EGA \
+    "In de EGA mode is voor Zandloop minimaal 128K RAM nodig." "ega_memory = 256"
+refused_case ega_on_mono_ega "machine.video=ega;machine.ega_monitor=mono" EGA \
+    "Voor deze videomode is een kleurenkaart noodzakelijk." "ega_monitor = color"
+refused_case herc_on_mono_ega "machine.video=ega;machine.ega_monitor=mono;machine.hercules_retrace=on" HERC \
+    "Voor deze videomode is een Hercules kaart noodzakelijk." "video = hercules"
 
 # In a window, on a server of our own (other window cases share the test run's),
 # started for the first window case.
