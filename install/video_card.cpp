@@ -65,7 +65,7 @@ void WriteLines(std::initializer_list<const char*> lines) {
     for (const char* line : lines) ScreenLine(line);
 }
 
-// Classes 2, 3 and 4: the monitor and the memory as the EGA information call gives them.
+// Classes 2 and 3: the monitor and the memory as the EGA information call gives them.
 void ShowEgaAdvice() {
     const Registers r = VideoCall(0x1200, 0x0010, 0);
     if (HighByte(r.bx) & 0x01) {
@@ -143,8 +143,10 @@ void ShowVideoVerdict() {
             WriteLines({"Het type videokaart in uw computer is onbekend voor wat betreft Zandloop.",
                         "Als Zandloop al werkt dan is in de CGA, CGA/HR of EGA mode."});
             break;
+        // An MCGA shows the CGA modes only; its BIOS does not answer the EGA
+        // information call, whose unchanged registers would read as an EGA's.
+        case kCardMcga: ScreenLine("Uw MCGA videokaart kent alleen de CGA modes: kies tussen opties 2 en 3."); break;
         case kCardVga:
-        case kCardEga:
-        case kCardMcga: ShowEgaAdvice(); break;
+        case kCardEga: ShowEgaAdvice(); break;
     }
 }

@@ -62,6 +62,7 @@ const std::string kMonoHercules =
     Lines({"In de EGA mode werkt Zandloop niet met een monochrome monitor.",
            "Omdat uw EGA videokaart Hercules compatibel is kunt u voor optie 1 kiezen."});
 const std::string kPlantronics = Lines({"U kunt dus het beste voor keuze 4 (Plantronics) kiezen."});
+const std::string kMcga = Lines({"Uw MCGA videokaart kent alleen de CGA modes: kies tussen opties 2 en 3."});
 const std::string kCga = Lines({"Kies tussen opties 2 en 3 voor uw CGA videokaart."});
 const std::string kUnknown = Lines({"Het type videokaart in uw computer is onbekend voor wat betreft Zandloop.",
                                     "Als Zandloop al werkt dan is in de CGA, CGA/HR of EGA mode."});
@@ -87,8 +88,9 @@ const VerdictCase kVerdicts[] = {
     {{"ega_64k", VideoAdapter::kEga, 64}, kCardEga, kEga64},
     {{"ega_mono", VideoAdapter::kEga, 256, true}, kCardEga, kMonoNotHercules},
     {{"ega_mono_hercules_compatible", VideoAdapter::kEga, 256, true, true}, kCardEga, kMonoHercules},
-    // Unchanged registers of the EGA information call read as BL = 10h.
-    {{"mcga", VideoAdapter::kMcga}, kCardMcga, kEgaChoice},
+    // The MCGA shows the CGA modes only, whatever the EGA information call's
+    // unchanged registers would say.
+    {{"mcga", VideoAdapter::kMcga}, kCardMcga, kMcga},
     {{"plantronics", VideoAdapter::kPlantronics}, kCardPlantronics, kPlantronics},
     {{"cga", VideoAdapter::kCga}, kCardCga, kCga},
     {{"other", VideoAdapter::kOther}, kCardUnknown, kUnknown},

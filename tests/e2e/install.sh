@@ -101,6 +101,11 @@ shows "U heeft een Plantronics videokaart."
 shows "U kunt dus het beste voor keuze 4 (Plantronics) kiezen."
 run_install detect_other "$one_port;machine.video=other" "1{ESC}"
 shows "U heeft een Onbekend videokaart."
+# An MCGA shows the CGA modes only: no EGA advice for it.
+run_install detect_mcga "$one_port;machine.video=mcga" "1{ESC}"
+shows "U heeft een MCGA videokaart."
+shows "Uw MCGA videokaart kent alleen de CGA modes: kies tussen opties 2 en 3."
+lacks "keuze 5 (EGA)"
 run_install detect_skipped "$one_port;machine.video=plantronics" "2{ESC}"
 lacks "U heeft een"
 
