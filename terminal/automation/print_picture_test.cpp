@@ -2,7 +2,7 @@
 // attribute test page and our demo pages against golden pictures a person
 // has looked at, real pages on one sheet each, and the property that the
 // upper and lower passes of a mosaic row join into whole sextants, each a
-// third of the line, with no gap.
+// third of the line, with no gap between the pins' dots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "platform/host/golden_test_support.h"
 #include "platform/host/printer/escp_printer.h"
+#include "platform/host/printer/paper_picture.h"
 #include "platform/machine.h"
 #include "terminal/automation/config.h"
 #include "terminal/automation/print_screen.h"
@@ -26,26 +27,20 @@ std::string ReadBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The one sheet that bytes print on, as white paper with black dots.
-VideoFrame Printed(const std::string& bytes) {
+// The one sheet that bytes print on.
+PaperSheet Printed(const std::string& bytes) {
     static EscpPrinter printer;
-    VideoFrame frame;
-    int sheets = 0;
-    auto keep  = [](void* context, const PaperSheet& sheet) {
-        auto* out   = static_cast<std::pair<VideoFrame*, int*>*>(context);
-        VideoFrame& f = *out->first;
-        ++*out->second;
-        f.width  = static_cast<uint32_t>(sheet.width);
-        f.height = static_cast<uint32_t>(sheet.height);
-        f.pixels.resize(size_t{f.width} * f.height);
-        for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = sheet.dots[i] ? 0x000000 : 0xFFFFFF;
+    std::pair<PaperSheet, int> out;
+    auto keep = [](void* context, const PaperSheet& sheet) {
+        auto* kept  = static_cast<std::pair<PaperSheet, int>*>(context);
+        kept->first = sheet;
+        ++kept->second;
     };
-    std::pair<VideoFrame*, int*> out{&frame, &sheets};
     EscpStart(&printer);
     EscpFeed(&printer, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), keep, &out);
     EscpFinish(&printer, keep, &out);
-    EXPECT_EQ(sheets, 1);
-    return frame;
+    EXPECT_EQ(out.second, 1);
+    return out.first;
 }
 
 class PrintPicture : public testing::Test {
@@ -62,7 +57,7 @@ class PrintPicture : public testing::Test {
     }
     void TearDown() override { MachineStop(); }
 
-    static VideoFrame PrintedPage(const std::string& stream) {
+    static PaperSheet PrintedPage(const std::string& stream) {
         ResetDecoder();
         PutText(stream);
         return Printed(PrinterBytesForPage(pageImage));
@@ -83,7 +78,7 @@ TEST_F(PrintPicture, PagesPrintAsTheGoldenPicturesShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ExpectGoldenPicture(PrintedPage(ReadBytes(fs::path(ZL_SOURCE_DIR) / c.file)),
+        ExpectGoldenPicture(PaperPicture(PrintedPage(ReadBytes(fs::path(ZL_SOURCE_DIR) / c.file)), PaperForm::kContinuous),
                             std::string(ZL_SOURCE_DIR "/tests/golden/") + c.golden);
     }
 }
@@ -97,21 +92,30 @@ TEST_F(PrintPicture, RealPagesPrintOnOneSheetWithInk) {
     for (const char* name : pages) {
         if (!fs::exists(corpus / name)) continue;
         SCOPED_TRACE(name);
-        const VideoFrame sheet = PrintedPage(ReadBytes(corpus / name));
-        size_t ink = 0;
-        for (uint32_t pixel : sheet.pixels) ink += pixel == 0;
-        EXPECT_GT(ink, 1000u);
+        const PaperSheet sheet = PrintedPage(ReadBytes(corpus / name));
+        size_t strikes = 0;
+        for (size_t i = 0; i < size_t(sheet.width) * sheet.height; ++i) strikes += sheet.strikes[i] != 0;
+        EXPECT_GT(strikes, 100u);
         ++checked;
     }
     if (checked == 0) GTEST_SKIP() << "no corpus beside the repository";
 }
 
-// Column x of the picture, top to bottom, as runs of ink: "36" for one run 36 dots high.
-std::string InkRuns(const VideoFrame& frame, uint32_t x, uint32_t top, uint32_t bottom) {
+// True when a pin's dot stands in the cell that covers (x, y) (the cells of a
+// column's pins lie 3 dots apart, each 3 dots high, a pass's 4 dots wide).
+bool InCell(const PaperSheet& sheet, uint32_t x, uint32_t y) {
+    for (uint32_t up = 0; up < kStrikeCellHeight && up <= y; ++up)
+        for (uint32_t left = 0; left < kStrikeCellWidth && left <= x; ++left)
+            if (sheet.strikes[(y - up) * uint32_t(sheet.width) + x - left] != 0) return true;
+    return false;
+}
+
+// Column x of the sheet, top to bottom, as runs of dot cells: "36" for one run 36 dots high.
+std::string InkRuns(const PaperSheet& sheet, uint32_t x, uint32_t top, uint32_t bottom) {
     std::string runs;
     uint32_t run = 0;
     for (uint32_t y = top; y < bottom; ++y) {
-        if (frame.pixels[y * frame.width + x] == 0) {
+        if (InCell(sheet, x, y)) {
             ++run;
         } else if (run > 0) {
             runs += (runs.empty() ? "" : ",") + std::to_string(run);
@@ -124,7 +128,7 @@ std::string InkRuns(const VideoFrame& frame, uint32_t x, uint32_t top, uint32_t 
 
 TEST_F(PrintPicture, TheTwoPassesJoinIntoWholeSextants) {
     // Rows of full blocks, then of each sextant row alone, in mosaic red.
-    const VideoFrame page = PrintedPage("\x1BQ\x7F\x7F\r\n\x1BQ\x23\r\n\x1BQ\x2C\r\n\x1BQ\x70\r\n\x1BQ\x7F");
+    const PaperSheet page = PrintedPage("\x1BQ\x7F\x7F\r\n\x1BQ\x23\r\n\x1BQ\x2C\r\n\x1BQ\x70\r\n\x1BQ\x7F");
     const uint32_t lineHeight = kPaperDotsPerInchY / 6;  // 36
     const uint32_t top = kPaperDotsPerInchY / 4, x = kPaperDotsPerInchX / 4 + 24 + 2;  // inside column 2
     const uint32_t third = lineHeight / 3;

@@ -81,9 +81,20 @@ done
 [ "${pictures[0]}" != "${pictures[1]:-}" ] || fail "the second printout went over the first"
 if command -v identify >/dev/null && [ -s "$dir/${pictures[0]:-none}" ]; then
     size=$(identify -format '%wx%h' "$dir/${pictures[0]}")
-    [ "$size" = 2040x972 ] || fail "the paper of one page is $size, expected 2040x972 (8.5 inches, 4.5 long)"
+    [ "$size" = 2280x972 ] ||
+        fail "the paper of one page is $size, expected 2280x972 (8.5 inches and two tractor strips, 4.5 long)"
     ink=$(convert "$dir/${pictures[0]}" -format '%[fx:mean]' info:)
     awk "BEGIN { exit !($ink < 0.99 && $ink > 0.5) }" || fail "the picture is not a printed page: mean $ink"
+fi
+
+# Cut sheets: the paper alone, without the tractor strips.
+run plain "picture:sheets,plain" "$dial{CTRL-PRTSC}{SHOT end.png}" ""
+report printer_failures 0
+picture=$(sed -n 's/^printout: //p' "$dir/err")
+case $picture in sheets/printout-2*.png) ;; *) fail "printout named $picture" ;; esac
+if command -v identify >/dev/null && [ -s "$dir/$picture" ]; then
+    size=$(identify -format '%wx%h' "$dir/$picture")
+    [ "$size" = 2040x972 ] || fail "a plain sheet of one page is $size, expected 2040x972 (8.5 inches, 4.5 long)"
 fi
 
 # A picture directory that cannot be written (read-only; for root, who may

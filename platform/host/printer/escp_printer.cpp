@@ -1,9 +1,9 @@
 // The emulated 9-pin printer: a byte-at-a-time interpreter, so that a
 // command or a bit image may arrive split over any number of writes.
-// Pins are 1/72 inch apart (3 sheet dots); a dot is as wide as a
-// single-density column (4 sheet dots) and as tall as the pin spacing, so
-// that neighbouring dots touch and two passes a third of a line apart
-// join without a gap.
+// Pins are 1/72 inch apart (3 sheet dots); each strike is noted where the
+// head stood, and its dot's cell is as wide as a single-density column (4
+// sheet dots) and as tall as the pin spacing, so that two passes a third of
+// a line apart join without a gap.
 #include "platform/host/printer/escp_printer.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ constexpr int kCharacterWidth  = kPaperDotsPerInchX / 10;
 constexpr int kLineCharacters  = 80;
 constexpr int kRightEdge       = kLeftMargin + kLineCharacters * kCharacterWidth;
 constexpr int kPinPitch        = kPaperDotsPerInchY / 72;
-constexpr int kDotWidth        = kPaperDotsPerInchX / 60;
-constexpr int kDotHeight       = kPinPitch;
+constexpr int kDotWidth        = kStrikeCellWidth;
+constexpr int kDotHeight       = kStrikeCellHeight;
 constexpr int kGlyphColumnStep = kPaperDotsPerInchX / 60;
 constexpr int kTabCharacters   = 8;
 constexpr int kMostUntilNul    = 33;  // a tab list: 32 stops and its NUL
@@ -96,18 +96,18 @@ struct Output {
 };
 
 void ClearSheet(EscpPrinter* p) {
-    std::fill(p->sheet.dots.begin(), p->sheet.dots.begin() + size_t{kPaperWidth} * p->inkedRows, uint8_t{0});
+    std::fill(p->sheet.strikes.begin(), p->sheet.strikes.begin() + size_t{kPaperWidth} * p->inkedRows, uint8_t{0});
     p->inkedRows    = 0;
     p->sheetPrinted = false;
     p->usedHeight   = 0;
 }
 
+// A pin strikes at (x, y): a dot whose cell reaches kDotWidth right and kDotHeight down.
 void Dot(EscpPrinter* p, int x, int y) {
     if (x < 0 || y < 0 || x >= kRightEdge || y >= kSheetHeight) return;
-    const int right = std::min(x + kDotWidth, kRightEdge), bottom = std::min(y + kDotHeight, kSheetHeight);
-    for (int row = y; row < bottom; ++row)
-        std::fill(p->sheet.dots.begin() + row * kPaperWidth + x, p->sheet.dots.begin() + row * kPaperWidth + right,
-                  uint8_t{1});
+    const int bottom = std::min(y + kDotHeight, kSheetHeight);
+    uint8_t& strikes = p->sheet.strikes[size_t(y) * kPaperWidth + size_t(x)];
+    if (strikes < 255) ++strikes;
     p->sheetPrinted = true;
     p->inkedRows    = std::max(p->inkedRows, bottom);
     p->usedHeight   = std::max(p->usedHeight, bottom);
@@ -278,10 +278,10 @@ void Byte(EscpPrinter* p, uint8_t byte, const Output& o) {
 }  // namespace
 
 void EscpStart(EscpPrinter* printer) {
-    std::vector<uint8_t> dots = std::move(printer->sheet.dots);
-    *printer                  = EscpPrinter{};
-    dots.assign(size_t{kPaperWidth} * kSheetHeight, 0);
-    printer->sheet.dots = std::move(dots);
+    std::vector<uint8_t> strikes = std::move(printer->sheet.strikes);
+    *printer                     = EscpPrinter{};
+    strikes.assign(size_t{kPaperWidth} * kSheetHeight, 0);
+    printer->sheet.strikes = std::move(strikes);
     printer->x = kLeftMargin;
     printer->y = kTopOfForm;
 }

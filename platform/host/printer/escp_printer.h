@@ -20,12 +20,20 @@ constexpr int kPaperDotsPerInchY = 216;
 constexpr int kPaperWidth        = kPaperDotsPerInchX * 17 / 2;  // 8.5 inches
 constexpr int kSheetHeight       = kPaperDotsPerInchY * 11;      // 11 inches
 
-// One sheet of paper: width x height dots, row-major, nonzero where printed
-// (dots may hold more rows than height: a torn-off sheet is shorter).
+// A pin strike at head position (x, y) leaves its dot in the cell of a
+// single-density column and a pin: kStrikeCellWidth x kStrikeCellHeight
+// dots from (x, y), the dot's middle in the middle of that cell.
+constexpr int kStrikeCellWidth  = kPaperDotsPerInchX / 60;
+constexpr int kStrikeCellHeight = kPaperDotsPerInchY / 72;
+
+// One sheet of paper: width x height positions, row-major, each holding how
+// often a pin struck there (up to 255); how the ink looks is the picture's
+// business (paper_picture.h). strikes may hold more rows than height: a
+// torn-off sheet is shorter.
 struct PaperSheet {
     int width  = kPaperWidth;
     int height = kSheetHeight;
-    std::vector<uint8_t> dots;
+    std::vector<uint8_t> strikes;
 };
 
 // Called with each sheet that leaves the printer.
@@ -35,11 +43,11 @@ enum class EscpState : uint8_t { kText, kCommand, kParameters, kData, kUntilNul 
 
 struct EscpPrinter {
     PaperSheet sheet;
-    bool sheetPrinted = false;  // a dot on the current sheet
+    bool sheetPrinted = false;  // a strike on the current sheet
     bool anyOutput    = false;  // something arrived for this printout
     bool sheetsOut    = false;  // a sheet of this printout has left
-    int usedHeight    = 0;      // below the lowest dot or feed of the sheet
-    int inkedRows     = 0;      // below the lowest dot
+    int usedHeight    = 0;      // below the lowest dot's cell or feed of the sheet
+    int inkedRows     = 0;      // below the lowest dot's cell
     int x = 0, y = 0;           // head position in dots, from the sheet's top-left corner
     int lineSpacing   = 36;     // in 1/216 inch
 

@@ -11,7 +11,7 @@ namespace {
 
 void CheckSheet(void*, const PaperSheet& sheet) {
     if (sheet.width != kPaperWidth || sheet.height <= 0 || sheet.height > kSheetHeight ||
-        sheet.dots.size() != size_t{kPaperWidth} * kSheetHeight)
+        sheet.strikes.size() != size_t{kPaperWidth} * kSheetHeight)
         std::abort();
 }
 
@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EscpFeed(&printer, data, half, CheckSheet, nullptr);
     EscpFeed(&printer, data + half, size - half, CheckSheet, nullptr);
     EscpFinish(&printer, CheckSheet, nullptr);
-    if (printer.sheet.dots.size() != size_t{kPaperWidth} * kSheetHeight) std::abort();
+    if (printer.sheet.strikes.size() != size_t{kPaperWidth} * kSheetHeight) std::abort();
     return 0;
 }

@@ -1,4 +1,5 @@
-// The emulated 9-pin printer: where text and bit images land on the paper,
+// The emulated 9-pin printer: where text and bit images land on the paper
+// (each strike's dot seen as the cell it stands in, 4 x 3 sheet dots),
 // that ESC sequences it does not print are read past by their ESC/P length,
 // how sheets leave it, and that bytes no program would send (the fuzz seeds,
 // random streams, a bit image longer than its data, a 64 KB line) give
@@ -32,7 +33,7 @@ Printout Print(const std::string& bytes, bool byteByByte = false) {
     auto keep = [](void* context, const PaperSheet& sheet) {
         static_cast<Printout*>(context)->sheets.push_back(sheet);
         PaperSheet& kept = static_cast<Printout*>(context)->sheets.back();
-        kept.dots.resize(size_t{kPaperWidth} * kept.height);
+        kept.strikes.resize(size_t{kPaperWidth} * kept.height);
     };
     EscpStart(&printer);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -42,27 +43,38 @@ Printout Print(const std::string& bytes, bool byteByByte = false) {
         EscpFeed(&printer, data, bytes.size(), keep, &printout);
     }
     EscpFinish(&printer, keep, &printout);
-    EXPECT_EQ(printer.sheet.dots.size(), size_t{kPaperWidth} * kSheetHeight) << "the printer holds one sheet";
+    EXPECT_EQ(printer.sheet.strikes.size(), size_t{kPaperWidth} * kSheetHeight) << "the printer holds one sheet";
     return printout;
 }
 
-bool Inked(const PaperSheet& sheet, int x, int y) { return sheet.dots[size_t(y) * sheet.width + x] != 0; }
+bool Struck(const PaperSheet& sheet, int x, int y) {
+    return x >= 0 && y >= 0 && sheet.strikes[size_t(y) * sheet.width + x] != 0;
+}
 
-// The smallest box around the ink of a sheet: left, top, right, bottom (exclusive); all 0 when blank.
+// True when a strike's dot cell covers (x, y).
+bool Inked(const PaperSheet& sheet, int x, int y) {
+    for (int up = 0; up < kStrikeCellHeight; ++up)
+        for (int left = 0; left < kStrikeCellWidth; ++left)
+            if (Struck(sheet, x - left, y - up)) return true;
+    return false;
+}
+
+// The smallest box around the dot cells of a sheet: left, top, right, bottom (exclusive); all 0 when blank.
 std::array<int, 4> InkBox(const PaperSheet& sheet) {
     std::array<int, 4> box{sheet.width, sheet.height, 0, 0};
     for (int y = 0; y < sheet.height; ++y)
         for (int x = 0; x < sheet.width; ++x)
-            if (Inked(sheet, x, y)) box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
-                                           std::max(box[3], y + 1)};
+            if (Struck(sheet, x, y)) box = {std::min(box[0], x), std::min(box[1], y),
+                                            std::max(box[2], x + kStrikeCellWidth),
+                                            std::max(box[3], y + kStrikeCellHeight)};
     return box[2] == 0 ? std::array<int, 4>{} : box;
 }
 
-// True when any dot right of column x is printed.
+// True when a pin struck right of column x.
 bool InkRightOf(const PaperSheet& sheet, int x) {
     for (int y = 0; y < sheet.height; ++y)
         for (int column = x; column < sheet.width; ++column)
-            if (Inked(sheet, column, y)) return true;
+            if (Struck(sheet, column, y)) return true;
     return false;
 }
 
@@ -127,7 +139,7 @@ TEST(EscpPrinter, SequencesItDoesNotPrintAreReadPastByTheirLength) {
         for (bool byteByByte : {false, true}) {
             const Printout printed = Print(sequence + after, byteByByte);
             ASSERT_EQ(printed.sheets.size(), 1u) << testing::PrintToString(sequence);
-            EXPECT_EQ(printed.sheets[0].dots, plain.dots) << testing::PrintToString(sequence);
+            EXPECT_EQ(printed.sheets[0].strikes, plain.strikes) << testing::PrintToString(sequence);
         }
     }
 }

@@ -11,25 +11,21 @@
 
 #include "platform/host/png.h"
 #include "platform/host/printer/escp_printer.h"
+#include "platform/host/printer/paper_picture.h"
 
 namespace {
 
 struct PicturePrintout {
     EscpPrinter printer;
     std::string directory;
+    PaperForm form = PaperForm::kContinuous;
     std::string error;  // the first picture that failed, empty while all went well
 };
 PicturePrintout pictures;
 
-constexpr uint32_t kPaper = 0xFFFFFF, kInk = 0x000000;
-
 void WriteSheet(void*, const PaperSheet& sheet) {
     if (!pictures.error.empty()) return;
-    VideoFrame frame;
-    frame.width  = static_cast<uint32_t>(sheet.width);
-    frame.height = static_cast<uint32_t>(sheet.height);
-    frame.pixels.resize(size_t{frame.width} * frame.height);
-    for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = sheet.dots[i] ? kInk : kPaper;
+    const VideoFrame frame = PaperPicture(sheet, pictures.form);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -45,8 +41,9 @@ void WriteSheet(void*, const PaperSheet& sheet) {
 
 }  // namespace
 
-bool StartPicturePrintout(const std::string& directory, std::string* error) {
+bool StartPicturePrintout(const std::string& directory, bool plain, std::string* error) {
     pictures.directory = directory;
+    pictures.form      = plain ? PaperForm::kPlain : PaperForm::kContinuous;
     pictures.error.clear();
     struct stat info{};
     if (stat(directory.c_str(), &info) != 0 && mkdir(directory.c_str(), 0777) != 0) {

@@ -56,7 +56,7 @@ int OpenPrintout() {
         return kDosOk;
     case PrinterKind::kPicture: {
         std::string error;
-        if (!StartPicturePrintout(argument, &error)) return Fail(error, kDosWriteFault);
+        if (!StartPicturePrintout(argument, printout.target.plain, &error)) return Fail(error, kDosWriteFault);
         printout.picture = true;
         return kDosOk;
     }
@@ -112,8 +112,17 @@ PrinterTarget ParsePrinterSetting(std::string_view setting) {
     };
     if (setting.empty()) return {PrinterKind::kDiscard, {}};
     if (setting == "none") return {PrinterKind::kNone, {}};
-    for (const Prefix& prefix : kPrefixes)
-        if (StartsWith(setting, prefix.word)) return {prefix.kind, setting.substr(prefix.word.size())};
+    static constexpr std::string_view kPlain = ",plain";
+    for (const Prefix& prefix : kPrefixes) {
+        if (!StartsWith(setting, prefix.word)) continue;
+        PrinterTarget target{prefix.kind, setting.substr(prefix.word.size())};
+        if (target.kind == PrinterKind::kPicture && target.argument.size() >= kPlain.size() &&
+            target.argument.substr(target.argument.size() - kPlain.size()) == kPlain) {
+            target.argument.remove_suffix(kPlain.size());
+            target.plain = true;
+        }
+        return target;
+    }
     return {PrinterKind::kFile, setting};  // a bare file name, as profiles have always said
 }
 

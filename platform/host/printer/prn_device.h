@@ -1,7 +1,8 @@
 // The printer behind the DOS device PRN, as the machine profile's
 // [printer] prn names it:
 //   picture:DIR   the emulated dot-matrix printer; each printout becomes a
-//                 PNG of the paper in DIR
+//                 PNG of the paper in DIR (continuous-form paper; with
+//                 ",plain" after DIR, cut sheets without the tractor strips)
 //   file:PATH     the raw bytes appended to a file (a bare name means the same)
 //   command:CMD   the raw bytes piped to a command of the user's, started when
 //                 the first byte is printed; its exit status is checked
@@ -25,6 +26,7 @@ enum class PrinterKind { kDiscard, kPicture, kFile, kCommand, kNone };
 struct PrinterTarget {
     PrinterKind kind = PrinterKind::kDiscard;
     std::string_view argument;  // the directory, path or command
+    bool plain = false;         // picture: cut sheets, not continuous-form paper
 };
 // What a [printer] prn value names; an empty value discards everything (tests).
 PrinterTarget ParsePrinterSetting(std::string_view setting);

@@ -63,9 +63,14 @@ TEST_F(PrnDevice, SettingsNameTheirPrinter) {
         const char* setting;
         PrinterKind kind;
         const char* argument;
+        bool plain = false;
     };
     const Case cases[] = {
         {"picture:out", PrinterKind::kPicture, "out"},
+        {"picture:out,plain", PrinterKind::kPicture, "out", true},
+        {"picture:,plain", PrinterKind::kPicture, "", true},  // no directory: the profile refuses it
+        {"picture:a,plain,plain", PrinterKind::kPicture, "a,plain", true},
+        {"file:x,plain", PrinterKind::kFile, "x,plain"},  // only pictures have paper
         {"file:/tmp/x.prn", PrinterKind::kFile, "/tmp/x.prn"},
         {"printer.prn", PrinterKind::kFile, "printer.prn"},
         {"C:\\LPT.TXT", PrinterKind::kFile, "C:\\LPT.TXT"},
@@ -77,6 +82,7 @@ TEST_F(PrnDevice, SettingsNameTheirPrinter) {
         const PrinterTarget target = ParsePrinterSetting(c.setting);
         EXPECT_EQ(target.kind, c.kind) << c.setting;
         EXPECT_EQ(target.argument, c.argument) << c.setting;
+        EXPECT_EQ(target.plain, c.plain) << c.setting;
     }
 }
 
