@@ -35,6 +35,9 @@ void ShowUsage() {
     ConsoleWriteLine("Geef twee filenamen op: een invoerfile en een uitvoerfile.");
     ConsoleWriteLine("Eventueel ook nog de -B (blockgrafic), -X (expand) of -A (ASCII) switches.");
     ConsoleWriteLine("Gebruik -E (no Eol) voor correcte uitvoer van expanded (-X) naar het scherm.");
+    ConsoleWriteLine("Gebruik -U (UTF-8) voor uitvoer in UTF-8, met de moza\x8B" "eken als sextant-tekens.");
+    ConsoleWriteLine("Een parameter met / is een switch als er een letter volgt (of /B en een teken),");
+    ConsoleWriteLine("anders een naam, zoals /home/pagina.txt.");
 }
 
 struct Output {
@@ -48,33 +51,21 @@ void Flush(Output& output) {
     output.pending.clear();
 }
 
-// The row loop: every 40-byte row becomes a line; in expanded mode a pair of
-// rows becomes three lines, the third from the pair's second row again.
+// The file in pieces of whole rows; a piece shorter than a row left at the end is ignored.
 void ConvertFile(DosHandle input, const ConversionSettings& settings, Output& output) {
-    const bool expandedMode = settings.mode == ConversionMode::kExpanded;
     ExpandedState expanded;
     std::vector<uint8_t> buffer(kReadChunkRows * kRowBytes);
-    size_t filled = 0, next = 0;
-    uint8_t row[kRowBytes];
+    size_t kept = 0;
     for (;;) {
-        if (expandedMode && expanded.phase == 0)
-            for (uint8_t& sixels : expanded.savedSixels) sixels = 0;
-        if (!expandedMode || expanded.phase != 2) {
-            if (filled - next < kRowBytes) {
-                size_t got = 0;
-                const size_t kept = filled - next;
-                for (size_t i = 0; i < kept; ++i) buffer[i] = buffer[next + i];
-                Check(DosRead(input, buffer.data() + kept, buffer.size() - kept, &got));
-                filled = kept + got;
-                next   = 0;
-                if (filled < kRowBytes) break;  // a trailing piece shorter than a row is ignored
-            }
-            for (int i = 0; i < kRowBytes; ++i) row[i] = buffer[next + i];
-            next += kRowBytes;
-        }
-        ConvertRow(row, settings, expanded, output.pending);
+        size_t got = 0;
+        Check(DosRead(input, buffer.data() + kept, buffer.size() - kept, &got));
+        const size_t filled = kept + got;
+        const size_t whole  = filled / kRowBytes * kRowBytes;
+        ConvertRows(buffer.data(), whole, settings, expanded, output.pending);
         if (output.pending.size() >= kWriteChunk) Flush(output);
-        if (expandedMode) expanded.phase = (expanded.phase + 1) % 3;
+        kept = filled - whole;
+        for (size_t i = 0; i < kept; ++i) buffer[i] = buffer[whole + i];
+        if (got == 0) break;
     }
 }
 

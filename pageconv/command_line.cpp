@@ -6,8 +6,14 @@
 
 namespace {
 
+// "/" starts a switch only when one letter follows (or "B" and its block
+// character): any longer "/..." is a name, an absolute path on this system.
 bool IsSwitch(const std::string& parameter) {
-    return !parameter.empty() && (parameter[0] == '-' || parameter[0] == '/');
+    if (parameter.empty()) return false;
+    if (parameter[0] == '-') return true;
+    if (parameter[0] != '/') return false;
+    return parameter.size() <= 2 ||
+           (parameter.size() == 3 && std::toupper(static_cast<unsigned char>(parameter[1])) == 'B');
 }
 
 // Returns false for an unrecognised switch (a lone "-" or "/" included).
@@ -25,6 +31,7 @@ bool ApplySwitch(const std::string& parameter, ConversionSettings& settings) {
         settings.colourOutput   = false;  // and no later switch turns it on again
         return true;
     case 'E': settings.noEndOfLine = true; return true;
+    case 'U': settings.utf8 = true; return true;
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "pageconv/page_text.h"
 
+#include "platform/console.h"
 
 const uint8_t HalfBlockPairs[16][2] = {
     // Left character: bit 0 upper half, bit 2 lower half; right character: bits 1 and 3.
@@ -22,6 +23,10 @@ struct RowState {
     int16_t pendingBlanks = 0;
     size_t length         = 0;  // the line; what goes beyond 255 characters is dropped
     char line[kMaxLineLength];
+    // UTF-8 output: where the line holds the sixels of a mosaic shown as its
+    // sextant (one a cell at most) instead of a code page 437 byte.
+    uint8_t sextants = 0;
+    uint8_t sextantAt[kRowBytes];
 };
 
 void Append(RowState& row, std::string_view text) {
@@ -32,6 +37,11 @@ void Append(RowState& row, std::string_view text) {
 }
 void AppendByte(RowState& row, uint8_t c) {
     if (row.length < kMaxLineLength) row.line[row.length++] = static_cast<char>(c);
+}
+void AppendSextant(RowState& row, uint8_t sixels) {
+    if (row.length >= kMaxLineLength) return;
+    row.sextantAt[row.sextants++] = static_cast<uint8_t>(row.length);
+    row.line[row.length++]        = static_cast<char>(sixels);
 }
 
 // Decimal without leading zeros; the numbers here are below 100 except cursor forwards.
@@ -133,6 +143,8 @@ void ConvertMosaic(RowState& row, uint8_t b, int column, const ConversionSetting
     case ConversionMode::kBox:
         if (b == 0x20)
             ++row.pendingBlanks;
+        else if (settings.utf8)
+            AppendSextant(row, PackSixels(b));
         else
             AppendByte(row, BoxCharacter(b));
         return;
@@ -186,7 +198,38 @@ void ConvertText(RowState& row, uint8_t b, const ConversionSettings& settings,
     if (expandedMode) ++row.pendingBlanks;  // a text character fills two columns
 }
 
+// The finished line: its bytes as they are, or in UTF-8 each as its Unicode
+// form (the escape sequences' ESC stays a control) and the sextants.
+void AppendLine(const RowState& row, bool utf8, std::string& out) {
+    if (!utf8) {
+        out.append(row.line, row.length);
+        return;
+    }
+    size_t from = 0;
+    for (uint8_t i = 0; i < row.sextants; ++i) {
+        const size_t at = row.sextantAt[i];
+        AppendCp437AsUtf8(std::string_view(row.line + from, at - from), false, out);
+        AppendCodePointAsUtf8(SextantCharacter(static_cast<uint8_t>(row.line[at])), out);
+        from = at + 1;
+    }
+    AppendCp437AsUtf8(std::string_view(row.line + from, row.length - from), false, out);
+}
+
 }  // namespace
+
+uint32_t SextantCharacter(uint8_t sixels) {
+    sixels &= 0x3F;
+    switch (sixels) {
+    case 0x00: return 0x0020;
+    case 0x15: return 0x258C;  // left half
+    case 0x2A: return 0x2590;  // right half
+    case 0x3F: return 0x2588;  // full block
+    default:
+        // The sextants run in the order of their sixel value, without the
+        // three shapes above that the block elements have already.
+        return 0x1FB00 + sixels - 1 - (sixels > 0x15 ? 1 : 0) - (sixels > 0x2A ? 1 : 0);
+    }
+}
 
 void ConvertRow(const uint8_t rowBytes[kRowBytes], const ConversionSettings& settings,
                 ExpandedState& expanded, std::string& out) {
@@ -204,9 +247,36 @@ void ConvertRow(const uint8_t rowBytes[kRowBytes], const ConversionSettings& set
     }
     if (row.background != 0 && settings.colourOutput) FlushBlanks(row, settings);
     if (row.attributeWritten) Append(row, "\x1b[m");
-    out.append(row.line, row.length);
+    AppendLine(row, settings.utf8, out);
     if (row.pendingBlanks == 0 && settings.noEndOfLine)
         out += "\x1b[K";
     else
         out += "\r\n";
+}
+
+void ConvertRows(const uint8_t* data, size_t size, const ConversionSettings& settings,
+                 ExpandedState& expanded, std::string& out) {
+    const bool expandedMode = settings.mode == ConversionMode::kExpanded;
+    for (size_t at = 0; at + kRowBytes <= size; at += kRowBytes) {
+        const uint8_t* row = data + at;
+        if (!expandedMode) {
+            ConvertRow(row, settings, expanded, out);
+            continue;
+        }
+        if (expanded.phase == 0)
+            for (uint8_t& sixels : expanded.savedSixels) sixels = 0;
+        ConvertRow(row, settings, expanded, out);
+        expanded.phase = (expanded.phase + 1) % 3;
+        if (expanded.phase == 2) {  // the pair's second row again, also at the end of the file
+            ConvertRow(row, settings, expanded, out);
+            expanded.phase = 0;
+        }
+    }
+}
+
+std::string ConvertPageText(std::span<const uint8_t> pageFile, const ConversionSettings& settings) {
+    ExpandedState expanded;
+    std::string out;
+    ConvertRows(pageFile.data(), pageFile.size(), settings, expanded, out);
+    return out;
 }

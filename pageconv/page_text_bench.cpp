@@ -32,18 +32,7 @@ void ConvertAll(benchmark::State& state, ConversionSettings settings) {
     for (auto _ : state) {
         ExpandedState expanded;
         out.clear();
-        const bool expandedMode = settings.mode == ConversionMode::kExpanded;
-        size_t at = 0;
-        const uint8_t* row = nullptr;
-        while (true) {
-            if (!expandedMode || expanded.phase != 2) {
-                if (at + kRowBytes > file.size()) break;
-                row = &file[at];
-                at += kRowBytes;
-            }
-            ConvertRow(row, settings, expanded, out);
-            if (expandedMode) expanded.phase = (expanded.phase + 1) % 3;
-        }
+        ConvertRows(file.data(), file.size(), settings, expanded, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
@@ -67,6 +56,17 @@ void AsciiMode(benchmark::State& state) {
     s.colourOutput   = false;
     ConvertAll(state, s);
 }
+void BoxModeInUtf8(benchmark::State& state) {
+    ConversionSettings s;
+    s.utf8 = true;
+    ConvertAll(state, s);
+}
+void ExpandedModeInUtf8(benchmark::State& state) {
+    ConversionSettings s;
+    s.mode = ConversionMode::kExpanded;
+    s.utf8 = true;
+    ConvertAll(state, s);
+}
 
 }  // namespace
 
@@ -74,4 +74,6 @@ BENCHMARK(BoxMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BlockMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpandedMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiMode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoxModeInUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpandedModeInUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "platform/console.h"
 
 namespace {
 
@@ -132,6 +138,122 @@ TEST(ExpandedMode, LongLineIsCutAt255) {
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out.size() - 2, kMaxLineLength);
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+}
+
+// UTF-8 output (-U): the sextants cover every pattern of six sixels once,
+// in the order of the sixel value, beside the space and the three block elements.
+TEST(SextantCharacter, GivesEachPatternItsOwnCharacter) {
+    EXPECT_EQ(SextantCharacter(0x00), 0x0020u);
+    EXPECT_EQ(SextantCharacter(0x15), 0x258Cu);  // left half: sixels 1, 3, 5
+    EXPECT_EQ(SextantCharacter(0x2A), 0x2590u);  // right half
+    EXPECT_EQ(SextantCharacter(0x3F), 0x2588u);
+    EXPECT_EQ(SextantCharacter(0x01), 0x1FB00u);  // BLOCK SEXTANT-1
+    EXPECT_EQ(SextantCharacter(0x02), 0x1FB01u);  // BLOCK SEXTANT-2
+    EXPECT_EQ(SextantCharacter(0x14), 0x1FB13u);  // BLOCK SEXTANT-35
+    EXPECT_EQ(SextantCharacter(0x16), 0x1FB14u);  // BLOCK SEXTANT-235
+    EXPECT_EQ(SextantCharacter(0x2B), 0x1FB28u);  // BLOCK SEXTANT-1246
+    EXPECT_EQ(SextantCharacter(0x3E), 0x1FB3Bu);  // BLOCK SEXTANT-23456
+    std::set<uint32_t> sextants;
+    uint32_t previous = 0;
+    for (uint8_t sixels = 1; sixels < 0x3F; ++sixels) {
+        const uint32_t c = SextantCharacter(sixels);
+        if (sixels == 0x15 || sixels == 0x2A) continue;
+        EXPECT_GT(c, previous) << int(sixels);
+        previous = c;
+        sextants.insert(c);
+    }
+    EXPECT_EQ(sextants.size(), 60u);
+    EXPECT_EQ(*sextants.begin(), 0x1FB00u);
+    EXPECT_EQ(*sextants.rbegin(), 0x1FB3Bu);
+}
+
+std::string Utf8(std::initializer_list<uint32_t> codePoints) {
+    std::string out;
+    for (const uint32_t c : codePoints) AppendCodePointAsUtf8(c, out);
+    return out;
+}
+
+ConversionSettings InUtf8(ConversionSettings settings) {
+    settings.utf8 = true;
+    return settings;
+}
+
+ConversionSettings Expanded(bool colour) {
+    ConversionSettings s;
+    s.mode         = ConversionMode::kExpanded;
+    s.colourOutput = colour;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, RowConversion,
+    ::testing::Values(
+        // Each mosaic as its sextant, the ones the box table drew as lines too.
+        RowCase{"MosaicsAsSextants", kRedMosaic + "!#5j\x7f  p", InUtf8(Box()),
+                "\x1b[31m " + Utf8({0x1FB00, 0x1FB02, 0x258C, 0x2590, 0x2588}) + "  " + Utf8({0x1FB2D}) +
+                    "\x1b[m\r\n"},
+        RowCase{"TextCharactersInTheirUnicodeForms", "#\\{~\x7f[A", InUtf8(Box()),
+                Utf8({0xA3, 0xBD, 0xBC, 0xF7, 0x25A0}) + "<-A\r\n"},
+        RowCase{"BlockCharacter", kRedMosaic + "\x7f!", InUtf8(Block(0xDB)),
+                "\x1b[31m " + Utf8({0x2588, 0x2588}) + "\x1b[m\r\n"},
+        RowCase{"ChosenBlockCharacterOfCodePage437", kRedMosaic + "!", InUtf8(Block(0xB1)),
+                "\x1b[31m " + Utf8({0x2592}) + "\x1b[m\r\n"},
+        RowCase{"HalfBlocksOfTheExpandedMode", kRedMosaic + "\x7f%", InUtf8(Expanded(false)),
+                "  " + Utf8({0x2588, 0x2588, 0x2588}) + " \r\n"}),
+    [](const ::testing::TestParamInfo<RowCase>& param) { return std::string(param.param.name); });
+
+std::vector<uint8_t> RandomPageFile(uint32_t seed, size_t rows) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> file(rows * kRowBytes);
+    for (uint8_t& b : file) b = static_cast<uint8_t>(random());
+    return file;
+}
+
+// Without mosaics shown as sextants (block and expanded mode, or box mode on
+// pages without mosaics) the UTF-8 text is the code page 437 text, character
+// for character, with the escape sequences as they are.
+TEST(Utf8Output, IsTheSameTextInUnicode) {
+    std::vector<ConversionSettings> all = {Block(0xDB), Block('*'), NoColour(), Expanded(true), Expanded(false)};
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        const std::vector<uint8_t> file = RandomPageFile(seed, 48);
+        for (const ConversionSettings& settings : all) {
+            std::string expected;
+            AppendCp437AsUtf8(ConvertPageText(file, settings), false, expected);
+            EXPECT_EQ(ConvertPageText(file, InUtf8(settings)), expected) << seed;
+        }
+        std::vector<uint8_t> text = file;
+        for (uint8_t& b : text)
+            if (b >= 0xD0 && b <= 0xDF) b = 0xC3;  // no mosaic colour: no mosaics
+        std::string expected;
+        AppendCp437AsUtf8(ConvertPageText(text, Box()), false, expected);
+        EXPECT_EQ(ConvertPageText(text, InUtf8(Box())), expected) << seed;
+    }
+}
+
+// A file given in pieces of whole rows converts as the whole file, also where
+// a piece ends inside a pair of the expanded mode; a trailing part row is ignored.
+TEST(ConvertRows, PiecesOfWholeRowsGiveTheTextOfTheWholeFile) {
+    std::vector<uint8_t> file = RandomPageFile(7, 29);
+    const std::vector<ConversionSettings> all = {Box(), Expanded(true), InUtf8(Box())};
+    for (const ConversionSettings& settings : all) {
+        const std::string whole = ConvertPageText(file, settings);
+        for (size_t piece : {1u, 2u, 3u, 5u, 24u}) {
+            ExpandedState expanded;
+            std::string out;
+            for (size_t at = 0; at < file.size(); at += piece * kRowBytes) {
+                const size_t size = std::min(piece * kRowBytes, file.size() - at);
+                ConvertRows(file.data() + at, size, settings, expanded, out);
+            }
+            EXPECT_EQ(out, whole) << piece;
+        }
+        std::vector<uint8_t> longer = file;
+        longer.insert(longer.end(), {0xC1, 'A', 'B'});
+        EXPECT_EQ(ConvertPageText(longer, settings), whole);
+    }
+    // 29 rows in expanded mode: 14 pairs of three lines and the last row's first line.
+    const std::vector<uint8_t> text(29 * kRowBytes, 'A');
+    const std::string lines = ConvertPageText(text, Expanded(false));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 14 * 3 + 1);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void ConsoleUseStandardError(bool useStderr);
 // Code page 437 to UTF-8, for every byte 00..FF (00..1F as the PC's symbols when
 // asked, otherwise as the controls they are).
 void AppendCp437AsUtf8(std::string_view cp437, bool controlsAsSymbols, std::string& out);
+// One Unicode code point (up to 10FFFFh) as UTF-8.
+void AppendCodePointAsUtf8(uint32_t codePoint, std::string& out);
 // The CP437 byte for a Unicode code point (ASCII as itself, 80h..FFh from the
 // table); false when code page 437 has no such character.
 bool Cp437FromUnicode(uint32_t codePoint, uint8_t* cp437);

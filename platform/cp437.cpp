@@ -46,20 +46,25 @@ constexpr std::array<uint16_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-void AppendUtf8(uint32_t codePoint, std::string& out) {
+}  // namespace
+
+void AppendCodePointAsUtf8(uint32_t codePoint, std::string& out) {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
         out += static_cast<char>(0xC0 | codePoint >> 6);
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
+    } else if (codePoint < 0x10000) {
         out += static_cast<char>(0xE0 | codePoint >> 12);
+        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | codePoint >> 18);
+        out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
         out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
 }
-
-}  // namespace
 
 void AppendCp437AsUtf8(std::string_view cp437, bool controlsAsSymbols, std::string& out) {
     for (char c : cp437) {
@@ -67,7 +72,7 @@ void AppendCp437AsUtf8(std::string_view cp437, bool controlsAsSymbols, std::stri
         if (byte < 0x20 && !controlsAsSymbols) {
             out += c;
         } else {
-            AppendUtf8(kCp437[byte], out);
+            AppendCodePointAsUtf8(kCp437[byte], out);
         }
     }
 }

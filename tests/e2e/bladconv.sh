@@ -60,4 +60,31 @@ cp DRIE.ZLP SELF.ZLP
 cmp -s DRIE.ZLP SELF.ZLP || fail "converting a page file onto itself destroyed it"
 [ $rc -eq 0 ] || fail "refusing to overwrite the input must end with exit code 0"
 
+# An output name from the root is a name, not a switch; "/" and one letter
+# (or /B and its character) is a switch, as "-" and one letter.
+"$bin" DRIE.ZLP "$work/abs.txt" 2>abs.err; rc=$?
+[ $rc -eq 0 ] && cmp -s box.txt "$work/abs.txt" || fail "an output name from the root wrote nothing (rc $rc): $(cat abs.err)"
+"$bin" /X DRIE "$work/abs-x.txt" 2>/dev/null
+cmp -s expanded.txt "$work/abs-x.txt" || fail "/X is not the switch -X"
+printf '\xd1\x7f!%-37s' "" > MOZ.ZLP
+"$bin" MOZ.ZLP /B* star.txt 2>/dev/null
+[ "$(cat star.txt)" = "$(printf '\033[31m **\033[m\r')" ] || fail "/B* is not the switch -B*: $(od -c star.txt)"
+
+# /U: the same output in UTF-8. A page of text is code page 437 decoded; the
+# mosaics are the sextant characters (U+1FB00..) and the three block elements.
+"$bin" DRIE.ZLP /U utf8.txt 2>/dev/null
+iconv -f CP437 -t UTF-8 box.txt | cmp -s - utf8.txt || fail "/U on a page of text is not its code page 437 text in UTF-8"
+# Mosaic red, then 0x7F (full), 0x35 (left half), 0x6A (right half), 0x21 (top left),
+# 0x70 (bottom row), 0x2C (middle row); text: pound, one half, division sign.
+printf '\xd1\x7f\x35\x6a\x21\x70\x2c\xc7#\\~%-29s' "" > SEXT.ZLP
+"$bin" -U SEXT.ZLP sext.txt 2>/dev/null
+code_points() { iconv -f UTF-8 -t UTF-32BE "$1" | od -An -tx1 -v | tr -d ' \n' | sed 's/\(........\)/\1 /g'; }
+want="0000001b 0000005b 00000033 00000031 0000006d 00000020 00002588 0000258c 00002590 0001fb00 0001fb2d 0001fb0b"
+want+=" 0000001b 0000005b 00000033 00000037 0000006d 00000020 000000a3 000000bd 000000f7"
+want+=" 0000001b 0000005b 0000006d 0000000d 0000000a "
+got=$(code_points sext.txt) || fail "/U output is not UTF-8"
+[ "$got" = "$want" ] || fail "/U output: $got, want $want"
+"$bin" 2>usage.txt
+grep -q -- '-U (UTF-8)' usage.txt || fail "the usage text does not name -U"
+
 finish bladconv
