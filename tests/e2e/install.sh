@@ -231,4 +231,35 @@ rc=$?
 [ -f "$dir/start.png" ] && [ "$(od -An -tx1 -j16 -N8 "$dir/start.png" | tr -d ' ')" = "000002d00000015e" ] ||
     fail "the picture is not Hercules' 720x350"
 
+# The README's recipe, line by line as it stands there, in a copy of the tree's
+# layout: INSTALL writes the batch file, and the Zandloop it starts has the
+# shipped phone book (ALT-K 1 dials the demo service; an empty one beeps).
+case=readme_recipe
+dir=$work/readme_recipe
+source_dir=$(realpath "${BASH_SOURCE%/*}/../..")
+mkdir -p "$dir"
+ln -s "$source_dir/data" "$dir/data"
+ln -s "$(realpath "$build")" "$dir/build"
+mapfile -t recipe < <(awk '/^## Installing with INSTALL/ { inside = 1; next }
+    inside && /^## / { exit }
+    inside && /^    / { print substr($0, 5); found = 1; next }
+    inside && found { exit }' "$source_dir/README.md")
+if [ "${#recipe[@]}" -ne 3 ]; then
+    fail "the README's INSTALL recipe is not three lines: ${recipe[*]}"
+else
+    headless="machine.runtime_dir=$dir/runtime;display.output=headless;headless.clock=virtual"
+    headless+=";headless.report=$dir/report;headless.screenshots=$dir"
+    (cd "$dir" && unset PC_PROFILE && timeout 120 bash -c "set -e; ${recipe[0]}
+        export PC_SET='$headless;headless.keys=221211'; ${recipe[1]} >../install.out
+        export PC_SET='$headless;headless.keys={ALT-K}1{WAIT-QUIET 3500}{SHOT index.png}{ALT-X}'; ${recipe[2]}" \
+        </dev/null >recipe.out 2>recipe.err)
+    status=$?
+    [ "$status" -eq 0 ] || fail "the recipe ended with $status: $(cat "$dir/recipe.out" "$dir/recipe.err")"
+    [ "$(od -An -c "$dir/out/VIDITEL.BAT")" = "$(printf 'Zandloop CGA\r\n' | od -An -c)" ] ||
+        fail "VIDITEL.BAT: $(od -An -c "$dir/out/VIDITEL.BAT" 2>&1)"
+    grep -qx "beeps=0" "$dir/report" 2>/dev/null || fail "ALT-K 1 was refused: $(cat "$dir/report" 2>/dev/null)"
+    grep -qxF "Zandloop correct afgesloten." "$dir/recipe.out" || fail "Zandloop did not end in order"
+    [ -s "$dir/index.png" ] || fail "no picture of the dialled service"
+fi
+
 finish install
