@@ -27,6 +27,7 @@ enum DosError : int {
     kDosDriveNotReady    = 21,  // a drive letter that the machine profile does not mount
     kDosWriteFault       = 29,
     kDosReadFault        = 30,
+    kDosFileExists       = 80,
     kDosDiskFull         = 101,  // the run-time library's "disk write error"
 };
 
@@ -70,6 +71,20 @@ int DosDelete(std::string_view dosName);
 // beside an old one can take its place without a moment in which neither exists.
 int DosRename(std::string_view fromDosName, std::string_view toDosName);
 bool DosFileExists(std::string_view dosName);
+// Writes bytes as the whole content of a file, the way a save must: the file
+// that stood at the name keeps what it holds until the new content is complete
+// and on the disk, then the new file takes its place in one step, with the old
+// one's permission bits. The new content is made under a name of its own that
+// nothing else can have (never a fixed one), so two programs saving in one
+// directory, or a link planted beside the file, cannot mix what is written.
+// A name that is a link is written through to the file it names; a device
+// (CON, NUL, PRN, or one of the host such as /dev/full) is written in place.
+// A read-only file and a directory are refused (kDosAccessDenied); a failure
+// while writing is kDosDiskFull or kDosWriteFault.
+int DosWriteWholeFile(std::string_view dosName, std::string_view bytes);
+// The same under a name nobody has yet: kDosFileExists (nothing written) when
+// anything has the name, in any letter case, a device name included.
+int DosWriteNewFile(std::string_view dosName, std::string_view bytes);
 // True when both names resolve to one existing file (a link or another spelling counts).
 bool DosSameFile(std::string_view dosName, std::string_view otherDosName);
 // The host path a DOS name resolves to (existing entries matched case-insensitively);

@@ -33,8 +33,14 @@ bool HostPrivateDirectory(const std::string& path, std::string* problem);
 // The user's runtime directory for the stand-in PC's shared state.
 std::string HostDefaultRuntimeDirectory();
 // Writes bytes as the whole content of path: the old content stays until the
-// new one is complete. False with a message naming path.
+// new one is complete and on the disk, and the new file keeps the old one's
+// permission bits; a link at path is followed to its file (and stays a link),
+// a device is written in place. False with a message naming path, and
+// HostLastFileError then says what kind of failure it was.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+// The same, only under a name nobody has: never over anything at path
+// (HostFileError::kExists when something is there).
+bool WriteWholeNewFile(const std::string& path, std::string_view bytes, std::string* error);
 
 // ---- The display and the keys ----
 
@@ -98,6 +104,7 @@ enum class HostFileError {
     kAccessDenied,  // permissions, a directory, a read-only file system, a busy program file
     kTooManyOpen,
     kDiskFull,      // no space, over quota, too large
+    kExists,        // something already has the name
     kOther,
 };
 

@@ -24,6 +24,7 @@ HostFileError HostLastFileError() {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return HostFileError::kDiskFull;
+    case EEXIST: return HostFileError::kExists;
     default: return HostFileError::kOther;
     }
 }

@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
 constexpr int kMostNumberedNames = 1000;
+constexpr int kMostTemporaryNames = 100;
+
+std::string RandomTemporaryTail(int attempt);
 
 std::string Reason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
@@ -42,7 +46,10 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* 
         failure = errno;
         written = false;
     }
-    if (!written) *error = Reason(path, failure);
+    if (!written) {
+        *error = Reason(path, failure);
+        errno  = failure;
+    }
     return written;
 }
 
@@ -63,11 +70,44 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The end of the name of the try-th new file beside a target: six letters and
+// digits drawn at random, so that nobody can plant something at the name.
+std::string RandomTemporaryTail(int) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};  // screenshots are written from the runner too
+    std::string tail(6, ' ');
+    for (char& c : tail) c = kLetters[random() % (sizeof kLetters - 1)];
+    return tail;
+}
+
+// Makes the new file under a name of its own, exclusively: whatever already
+// stands at a name (a file, a link planted there) is never opened, followed or
+// cut; the next name is tried instead.
+int CreateBeside(const std::string& target, mode_t mode, std::string* name) {
+    const std::string stem = DirectoryOf(target) + "/." + LastPart(target) + ".";
+    for (int attempt = 0; attempt < kMostTemporaryNames; ++attempt) {
+        *name        = stem + safeFileTemporaryTail(attempt);
+        const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The directory's entry of a renamed file reaches the disk too.
+void SyncDirectoryOf(const std::string& path) {
+    const int fd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 // The bytes in a new file of the target's directory, complete and on disk.
+// On failure errno tells why.
 bool WriteBeside(const std::string& target, std::string_view bytes, mode_t mode, std::string* temporary,
                  std::string* error) {
-    std::string name = DirectoryOf(target) + "/." + LastPart(target) + ".XXXXXX";
-    const int fd     = mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    const int fd = CreateBeside(target, mode, &name);
     if (fd < 0) {
         *error = Reason(target, errno);
         return false;
@@ -83,13 +123,35 @@ bool WriteBeside(const std::string& target, std::string_view bytes, mode_t mode,
     if (!written) {
         unlink(name.c_str());
         *error = Reason(target, failure);
+        errno  = failure;
         return false;
     }
     *temporary = name;
     return true;
 }
 
+// Gives the complete new file the name, never over anything at that name.
+int PlaceUnderNewName(const std::string& temporary, const std::string& name) {
+    int result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) {  // a file system without it: a hard link does the same
+        result = link(temporary.c_str(), name.c_str());
+        if (result == 0) unlink(temporary.c_str());
+    }
+    return result;
+}
+
+// Removes the new file after a failure, keeping the failure's errno.
+bool Abandon(const std::string& temporary, const std::string& path, std::string* error) {
+    const int failure = errno;
+    *error            = Reason(path, failure);
+    unlink(temporary.c_str());
+    errno = failure;
+    return false;
+}
+
 }  // namespace
+
+std::string (*safeFileTemporaryTail)(int attempt) = RandomTemporaryTail;
 
 std::string NumberedName(const std::string& path, int number) {
     if (number == 1) return path;
@@ -117,6 +179,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     if (stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
             *error = Reason(path, EISDIR);
+            errno  = EISDIR;
             return false;
         }
         if (!S_ISREG(info.st_mode)) return WriteInPlace(target, bytes, error);
@@ -124,11 +187,16 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     }
     std::string temporary;
     if (!WriteBeside(target, bytes, mode, &temporary, error)) return false;
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        *error = Reason(path, errno);
-        unlink(temporary.c_str());
-        return false;
-    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) return Abandon(temporary, path, error);
+    SyncDirectoryOf(target);
+    return true;
+}
+
+bool WriteWholeNewFile(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string temporary;
+    if (!WriteBeside(path, bytes, NewFileMode(), &temporary, error)) return false;
+    if (PlaceUnderNewName(temporary, path) != 0) return Abandon(temporary, path, error);
+    SyncDirectoryOf(path);
     return true;
 }
 
@@ -139,22 +207,13 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* 
     for (int number = 1; number <= kMostNumberedNames; ++number) {
         const std::string name = NumberedName(path, number);
         // Put in place only under a name nobody has: never over what is there.
-        int result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {  // a file system without it: a hard link does the same
-            result = link(temporary.c_str(), name.c_str());
-            if (result == 0) unlink(temporary.c_str());
-        }
-        if (result == 0) {
+        if (PlaceUnderNewName(temporary, name) == 0) {
+            SyncDirectoryOf(name);
             *written = name;
             return true;
         }
-        if (errno != EEXIST) {
-            *error = Reason(name, errno);
-            unlink(temporary.c_str());
-            return false;
-        }
+        if (errno != EEXIST) return Abandon(temporary, name, error);
     }
-    *error = Reason(path, EEXIST);
-    unlink(temporary.c_str());
-    return false;
+    errno = EEXIST;
+    return Abandon(temporary, path, error);
 }
