@@ -54,45 +54,53 @@ void PutAttentionLine(std::string_view text) {
     PutNewLine();
 }
 
+// The whole pages of an open page file after the read position.
+int PagesLeftIn(DosHandle file) {
+    uint32_t size = 0, at = 0;
+    if (DosFileSize(file, &size) != kDosOk || DosTell(file, &at) != kDosOk || size <= at) return 0;
+    return static_cast<int>((size - at) / kPageBytes);
+}
+
 // What stopped a load before the end of the file, on the row below the count.
-void ShowLoadNote(PageFileRead stop, bool outOfMemory) {
-    std::string_view note;
+void ShowLoadNote(PageFileRead stop, bool outOfMemory, int leftByFullStore) {
+    std::string note;
     if (outOfMemory) note = "Te weinig geheugen, rest niet gelezen";
+    else if (leftByFullStore > 0) note = "Vol, " + std::to_string(leftByFullStore) + " pagina's niet gelezen";
     else if (stop == PageFileRead::kShort) note = "Onvolledige laatste pagina genegeerd";
     else if (stop == PageFileRead::kFault) note = "Leesfout, rest niet gelezen";
     if (note.empty()) return;
     SetCursor(1, kNoteRow);
-    PutText(kAlphaRed + std::string(note));
+    PutText(kAlphaRed + note);
 }
 
 }  // namespace
 
-bool SavePages() {
+PageSave SavePages() {
     std::string name = AskFileName("Save pagina's");
     PutChar(kCursorOff);
     SetCursor(1, kCountRow);
     PutTextLine("\x18" + kAlphaMagenta);  // the prompt goes
-    if (name.empty()) return false;
+    if (name.empty()) return PageSave::kNoName;
     name = WithDefaultExtension(name);
 
     switch (WriteStoredPageFile(name, ShowSaveProgress)) {
     case PageFileWrite::kCannotCreate:
         PutAttentionLine("Ongeldige bestandsnaam");
-        return false;
+        return PageSave::kFailed;
     case PageFileWrite::kWriteFailed:
         PutText("\x1E\n\n");
         PutAttentionLine("Paginabestand kan niet geschreven worden");
-        return false;
+        return PageSave::kFailed;
     case PageFileWrite::kWritten: break;
     }
     PutText("\x1E\n\n\n" + kAlphaMagenta + std::to_string(PageStore.count) + kAlphaYellow + "pagina's geschreven");
-    return true;
+    return PageSave::kWritten;
 }
 
-bool WriteStoredPagesTo(const char* dosName) {
-    if (WriteStoredPageFile(dosName, nullptr) != PageFileWrite::kWritten) return false;
-    PageStore.modified = false;
-    return true;
+int WriteStoredPagesToNewFile(const char* dosName) {
+    const int error = DosWriteNewFile(dosName, StoredPagesAsFile());
+    if (error == kDosOk) PageStore.modified = false;
+    return error;
 }
 
 void LoadDialogue(LoadVariant variant) {
@@ -105,12 +113,14 @@ void LoadDialogue(LoadVariant variant) {
         PutAttentionLine("Paginabestand is niet gevonden");
         return;
     }
-    const int read = LoadPages(file, variant);
+    const PagesLoaded loaded = LoadPages(file, variant);
+    // A store that holds only part of the file is not that file: a save of it
+    // is still to be offered, lest it be taken for the whole.
     if (variant == LoadVariant::kAppend) PageStore.modified = true;
-    else if (read > 0) PageStore.modified = false;
+    else if (loaded.read > 0) PageStore.modified = !loaded.wholeFile;
 }
 
-int LoadPages(DosHandle file, LoadVariant variant) {
+PagesLoaded LoadPages(DosHandle file, LoadVariant variant) {
     const int before = variant == LoadVariant::kReplace ? 0 : PageStore.count;
     PageImage* read[kPageStoreSize + 1] = {};
     int k = 0;
@@ -133,17 +143,21 @@ int LoadPages(DosHandle file, LoadVariant variant) {
         read[++k] = page;
         ShowProgress(k, *page);
     }
+    const int leftByFullStore = before + k >= kPageStoreSize ? PagesLeftIn(file) : 0;
     SetCursor(1, kCountRow);
     PutText(kAlphaMagenta + std::to_string(k) + kAlphaYellow + "pagina's gelezen");
     DosClose(file);
-    ShowLoadNote(stop, outOfMemory);
+    ShowLoadNote(stop, outOfMemory, leftByFullStore);
 
+    PagesLoaded loaded;
+    loaded.read      = k;
+    loaded.wholeFile = !outOfMemory && leftByFullStore == 0 && stop != PageFileRead::kFault;
     // A file without one whole page does not empty the store it was to replace.
     if (variant == LoadVariant::kReplace) {
-        if (k == 0) return 0;
+        if (k == 0) return loaded;
         FreeStoredPages();
     }
     PageStore.current = static_cast<int16_t>(PageStore.count + 1);
     for (int i = 1; i <= k; ++i) PageStore.pages[++PageStore.count] = read[i];
-    return k;
+    return loaded;
 }

@@ -8,9 +8,13 @@ enum class LoadVariant { kReplace, kAppend };
 
 // The load dialogue: asks for the name, reads the file into the store.
 void LoadDialogue(LoadVariant variant);
+struct PagesLoaded {
+    int read       = 0;     // whole pages taken into the store
+    bool wholeFile = true;  // no page of the file was left out (by a full store, no memory, a read fault)
+};
 // Reads the pages of an opened page file into the store (appended, or in place
 // of the stored pages), with the progress listing and the "pagina's gelezen"
-// count; closes the file. C becomes the index of the first page read. A
-// replacing load that finds no whole page leaves the store as it was.
-// Returns the number of pages read.
-int LoadPages(DosHandle file, LoadVariant variant);
+// count, and below it what was left out; closes the file. C becomes the index
+// of the first page read. A replacing load that finds no whole page leaves the
+// store as it was.
+PagesLoaded LoadPages(DosHandle file, LoadVariant variant);

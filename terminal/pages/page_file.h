@@ -14,15 +14,19 @@ constexpr size_t kFileNameLength = 40;
 std::string WithDefaultExtension(std::string_view name);
 
 enum class PageFileWrite {
-    kWritten,       // every page written and the file closed
+    kWritten,       // every page written and in place
     kCannotCreate,  // the name cannot be a file (bad path, a directory, read only)
-    kWriteFailed,   // a write or the close failed (a full disk): the old file is as it was
+    kWriteFailed,   // a write failed (a full disk): the old file is as it was
 };
 
-// Writes pages 1..N of the store to dosName. The pages go into a new file in
-// the same directory first, which takes the old file's place only when it is
-// complete, so a failed save never costs the earlier file. afterPage (when
-// given) is called with each page's index once it has been written.
+// Pages 1..N of the store one after another, as a page file holds them.
+std::string StoredPagesAsFile();
+
+// Writes pages 1..N of the store to dosName through the DOS safe writer: an
+// old file of that name stays whole until the new one is complete and on the
+// disk, whatever happens meanwhile; a device is written in place. afterPage
+// (when given) is then called with each page's index, once the file could be
+// made, for the progress listing.
 PageFileWrite WriteStoredPageFile(std::string_view dosName, void (*afterPage)(int index));
 
 enum class PageFileRead {

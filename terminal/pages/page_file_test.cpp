@@ -1,8 +1,5 @@
 #include "terminal/pages/page_file.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/pages_test_support.h"
 #include "terminal/shell/entry_points.h"
@@ -18,6 +15,10 @@ std::vector<uint8_t> StoreBytes() {
     return bytes;
 }
 
+size_t EntriesHere() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("."), {}));
+}
+
 bool RowHolds(int row, const std::string& text) { return RowText(row).find(text) != std::string::npos; }
 
 TEST_F(PageFileTest, SavedStoreLoadsBackByteForByte) {
@@ -29,7 +30,7 @@ TEST_F(PageFileTest, SavedStoreLoadsBackByteForByte) {
         const std::vector<uint8_t> stored = StoreBytes();
 
         Type("test\r");
-        ASSERT_TRUE(SavePages()) << n;
+        ASSERT_EQ(PageSave::kWritten, SavePages()) << n;
         EXPECT_EQ(stored, FileBytes("test.ZLP")) << n << " pages, page 1 first, nothing else";
 
         ResetPageStore();
@@ -46,7 +47,7 @@ TEST_F(PageFileTest, SaveListsEachPageAndCountsThem) {
     StoreNumbered(3);
     StoredPage(2).cells[5] = 0xC1;  // an attribute in a listed row is written as stored
     Type("TEST\r");
-    ASSERT_TRUE(SavePages());
+    ASSERT_EQ(PageSave::kWritten, SavePages());
     EXPECT_EQ(2880u, FileBytes("TEST.ZLP").size());
     EXPECT_EQ("\x1B" "E3\x1B" "Cpagina's geschreven", RowText(4));
     EXPECT_EQ("page 1", ScreenRow(6));
@@ -56,7 +57,7 @@ TEST_F(PageFileTest, SaveListsEachPageAndCountsThem) {
 
     ResetPageStore();
     Type("EMPTY\r");
-    ASSERT_TRUE(SavePages()) << "no pages make an empty file";
+    ASSERT_EQ(PageSave::kWritten, SavePages()) << "no pages make an empty file";
     EXPECT_TRUE(std::filesystem::exists("EMPTY.ZLP"));
     EXPECT_EQ(0u, std::filesystem::file_size("EMPTY.ZLP"));
     EXPECT_EQ("\x1B" "E0\x1B" "Cpagina's geschreven", RowText(4));
@@ -93,10 +94,10 @@ TEST_F(PageFileTest, SaveThatCannotStartLeavesEverythingAsItWas) {
         ResetPageStore();
         StoreNumbered(2);
         Type(c.typed + "\r");
-        const bool saved = SavePages();
-        EXPECT_FALSE(std::filesystem::exists("ZANDLOOP.$$$")) << c.typed << ": no stray file";
+        const PageSave saved = SavePages();
+        EXPECT_EQ(2u, EntriesHere()) << c.typed << ": no stray file";
         EXPECT_EQ(2, PageStore.count);
-        EXPECT_FALSE(saved) << c.typed;
+        EXPECT_EQ(c.row ? PageSave::kFailed : PageSave::kNoName, saved) << c.typed;
         if (c.row) {
             EXPECT_TRUE(RowHolds(c.row, "\x1BM\x1B" "A\x1B]\x1BGOngeldige bestandsnaam  \x1B\\")) << c.typed;
         } else {
@@ -106,43 +107,24 @@ TEST_F(PageFileTest, SaveThatCannotStartLeavesEverythingAsItWas) {
     EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), FileBytes("KEEP.ZLP"));
 }
 
-// A file size limit makes the disk full from the process's point of view.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-
-  private:
-    rlimit old_{};
-};
-
 TEST_F(PageFileTest, FailedWriteKeepsTheEarlierFile) {
     WriteBytes("TEST.ZLP", std::vector<uint8_t>(kPageBytes, 'o'));
     StoreNumbered(5);
     Type("TEST\r");
-    bool saved = true;
+    PageSave saved = PageSave::kWritten;
     {
         const FileSizeLimit full(3 * kPageBytes);
         saved = SavePages();
     }
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(PageSave::kFailed, saved);
     // The text is longer than the row: its end runs into the lower half of row 3.
     EXPECT_EQ("\x1BM\x1B" "A\x1B]\x1BGPaginabestand kan niet geschreven wo", RowText(3));
     EXPECT_EQ("rden  \x1B\\", RowText(4));
     EXPECT_EQ(std::vector<uint8_t>(kPageBytes, 'o'), FileBytes("TEST.ZLP")) << "the old file is as it was";
-    EXPECT_FALSE(std::filesystem::exists("ZANDLOOP.$$$"));
+    EXPECT_EQ(1u, EntriesHere()) << "nothing is left beside it";
 
     Type("TEST\r");
-    ASSERT_TRUE(SavePages()) << "with room on the disk the old file is replaced without a question";
+    ASSERT_EQ(PageSave::kWritten, SavePages()) << "with room on the disk the old file is replaced without a question";
     EXPECT_EQ(5u * kPageBytes, FileBytes("TEST.ZLP").size());
 }
 
@@ -157,12 +139,53 @@ TEST_F(PageFileTest, AppendingLoadStopsAtAFullStore) {
     EXPECT_EQ("file 1", TopRow(StoredPage(31)));
     EXPECT_EQ("file 70", TopRow(StoredPage(100)));
     EXPECT_EQ("\x1B" "E70\x1B" "Cpagina's gelezen", RowText(4));
+    EXPECT_EQ("\x1B" "AVol, 50 pagina's niet gelezen", RowText(5));
 
     Type("BIG\r");
     LoadDialogue(LoadVariant::kAppend);
     EXPECT_EQ("\x1B" "E0\x1B" "Cpagina's gelezen", RowText(4)) << "a full store reads nothing";
+    EXPECT_EQ("\x1B" "AVol, 120 pagina's niet gelezen", RowText(5));
     EXPECT_EQ(101, PageStore.current);
     EXPECT_FALSE(CurrentPageValid());
+}
+
+// A replacing load that the store cannot hold whole says how much it left,
+// and the store stays changed: it is not the file, and a save of it is offered.
+TEST_F(PageFileTest, ALoadThatLeavesPagesOutSaysHowManyAndKeepsTheStoreChanged) {
+    const struct {
+        int pages;
+        int extraBytes;
+        const char* note;  // row 5
+        bool modified;
+    } cases[] = {
+        {120, 0, "\x1B" "AVol, 20 pagina's niet gelezen", true},
+        {101, 500, "\x1B" "AVol, 1 pagina's niet gelezen", true},
+        {100, 0, "", false},
+        {100, 500, "", false},  // the short end is no page: the store holds the whole file
+    };
+    for (const auto& c : cases) {
+        ResetPageStore();
+        WriteNumberedFile("BIG.ZLP", c.pages);
+        std::ofstream("BIG.ZLP", std::ios::binary | std::ios::app) << std::string(static_cast<size_t>(c.extraBytes), ' ');
+        Type("BIG\r");
+        LoadDialogue(LoadVariant::kReplace);
+        EXPECT_EQ(100, PageStore.count) << c.pages;
+        EXPECT_EQ("\x1B" "E100\x1B" "Cpagina's gelezen", RowText(4)) << c.pages;
+        if (*c.note) {
+            EXPECT_EQ(c.note, RowText(5)) << c.pages;
+        } else {
+            EXPECT_EQ(std::string::npos, RowText(5).find("niet gelezen")) << c.pages << ": " << RowText(5);
+        }
+        EXPECT_EQ(c.modified, PageStore.modified) << c.pages;
+    }
+
+    ResetPageStore();
+    WriteNumberedFile("BIG.ZLP", 120);
+    Type("BIG\r");
+    LoadDialogue(LoadVariant::kReplace);
+    Type("\r");  // the offer at the end comes, and is declined
+    CloseDown();
+    EXPECT_EQ(120u * kPageBytes, FileBytes("BIG.ZLP").size()) << "the file keeps every page";
 }
 
 TEST_F(PageFileTest, ListingStartsAgainOnRowSixAfterNineteenPages) {
@@ -273,23 +296,30 @@ TEST_F(PageFileTest, CloseDownOffersTheSaveOnlyForChangedPages) {
     EXPECT_EQ(0, PageStore.count);
 }
 
-TEST_F(PageFileTest, WriteStoredPagesToNeedsNoDialogue) {
+TEST_F(PageFileTest, ARecoveryFileIsOnlyEverANewOne) {
     StoreNumbered(3);
     PageStore.modified = true;
-    EXPECT_TRUE(WriteStoredPagesTo("SIGNAL.ZLP"));
-    EXPECT_EQ(3u * kPageBytes, FileBytes("SIGNAL.ZLP").size());
-    EXPECT_FALSE(PageStore.modified);
+    WriteBytes("KEPT.ZLP", {1, 2, 3});
     std::filesystem::create_directory("DIR.ZLP");
-    PageStore.modified = true;
-    EXPECT_FALSE(WriteStoredPagesTo("DIR.ZLP"));
-    EXPECT_FALSE(WriteStoredPagesTo("NOWHERE/X.ZLP"));
-    EXPECT_TRUE(PageStore.modified);
-    // Devices are written in place: a full one fails, and neither is replaced.
-    EXPECT_FALSE(WriteStoredPagesTo("/dev/full"));
-    EXPECT_TRUE(PageStore.modified);
-    EXPECT_TRUE(WriteStoredPagesTo("/dev/null"));
-    EXPECT_FALSE(std::filesystem::exists("/dev/ZANDLOOP.$$$"));
+    const struct {
+        const char* name;
+        int error;
+    } refused[] = {
+        {"KEPT.ZLP", kDosFileExists}, {"kept.zlp", kDosFileExists},  // in any letter case
+        {"DIR.ZLP", kDosFileExists},  {"NUL.ZLP", kDosFileExists},  // a device is never a new file
+        {"/dev/null", kDosFileExists}, {"NOWHERE/X.ZLP", kDosPathNotFound},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(c.error, WriteStoredPagesToNewFile(c.name)) << c.name;
+        EXPECT_TRUE(PageStore.modified) << c.name;
+    }
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), FileBytes("KEPT.ZLP"));
     EXPECT_FALSE(std::filesystem::is_regular_file("/dev/null"));
+    EXPECT_EQ(2u, EntriesHere());
+
+    EXPECT_EQ(kDosOk, WriteStoredPagesToNewFile("SIGNAL.ZLP"));
+    EXPECT_EQ(StoreBytes(), FileBytes("SIGNAL.ZLP"));
+    EXPECT_FALSE(PageStore.modified);
 }
 
 }  // namespace

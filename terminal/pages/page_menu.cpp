@@ -91,7 +91,7 @@ void FileDialogue(char command) {
     PendingRequest    = kRequestsRefused;
     if (command == 'S') {
         // Only a save that wrote every page makes the store safe to lose.
-        if (SavePages()) PageStore.modified = false;
+        if (SavePages() == PageSave::kWritten) PageStore.modified = false;
     } else {
         LoadDialogue(command == 'L' ? LoadVariant::kReplace : LoadVariant::kAppend);
     }

@@ -3,7 +3,9 @@
 // store, and small builders of pages and page files.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -110,4 +112,23 @@ class PagesTest : public ShellTest {
         std::string bytes(reinterpret_cast<const char*>(&pageImage.cells[PageIndex(row, 1)]), kPageColumns);
         return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
     }
+};
+
+// A file size limit makes the disk full from the process's point of view.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit   = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+  private:
+    rlimit old_{};
 };

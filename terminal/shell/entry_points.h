@@ -6,10 +6,18 @@
 // The page store (page files and the page menu).
 int StoredPageCount();       // pages held, 0..100
 bool StoredPagesChanged();   // some stored page is not in a file yet
-bool SavePages();            // the "Save pagina's" dialogue; true when the file was written
-// Writes every stored page to that page file without a dialogue (for an end
-// forced from outside); true only when every page was written and the file closed.
-bool WriteStoredPagesTo(const char* dosName);
+// The "Save pagina's" dialogue: what came of it.
+enum class PageSave {
+    kWritten,  // every page is in the file
+    kNoName,   // the user gave no name: nothing was written
+    kFailed,   // the file could not be made or written (the message is on the screen)
+};
+PageSave SavePages();
+// Writes every stored page to a page file of a name nobody has yet, without a
+// dialogue (a recovery file at the end); the DOS error: kDosOk (the pages are
+// then no longer changed), kDosFileExists when the name is taken, others when
+// the file cannot be made or written there.
+int WriteStoredPagesToNewFile(const char* dosName);
 void FreeStoredPages();      // releases every stored page
 void ResetPageStore();       // no pages, current page 1, not changed
 void StoreCurrentPage();     // ALT-B

@@ -18,6 +18,7 @@
 #include "terminal/shell/entry_points.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/options.h"
+#include "terminal/shell/pages_at_end.h"
 #include "terminal/shell/title_page.h"
 
 MainBlockState mainBlock = {};
@@ -28,9 +29,6 @@ namespace {
 constexpr std::string_view kNoDisplay =
     "Geen beeldscherm voor de grafische mode: zet \"[display] output = headless\" in machine.ini "
     "of start met PC_SET=display.output=headless";
-
-// Pages that could not be kept at an end from outside: "cannot write output" (EX_IOERR).
-constexpr int kExitPagesNotKept = 74;
 
 [[noreturn]] void EndBeforeGraphics() {
     ClosePort();
@@ -46,15 +44,6 @@ void ReleaseAtEnd() {
     }
     ClosePort();
     if (LogState != 0) CloseLogfile();
-}
-
-// The first free one of HERSTEL.ZLP, HERSTEL1.ZLP .. HERSTEL9.ZLP: an earlier
-// recovery is never overwritten (the last name is taken again when all are there).
-std::string RecoveryPageFileName() {
-    std::string name = "HERSTEL.ZLP";
-    for (char digit = '1'; digit <= '9' && DosFileExists(name); ++digit)
-        name = std::string("HERSTEL") + digit + ".ZLP";
-    return name;
 }
 
 }  // namespace
@@ -120,29 +109,22 @@ void RunMainLoop() {
     } while (!mainBlock.quitRequested);
 }
 
-void CloseDown() {
-    if (StoredPageCount() > 0 && StoredPagesChanged()) SavePages();
+EndOfPages CloseDown() {
+    const EndOfPages pages = OfferSaveAtEnd();
     ReleaseAtEnd();
+    SayWhereThePagesAre(pages);
+    return pages;
 }
 
 void EndOnOutsideRequest() {
     if (!mainBlock.portOpened) EndBeforeGraphics();  // still starting: nothing sent, nothing stored
     SendModemString(kModemReset);
-    std::string recovery;
-    bool kept = true;
-    if (StoredPageCount() > 0 && StoredPagesChanged()) {
-        recovery = RecoveryPageFileName();
-        kept     = WriteStoredPagesTo(recovery.c_str());
-    }
+    const EndOfPages pages = KeepPagesForRecovery();
     ReleaseAtEnd();
     DropDtr();
-    if (!recovery.empty()) {
-        ConsoleWriteLine((kept ? "Niet bewaarde pagina's staan in " : "Niet bewaarde pagina's konden niet in ") +
-                         recovery + (kept ? "" : " geschreven worden"));
-        AddReportLine((kept ? "recovery=" : "recovery_failed=") + recovery);
-    }
+    SayWhereThePagesAre(pages);
     ConsoleWriteLine("Zandloop correct afgesloten.");
-    ExitProgram(kept ? 0 : kExitPagesNotKept);
+    ExitProgram(pages.state == PagesAtEnd::kLost ? kExitPagesNotKept : 0);
 }
 
 void ExitWithCode(int exitCode) {
@@ -150,16 +132,21 @@ void ExitWithCode(int exitCode) {
     ExitProgram(exitCode);
 }
 
-void ShutDown() {
+int ShutDown() {
     SendModemString(kModemReset);
-    CloseDown();
+    const EndOfPages pages = CloseDown();
     DropDtr();
     ConsoleWriteLine("Zandloop correct afgesloten.");
+    switch (pages.state) {
+    case PagesAtEnd::kSafe: break;
+    case PagesAtEnd::kInRecovery: return kExitPagesInRecovery;
+    case PagesAtEnd::kLost: return kExitPagesNotKept;
+    }
+    return 0;
 }
 
 int RunZandloop(int argc, char** argv) {
     StartUp(argc, argv);
     RunMainLoop();
-    ShutDown();
-    return 0;
+    return ShutDown();
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "terminal/shell/pages_at_end.h"
+
 struct MainBlockState {
     bool quitRequested   = false;  // set by ALT-X; the loop ends after the pass
     bool graphicsEntered = false;  // between EnterGraphics and LeaveGraphics
@@ -23,15 +25,20 @@ void MainLoopPass();
 // Passes until quitRequested.
 void RunMainLoop();
 // After ALT-X: the RESET string, CloseDown, DTR dropped, the closing line.
-void ShutDown();
+// Returns the exit code: 0, or kExitPagesInRecovery / kExitPagesNotKept when
+// changed pages did not reach the file the user named.
+int ShutDown();
 
-// The clean-up of both ways out: offer to save changed pages, free them, leave
-// graphics, close the port, close an open logfile.
-void CloseDown();
+// The clean-up of both ways out: offer to save changed pages (again after a
+// failure, then a recovery file), free them, leave graphics, close the port,
+// close an open logfile, and say where pages went that were not saved.
+EndOfPages CloseDown();
 // An end asked from outside (the host's SIGTERM, SIGHUP or SIGINT): as ALT-X ends,
 // without questions: changed stored pages go to a recovery page file, whose name
-// is said on the terminal and in the headless report.
+// is said on the terminal and in the headless report (exit code 0, or
+// kExitPagesNotKept when it could not be written).
 [[noreturn]] void EndOnOutsideRequest();
-// CloseDown, then the program ends at once with the exit code; the line stays
-// connected (no modem string, DTR untouched) and nothing is printed.
+// CloseDown, then the program ends at once with the exit code, which a batch
+// file acts on, also when pages went to a recovery file; the line stays
+// connected (no modem string, DTR untouched) and no closing line is printed.
 [[noreturn]] void ExitWithCode(int exitCode);

@@ -2,7 +2,8 @@
 # Ends asked from outside: SIGTERM, SIGHUP and a SIGINT sent to the real
 # Zandloop end it as ALT-X does, without questions. The host on the line sees
 # the RESET string and then the hang-up, the stored page that was not saved is
-# in HERSTEL.ZLP (said on the terminal and in the report), an open logfile
+# in HERSTEL.ZLP (said on the terminal and in the report; an earlier one is
+# never written over), an open logfile
 # holds what came, the report is written, and on a pseudo-terminal its modes
 # come back. A second signal during that end ends the program at once.
 source "$(dirname "$0")/line_peer.bash"
@@ -85,6 +86,23 @@ case_earlier_recovery() {
     ended_in_order
     [ "$(cat "$dir/HERSTEL.ZLP")" = earlier ] || fail "the earlier recovery file was overwritten"
     [ "$(stat -c %s "$dir/HERSTEL1.ZLP" 2>/dev/null)" = 960 ] || fail "no HERSTEL1.ZLP"
+}
+
+# Ten earlier recovery files: none is written over, the next free 8.3 name is taken.
+case_ten_earlier_recoveries() {
+    new_case ten_earlier_recoveries
+    local names="HERSTEL HERSTEL1 HERSTEL2 HERSTEL3 HERSTEL4 HERSTEL5 HERSTEL6 HERSTEL7 HERSTEL8 HERSTEL9" name
+    for name in $names; do echo "$name" >"$dir/$name.ZLP"; done
+    start_peer host listen "send:$index" eof
+    start_zandloop "serial.com1=tcp:$peer_at" "$up"
+    until_up
+    kill -TERM "$target"
+    wait "$zl"
+    status=$?
+    ended_in_order
+    for name in $names; do [ "$(cat "$dir/$name.ZLP")" = "$name" ] || fail "$name.ZLP was overwritten"; done
+    [ "$(stat -c %s "$dir/HERST10.ZLP" 2>/dev/null)" = 960 ] || fail "no HERST10.ZLP"
+    grep -qx "recovery=HERST10.ZLP" "$dir/report" || fail "report: $(cat "$dir/report")"
 }
 
 # A second signal while the RESET string pauses (each "-" is half a second): ends at once.
