@@ -46,6 +46,7 @@ struct MachineProfile {
     std::string printer = "picture:printouts"; // [printer] prn = picture:DIR|file:PATH|command:CMD|none (a bare name: file:)
     DisplayOutput output = DisplayOutput::kWindow;    // [display] output = window|headless
     uint32_t windowScale = 2;                // [display] scale
+    bool screenshotFourByThree = false;      // [display] screenshot = native|4:3: F12's picture as the monitor shows it
     std::string keyScript;                   // [headless] keys = key script text, or @file
     std::string screenshotDirectory = ".";   // [headless] screenshots = directory for PNGs
     uint32_t keyDelayMs = 0;                 // [headless] key_delay = pause before each scripted key

@@ -12,7 +12,7 @@
 //   [modem]    <number> = host:port [speed] [telnet]   (or "demo")
 //   [drives]   a .. z = host directory, or none  (C: is the start directory by default)
 //   [printer]  prn
-//   [display]  output, scale
+//   [display]  output, scale, screenshot
 //   [headless] keys, screenshots, key_delay, clock, report
 // Names are matched in any letter case; on/off, yes/no, true/false and 1/0 are
 // all understood for switches. The first bad line ends loading with one message.
@@ -205,6 +205,13 @@ bool SetScale(MachineProfile& p, std::string_view value, std::string* problem) {
     return false;
 }
 
+bool SetScreenshot(MachineProfile& p, std::string_view value, std::string* problem) {
+    const std::string word = Lower(value);
+    if (word == "native" || word == "4:3") return p.screenshotFourByThree = word == "4:3", true;
+    *problem = "is not one of native, 4:3";
+    return false;
+}
+
 bool SetKeys(MachineProfile& p, std::string_view value, std::string* problem) {
     if (!HostCheckKeyScript(std::string(value), problem)) return false;
     p.keyScript = std::string(value);
@@ -259,6 +266,7 @@ constexpr Setting kSettings[] = {
     {"printer", "prn", SetPrinter},
     {"display", "output", SetOutput},
     {"display", "scale", SetScale},
+    {"display", "screenshot", SetScreenshot},
     {"headless", "keys", SetKeys},
     {"headless", "screenshots", SetScreenshots},
     {"headless", "key_delay", SetKeyDelay},

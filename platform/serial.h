@@ -20,6 +20,13 @@ struct SerialLineConfig {
     uint8_t lineControl;     // LCR as programmed (frame bits; bit 6 break)
 };
 
+// Whether the far end is there: for the window's title.
+enum class LineLink : uint8_t { kDown, kConnecting, kUp };
+struct LineState {
+    std::string farEnd;  // in a few words: "modem", "telnet host:port", the device's path
+    LineLink link = LineLink::kDown;
+};
+
 struct SerialEndpoint {
     void* context = nullptr;
     // A real line (a serial device) carries the break itself, and the frame and
@@ -40,6 +47,8 @@ struct SerialEndpoint {
     // Bytes from the far end for the program, oldest first.
     bool (*peekByte)(void* context, uint8_t* byte) = nullptr;
     void (*takeByte)(void* context) = nullptr;
+    // What the far end is and whether it is there now (null: nothing to tell).
+    void (*describe)(void* context, uint64_t now, LineState* state) = nullptr;
     // Closes the line and frees the endpoint; called once, by SerialPortsStop.
     void (*stop)(void* context) = nullptr;
 };

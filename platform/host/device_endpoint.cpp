@@ -114,12 +114,13 @@ bool ClearToSend(void* line) {
     return lines & TIOCM_CTS;
 }
 
-bool CarrierDetect(void* line) {
-    DeviceEndpoint* device = Device(line);
-    int lines    = 0;
-    if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return true;
+bool Carrier(const DeviceEndpoint& device) {
+    int lines = 0;
+    if (device.gone || ioctl(device.line.fd, TIOCMGET, &lines) != 0) return true;
     return lines & TIOCM_CAR;
 }
+
+bool CarrierDetect(void* line) { return Carrier(*Device(line)); }
 
 void Transmit(void* line, uint8_t byte) {
     DeviceEndpoint* device = Device(line);
@@ -135,6 +136,13 @@ void GoneAway(LineEnd* line, const std::string& why) {
     LineHangUp(line);
 }
 
+// The device, up while it shows a carrier.
+void Describe(const LineEnd& line, uint64_t, LineState* state) {
+    const DeviceEndpoint& device = LineOwner<DeviceEndpoint>(line);
+    state->farEnd = device.path;
+    state->link   = !device.gone && Carrier(device) ? LineLink::kUp : LineLink::kDown;
+}
+
 void Free(LineEnd* line) { delete LineOwner<DeviceEndpoint>(line); }
 
 constexpr LineKind kDevice = {
@@ -145,6 +153,7 @@ constexpr LineKind kDevice = {
     .clearToSend = ClearToSend,
     .carrierDetect = CarrierDetect,
     .ended = GoneAway,
+    .describe = Describe,
     .free = Free,
 };
 

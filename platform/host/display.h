@@ -11,6 +11,7 @@
 bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode);
 // Writes what the monitor shows to a PNG; false with a message on failure.
 bool WriteScreenshotPng(const std::string& path, std::string* error);
-// The same under a name nobody has yet (path, else path with "-2", "-3", ...).
-bool WriteNewScreenshotPng(const std::string& path, std::string* written, std::string* error);
+// The same under a name nobody has yet (path, else path with "-2", "-3", ...);
+// fourByThree: stretched to a 4:3 picture as the monitor shows it.
+bool WriteNewScreenshotPng(const std::string& path, bool fourByThree, std::string* written, std::string* error);
 void HostDisplayStop();

@@ -19,6 +19,7 @@
 #include "platform/host/line_notices.h"
 #include "platform/host/printer/prn_device.h"
 #include "platform/host/terminal.h"
+#include "platform/host/window_title.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void HostRunStart() {
     AskForPromptWakeups();
     ResetPrinter();
     ResetLineNotices();
+    ResetWindowTitle();
     ResetTerminalInput();
     HeadlessRunnerStart();
 }

@@ -139,6 +139,14 @@ void Watch(void* context, uint64_t now, LoopWaitSet* set) {
 bool PeekByte(void* context, uint8_t* byte) { return Line(context)->toProgram.Peek(byte); }
 void TakeByte(void* context) { Line(context)->toProgram.Pop(); }
 
+void Describe(void* context, uint64_t now, LineState* state) {
+    const LineEnd& line = *Line(context);
+    *state = LineState{};
+    state->link = line.dial.active ? LineLink::kConnecting
+                  : line.farEnd != FarEnd::kNone ? LineLink::kUp : LineLink::kDown;
+    if (line.kind->describe) line.kind->describe(line, now, state);
+}
+
 // The program ends: the kind's last words, the last bytes as far as they go at once, the hang-up.
 void Stop(void* context) {
     LineEnd* line = Line(context);
@@ -166,6 +174,7 @@ SerialEndpoint LineEndpoint(LineEnd* line, const LineKind* kind, void* owner, in
     endpoint.watch           = Watch;
     endpoint.peekByte        = PeekByte;
     endpoint.takeByte        = TakeByte;
+    endpoint.describe        = Describe;
     endpoint.stop            = Stop;
     return endpoint;
 }

@@ -78,6 +78,8 @@ struct LineKind {
     void (*watch)(const LineEnd& line, uint64_t now, LoopWaitSet* set) = nullptr;
     // The program ends: what the kind does before the line is hung up (null: nothing).
     void (*lastWords)(LineEnd* line) = nullptr;
+    // What the far end is, for the window's title (null: nameless, up while there is one).
+    void (*describe)(const LineEnd& line, uint64_t now, LineState* state) = nullptr;
     // Frees the kind's record (after the hang-up).
     void (*free)(LineEnd* line) = nullptr;
     // Why, in words, when the far end closed its side.

@@ -9,6 +9,7 @@
 #include "platform/host/display.h"
 #include "platform/host/png.h"
 #include "platform/host/safe_file.h"
+#include "platform/host/window_picture.h"
 #include "platform/video/video_state.h"
 
 namespace {
@@ -100,8 +101,8 @@ bool WriteScreenshotPng(const std::string& path, std::string* error) {
     return WritePng(path, frame, error);
 }
 
-bool WriteNewScreenshotPng(const std::string& path, std::string* written, std::string* error) {
+bool WriteNewScreenshotPng(const std::string& path, bool fourByThree, std::string* written, std::string* error) {
     VideoFrame frame;
     DrawVideoFrame(&frame);
-    return WriteNewPng(path, frame, written, error);
+    return WriteNewPng(path, fourByThree ? FourByThreePicture(frame) : frame, written, error);
 }

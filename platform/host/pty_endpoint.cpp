@@ -75,6 +75,13 @@ void LetFarEndRead(LineEnd* line) {
     }
 }
 
+// The pseudo-terminal, up but while the far program has closed its side.
+void Describe(const LineEnd& line, uint64_t now, LineState* state) {
+    const PtyEndpoint& pty = LineOwner<PtyEndpoint>(line);
+    state->farEnd = "pseudo-terminal " + pty.path;
+    state->link   = Flow(line, now) == LineFlow::kOn ? LineLink::kUp : LineLink::kDown;
+}
+
 void Free(LineEnd* line) {
     PtyEndpoint* pty = LineOwner<PtyEndpoint>(line);
     close(pty->slave);
@@ -87,6 +94,7 @@ constexpr LineKind kPty = {
     .ended = Nobody,
     .watch = Watch,
     .lastWords = LetFarEndRead,
+    .describe = Describe,
     .free = Free,
 };
 

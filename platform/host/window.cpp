@@ -3,7 +3,8 @@
 // the return to text; it keeps a 4:3 picture with sharp pixels and black
 // bars at any window size, redraws only when the adapter's picture changed,
 // and turns key presses into BIOS keys. The close button presses ALT-X, so
-// the program's own orderly shutdown runs. F12 writes a screenshot.
+// the program's own orderly shutdown runs. F12 writes a screenshot. The
+// title tells of the line and of the files just written (window_title.h).
 #include <SDL.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "platform/host/sound.h"
 #include "platform/host/window.h"
 #include "platform/host/window_picture.h"
+#include "platform/host/window_title.h"
 #include "platform/host/window_keys.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
@@ -41,6 +43,8 @@ constexpr auto kEventTick = std::chrono::milliseconds(10);
 // After an event, what comes by other ways than the X connection (an input
 // method's text over D-Bus) is looked for on that tick for a while.
 constexpr auto kAfterEvents = std::chrono::milliseconds(100);
+// The title is looked at again this often (a file just written, at once).
+constexpr auto kTitleInterval = std::chrono::milliseconds(100);
 // SDL's own housekeeping in its event pump (the screen saver held off) and the
 // sound device's close after silence run at least this often.
 constexpr auto kHousekeeping = std::chrono::seconds(1);
@@ -64,6 +68,9 @@ struct Window {
     Clock::time_point lastRedraw{};
     Clock::time_point lastEvent{};
     int talking = 0;                 // inside calls that may reach the X server
+    std::string title;               // what the window's title says
+    uint64_t titleUntil = 0;         // machine time a file leaves the title (0: none named)
+    Clock::time_point lastTitle{};
 } host = {};
 
 // Xlib ends the process from inside whichever call finds the X connection gone;
@@ -110,10 +117,26 @@ void TakeScreenshot() {
     const std::string path = (std::filesystem::current_path(ignored) / ScreenshotName()).string();
     // Several in one second each get a file of their own ("-2", "-3", ...).
     std::string error, written;
-    if (WriteNewScreenshotPng(path, &written, &error))
+    if (WriteNewScreenshotPng(path, Profile().screenshotFourByThree, &written, &error)) {
         std::fprintf(stderr, "screenshot: %s\n", written.c_str());
-    else
+        NoteFileInWindowTitle("screenshot", written);
+    } else {
         std::fprintf(stderr, "screenshot not written: %s\n", error.c_str());
+    }
+}
+
+// The title again when a file was written or its time is up, else at most every
+// kTitleInterval (the line's state); the window system hears of it only on a change.
+void UpdateTitle(Clock::time_point at) {
+    const bool fileChanged = WindowTitleFileUntil() != host.titleUntil;
+    const bool fileDue     = host.titleUntil != 0 && MachineClockNow() >= host.titleUntil;
+    if (!fileChanged && !fileDue && at - host.lastTitle < kTitleInterval) return;
+    host.lastTitle          = at;
+    const std::string title = WindowTitleNow(MachineClockNow(), &host.titleUntil);
+    if (title == host.title) return;
+    host.title = title;
+    const TalkingToDisplay talking;
+    SDL_SetWindowTitle(host.window, title.c_str());
 }
 
 void OnKeyDown(const SDL_KeyboardEvent& event) {
@@ -225,6 +248,7 @@ void WatchWindow(void*, uint64_t now, LoopWaitSet* set) {
     if (VideoFrameChanged() || host.exposed) next = std::min(next, host.lastRedraw + kRedrawInterval);
     const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next - at).count();
     WakeAt(set, now + static_cast<uint64_t>(std::max<int64_t>(wait, 0)));
+    if (host.titleUntil != 0) WakeAt(set, host.titleUntil);  // the file leaves the title
 }
 
 void CloseWindow() {
@@ -239,6 +263,8 @@ void CloseWindow() {
     host.frame = VideoFrame{};
     host.shown = VideoFrame{};
     host.picture = WindowPicture{};
+    host.title.clear();
+    host.titleUntil = 0;
 }
 }  // namespace
 
@@ -302,6 +328,7 @@ void HostDisplayGraphicsEntered() {
     client.service = ServiceWindow;
     client.watch   = WatchWindow;
     AddLoopClient(client);
+    UpdateTitle(Clock::now());
     Redraw();
 }
 
@@ -314,6 +341,7 @@ SDL_Window* HostSdlWindow() { return host.window; }
 void HostDisplayPoll() {
     if (host.window == nullptr) return;
     const Clock::time_point now = Clock::now();
+    UpdateTitle(now);
     // A change is presented at the first service point once the last frame is a refresh old.
     if (now - host.lastPump < kPumpInterval && !host.eventsWatched) {
         if ((host.exposed || VideoFrameChanged()) && now - host.lastRedraw >= kRedrawInterval) Redraw();

@@ -87,3 +87,24 @@ bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, 
     }
     return *top >= 0;
 }
+
+VideoFrame FourByThreePicture(const VideoFrame& frame) {
+    VideoFrame picture;
+    if (frame.width == 0 || frame.height == 0 || frame.pixels.size() < size_t{frame.width} * frame.height)
+        return picture;
+    constexpr uint32_t kLeastLines = 600;
+    picture.height = (kLeastLines + frame.height - 1) / frame.height * frame.height;
+    picture.width  = picture.height * 4 / 3;
+    picture.pixels.resize(size_t{picture.width} * picture.height);
+    std::vector<uint32_t> columns(picture.width);
+    for (uint32_t column = 0; column < picture.width; ++column)
+        columns[column] = SourceUnderCentre(static_cast<int>(column), static_cast<int>(picture.width), frame.width);
+    for (uint32_t row = 0; row < picture.height; ++row) {
+        const uint32_t* in = frame.pixels.data() +
+                             size_t{SourceUnderCentre(static_cast<int>(row), static_cast<int>(picture.height), frame.height)} *
+                                 frame.width;
+        uint32_t* out = picture.pixels.data() + size_t{row} * picture.width;
+        for (uint32_t column = 0; column < picture.width; ++column) out[column] = in[columns[column]];
+    }
+    return picture;
+}

@@ -29,3 +29,8 @@ bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from,
 // Scales the frame rows [first, last] into the window's pixels; the window rows
 // that were written are [*top, *bottom] (false when none were).
 bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top, int* bottom);
+// The frame as a 4:3 picture of its own, as a monitor shows it (for a
+// screenshot): as many lines as the least whole multiple of the frame's
+// lines that is 600 or more, so that every frame line is as high as the
+// next, and 4/3 as many columns, each taking the frame pixel under its centre.
+VideoFrame FourByThreePicture(const VideoFrame& frame);

@@ -136,3 +136,33 @@ TEST(WindowPicture, DrawingTheChangedRowsEqualsAFreshRedraw) {
     }
 }
 }  // namespace
+
+namespace {
+TEST(WindowPicture, AFourByThreeScreenshotRepeatsEveryFrameLineAlike) {
+    std::mt19937 random(11);
+    const struct {
+        uint32_t width, height, pictureWidth, pictureHeight;
+    } cases[] = {
+        {320, 200, 800, 600},  // CGA, Plantronics: each line three times
+        {640, 200, 800, 600},  // CGA high resolution
+        {640, 350, 933, 700},  // EGA: each line twice
+        {720, 350, 933, 700},  // Hercules
+    };
+    for (const auto& c : cases) {
+        const VideoFrame frame   = RandomFrame(c.width, c.height, &random);
+        const VideoFrame picture = FourByThreePicture(frame);
+        ASSERT_EQ(picture.width, c.pictureWidth) << c.width << "x" << c.height;
+        ASSERT_EQ(picture.height, c.pictureHeight) << c.width << "x" << c.height;
+        const uint32_t repeat = c.pictureHeight / c.height;
+        for (uint32_t y = 0; y < picture.height; ++y) {
+            const uint32_t row = y / repeat;
+            for (uint32_t x = 0; x < picture.width; ++x) {
+                const uint32_t column = (2 * x + 1) * c.width / (2 * picture.width);
+                ASSERT_EQ(picture.pixels[size_t{y} * picture.width + x], frame.pixels[size_t{row} * c.width + column])
+                    << c.width << "x" << c.height << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(FourByThreePicture(VideoFrame{}).pixels.empty());
+}
+}  // namespace

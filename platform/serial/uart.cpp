@@ -93,6 +93,7 @@ struct Uart {
     SerialLineConfig lastConfig{0, 0};
     Soft75Decoder decoder;      // the break bit's changes and their times: the timing
     Soft75CellCounter cells;    // the writes of the register: the characters
+    bool sends75 = false;       // a character went out at 75 bit/s since the speed was set
 };
 
 Uart uarts[kComPortCount];
@@ -138,6 +139,7 @@ void NoteConfigIfChanged(Uart& u) {
     if (config.bitsPerSecond == u.lastConfig.bitsPerSecond &&
         config.lineControl == u.lastConfig.lineControl)
         return;
+    if (config.bitsPerSecond != u.lastConfig.bitsPerSecond) u.sends75 = false;
     u.lastConfig = config;
     if (u.endpoint.setLineConfig) u.endpoint.setLineConfig(u.endpoint.context, config);
 }
@@ -291,7 +293,10 @@ void WriteLineControl(Uart& u, uint8_t value) {
     // transmitter's frame: the character is read back from the writes.
     if (!u.endpoint.realLine && !(value & kLcrDlab)) {
         const int character = Soft75CellWritten(u.cells, !on);
-        if (character >= 0) TransmitToFarEnd(u, static_cast<uint8_t>(character));
+        if (character >= 0) {
+            u.sends75 = true;
+            TransmitToFarEnd(u, static_cast<uint8_t>(character));
+        }
     }
     // The divisor counts once the latch is closed again; the frame at once.
     if (!(value & kLcrDlab)) NoteConfigIfChanged(u);
@@ -311,6 +316,7 @@ void WriteRegister(void* context, uint16_t port, uint8_t value) {
             const uint8_t mask = static_cast<uint8_t>((1u << DataBits(r)) - 1);
             u.transmitterBusyUntil = MachineClockNow() + CharacterMicros(r);
             r.transmitInterrupt    = true;
+            u.sends75              = false;  // the UART sends at its own speed now
             TransmitToFarEnd(u, static_cast<uint8_t>(value & mask));
         }
         break;
@@ -354,6 +360,7 @@ void ResetUart(Uart& u, int comIndex, bool paceReceive) {
     u.lastConfig           = LineConfig(u.regs);
     u.decoder              = Soft75Decoder{};
     u.cells                = Soft75CellCounter{};
+    u.sends75              = false;
 }
 
 }  // namespace
@@ -396,6 +403,18 @@ void UartDetach(int comIndex) {
     u.attached = false;
     u.endpoint = SerialEndpoint{};
     DetachPorts(u.base, static_cast<uint16_t>(u.base + 7));
+}
+
+UartLine UartLineNow(int comIndex, uint64_t now) {
+    UartLine view;
+    if (!ValidIndex(comIndex) || !uarts[comIndex].attached) return view;
+    const Uart& u      = uarts[comIndex];
+    view.attached      = true;
+    view.opened        = (u.regs.modemControl & (kMcrDtr | kMcrOut2)) != 0;
+    view.bitsPerSecond = LineConfig(u.regs).bitsPerSecond;
+    view.sends75       = u.sends75;
+    if (u.endpoint.describe) u.endpoint.describe(u.endpoint.context, now, &view.line);
+    return view;
 }
 
 void UartUseClock(uint64_t (*microseconds)()) { stampClock = microseconds ? microseconds : MachineClockNow; }

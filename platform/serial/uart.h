@@ -22,6 +22,16 @@ void UartBeginStop(int comIndex);
 // Removes the UART from the loop and the ports; its ports read FFh again.
 void UartDetach(int comIndex);
 
+// What a port's line is now, for the window's title.
+struct UartLine {
+    bool attached = false;
+    bool opened   = false;      // the program has raised DTR or OUT2
+    uint32_t bitsPerSecond = 0;  // as the divisor latch says
+    bool sends75  = false;      // the program sends through its 75 bit/s transmitter at this speed
+    LineState line;
+};
+UartLine UartLineNow(int comIndex, uint64_t now);
+
 // The clock that stamps break-bit changes: the stand-in's clock unless a test
 // substitutes its own (null restores it).
 void UartUseClock(uint64_t (*microseconds)());

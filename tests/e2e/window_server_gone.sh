@@ -26,7 +26,7 @@ zandloop_pid=$!
 
 window=""
 for _ in $(seq 400); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Zandloop"/ {print $1; exit}')
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Zandloop/ {print $1; exit}')
     [ -n "$window" ] && break
     kill -0 "$zandloop_pid" 2>/dev/null || break
     sleep 0.05

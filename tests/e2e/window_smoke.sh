@@ -76,7 +76,7 @@ outside() {
     done
     [ -s "$work/$name.png" ] || { fail "no $name.png from display memory"; return 1; }
     local id
-    id=$(xwininfo -root -tree | awk '/"Zandloop"/ {print $1; exit}')
+    id=$(xwininfo -root -tree | awk '/"Zandloop/ {print $1; exit}')
     [ -n "$id" ] || { fail "no Zandloop window at the $name shot"; return 1; }
     xwininfo -id "$id" >"$work/window.txt"
     local x y w h

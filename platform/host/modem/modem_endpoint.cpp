@@ -236,6 +236,21 @@ bool CarrierDetect(void* line) {
     return ModemOnline(m->mode) || m->mode == ModemMode::kHeld;
 }
 
+// The modem, and the host it dials or has dialled; up while it has a carrier.
+void Describe(const LineEnd& line, uint64_t, LineState* state) {
+    const Modem& m = LineOwner<Modem>(line);
+    const DialTarget& target = m.dialTarget;
+    const bool dialled = m.mode == ModemMode::kDialling || m.dialPending || ModemOnline(m.mode) ||
+                         m.mode == ModemMode::kHeld;
+    state->farEnd = "modem";
+    if (dialled && target.kind == DialTarget::Kind::kDemo) state->farEnd += " to the demo service";
+    if (dialled && target.kind == DialTarget::Kind::kHost)
+        state->farEnd += " to " + target.host + ":" + std::to_string(target.port);
+    state->link = ModemOnline(m.mode) || m.mode == ModemMode::kHeld ? LineLink::kUp
+                  : m.mode == ModemMode::kDialling || m.dialPending ? LineLink::kConnecting
+                                                                    : LineLink::kDown;
+}
+
 void Free(LineEnd* line) { delete LineOwner<Modem>(line); }
 
 constexpr LineKind kModem = {
@@ -248,6 +263,7 @@ constexpr LineKind kModem = {
     .flow = Flow,
     .ended = Ended,
     .watch = Watch,
+    .describe = Describe,
     .free = Free,
     .closedWords = "closed by the host",
 };

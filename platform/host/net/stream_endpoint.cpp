@@ -205,6 +205,11 @@ void LastWords(LineEnd* line) {
     }
 }
 
+void Describe(const LineEnd& line, uint64_t, LineState* state) {
+    const StreamTarget& target = LineOwner<Stream>(line).target;
+    state->farEnd = target.demo ? "demo service" : (target.telnet ? "telnet " : "tcp ") + Address(target);
+}
+
 void Free(LineEnd* line) { delete LineOwner<Stream>(line); }
 
 constexpr LineKind kStream = {
@@ -218,6 +223,7 @@ constexpr LineKind kStream = {
     .ended = Ended,
     .watch = Watch,
     .lastWords = LastWords,
+    .describe = Describe,
     .free = Free,
     .closedWords = "closed by the host",
 };

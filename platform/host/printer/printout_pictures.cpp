@@ -1,6 +1,6 @@
 // Printout pictures: each sheet that leaves the emulated printer is written
 // as it leaves, so that only one sheet is ever held; where each went is
-// told on standard error.
+// told on standard error and in the window's title.
 #include "platform/host/printer/printout_pictures.h"
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include "platform/host/png.h"
 #include "platform/host/printer/escp_printer.h"
 #include "platform/host/printer/paper_picture.h"
+#include "platform/host/window_title.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void WriteSheet(void*, const PaperSheet& sheet) {
         return;
     }
     std::fprintf(stderr, "printout: %s\n", written.c_str());
+    NoteFileInWindowTitle("printout", written);
 }
 
 }  // namespace
