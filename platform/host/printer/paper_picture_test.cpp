@@ -125,4 +125,20 @@ TEST(PaperPicture, ContinuousFormHasItsStripsAndCutSheetsAreOnlyPaper) {
     EXPECT_GT(inked, 4);
 }
 
+TEST(PaperPicture, StrikesAtTheSheetsEdgesStayOnThePicture) {
+    // Corners and edges, struck as often as a sheet counts, on a whole and a torn sheet.
+    for (const int height : {kSheetHeight, 40}) {
+        PaperSheet sheet = Sheet(height);
+        for (const int x : {0, 1, kPaperWidth / 2, kPaperWidth - 2, kPaperWidth - 1})
+            for (const int y : {0, 1, height / 2, height - 2, height - 1}) Strike(&sheet, x, y, 255);
+        for (const PaperForm form : {PaperForm::kContinuous, PaperForm::kPlain}) {
+            const VideoFrame picture = PaperPicture(sheet, form);
+            EXPECT_EQ(picture.height, uint32_t(height));
+            EXPECT_EQ(picture.pixels.size(), size_t(picture.width) * picture.height);
+            const int margin = form == PaperForm::kContinuous ? kTractorStripWidth : 0;
+            EXPECT_LT(Brightness(picture, margin + kPaperWidth / 2 + 2, height / 2 + 1), 60) << "struck 255 times";
+        }
+    }
+}
+
 }  // namespace
