@@ -73,10 +73,12 @@ case_logfile_open() {
     cmp -s "$dir/more.vdt" "$dir/TRACE.ZLL" || fail "TRACE.ZLL holds '$(cat "$dir/TRACE.ZLL" 2>/dev/null)'"
 }
 
-# An earlier recovery file is kept: the next one takes HERSTEL1.ZLP.
-case_earlier_recovery() {
-    new_case earlier_recovery
-    echo earlier >"$dir/HERSTEL.ZLP"
+# Earlier recovery files are kept: the next free 8.3 name is taken.
+recovery_case() {
+    selected "$1" || return 0
+    local earlier=$2 next=$3 name
+    new_case "$1"
+    for name in $earlier; do echo "$name" >"$dir/$name.ZLP"; done
     start_peer host listen "send:$index" eof
     start_zandloop "serial.com1=tcp:$peer_at" "$up"
     until_up
@@ -84,26 +86,12 @@ case_earlier_recovery() {
     wait "$zl"
     status=$?
     ended_in_order
-    [ "$(cat "$dir/HERSTEL.ZLP")" = earlier ] || fail "the earlier recovery file was overwritten"
-    [ "$(stat -c %s "$dir/HERSTEL1.ZLP" 2>/dev/null)" = 960 ] || fail "no HERSTEL1.ZLP"
+    for name in $earlier; do [ "$(cat "$dir/$name.ZLP")" = "$name" ] || fail "$name.ZLP was overwritten"; done
+    [ "$(stat -c %s "$dir/$next" 2>/dev/null)" = 960 ] || fail "no $next"
+    grep -qx "recovery=$next" "$dir/report" || fail "report: $(cat "$dir/report")"
 }
-
-# Ten earlier recovery files: none is written over, the next free 8.3 name is taken.
-case_ten_earlier_recoveries() {
-    new_case ten_earlier_recoveries
-    local names="HERSTEL HERSTEL1 HERSTEL2 HERSTEL3 HERSTEL4 HERSTEL5 HERSTEL6 HERSTEL7 HERSTEL8 HERSTEL9" name
-    for name in $names; do echo "$name" >"$dir/$name.ZLP"; done
-    start_peer host listen "send:$index" eof
-    start_zandloop "serial.com1=tcp:$peer_at" "$up"
-    until_up
-    kill -TERM "$target"
-    wait "$zl"
-    status=$?
-    ended_in_order
-    for name in $names; do [ "$(cat "$dir/$name.ZLP")" = "$name" ] || fail "$name.ZLP was overwritten"; done
-    [ "$(stat -c %s "$dir/HERST10.ZLP" 2>/dev/null)" = 960 ] || fail "no HERST10.ZLP"
-    grep -qx "recovery=HERST10.ZLP" "$dir/report" || fail "report: $(cat "$dir/report")"
-}
+recovery_case earlier_recovery "HERSTEL" HERSTEL1.ZLP
+recovery_case ten_earlier_recoveries "HERSTEL HERSTEL1 HERSTEL2 HERSTEL3 HERSTEL4 HERSTEL5 HERSTEL6 HERSTEL7 HERSTEL8 HERSTEL9" HERST10.ZLP
 
 # A second signal while the RESET string pauses (each "-" is half a second): ends at once.
 case_second_signal() {
