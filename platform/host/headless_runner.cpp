@@ -6,6 +6,7 @@
 // goes the same way however fast the host is; when the script ends the
 // runner presses ALT-X, then ESC, and at last ends the program itself, so
 // an unattended run always ends.
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 #include "platform/idle.h"
 #include "platform/machine.h"
 #include "platform/machine_loop.h"
+#include "platform/outside_end.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
 
@@ -129,6 +131,8 @@ void HeadlessKeyWanted(bool wait) {
                          "headless: the key script has ended and the program still asks for keys "
                          "after ALT-X and %u ESC; ending it\n",
                          kEscapesAfterScript);
+            // As an end from outside: the program's handler keeps what it must (pages in a recovery file).
+            if (RequestOutsideEnd(SIGTERM)) ServiceOutsideEnd();
             ExitProgram(0);
         case HeadlessAction::Kind::kWait: {
             runner.nextDue = action.untilMicros;

@@ -211,6 +211,17 @@ end_case end_given_up "/dev/./full{ENTER}x{ENTER}" 75 HERSTEL.ZLP
 end_case end_two_failures "/dev/./full{ENTER}xNOWHERE/P{ENTER}x" 75 HERSTEL.ZLP
 end_case end_ten_recoveries "/dev/./full{ENTER}x/dev/./full{ENTER}x" 75 HERST10.ZLP
 
+# A script that leaves the offer after a failure unanswered: the runner ends
+# the run as an end from outside, and the pages are in the recovery file.
+case_end_unanswered() {
+    new_case end_unanswered
+    page_file "$dir/SRC.ZLP" "one" "two" "three"
+    run_zandloop "" "{ALT-P}MSRC{ENTER}{ESC}{ALT-X}/dev/./full{ENTER}" LOCAL
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    holds_src "$dir/HERSTEL.ZLP"
+    grep -qx "recovery=HERSTEL.ZLP" "$dir/report" || fail "report: $(tr '\n' ' ' <"$dir/report")"
+}
+
 # A full disk and a read-only directory at the end, and a run whose own
 # directory cannot take the recovery file either: the pages are lost, and
 # the end says so with its own exit code.
