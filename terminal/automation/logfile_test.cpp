@@ -6,6 +6,7 @@
 #include "platform/speaker.h"
 #include "terminal/automation/automation_test_support.h"
 #include "terminal/common/menu_window.h"
+#include "terminal/pages/page_store.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST_F(LogfileTest, OCreatesTheFileWithTheDefaultExtensionAndAppendsOnTheNextO) 
     EXPECT_EQ("onetwo", FileBytes(scratch / "TRACE.ZLL"));
 }
 
-// A second ALT-L while the menu waits for its choice saves the menu itself in the
-// one saved-screen slot, so that the menu is what stays on the screen at the end.
+// ALT-B while the menu waits for its choice (command keys work there) stores the
+// menu's screen as a page, which is how the test sees it.
 TEST_F(LogfileTest, TheMenuShowsTheLinesOfTheState) {
     struct Case {
         uint8_t state;
@@ -52,7 +53,7 @@ TEST_F(LogfileTest, TheMenuShowsTheLinesOfTheState) {
     const std::string o = "\x1b" "EO\x1b" "CSchrijf naar een logfile";
     const std::string s = "\x1b" "ES\x1b" "CStop met schrijven naar het logfile";
     const std::string b = "\x1b" "EB\x1b" "CBekijk een logfile";
-    const std::string choice = "\x1b" "EKeuze:\x1b" "C";  // saved before the echo
+    const std::string choice = "\x1b" "EKeuze:\x1b" "C";  // stored before the echo
     const Case cases[] = {
         {0, {o, b, "", choice}},
         {1, {s, "\x1b" "EP\x1b" "CDoorgaan met schrijven naar logfile", b, "", choice}},
@@ -62,10 +63,13 @@ TEST_F(LogfileTest, TheMenuShowsTheLinesOfTheState) {
         CloseLogfile();
         if (c.state != 0) { ASSERT_TRUE(OpenLogfile("M.ZLL")); }
         LogState = c.state;
-        Press("ALT-L");
-        Type("xx");
+        Press("ALT-B");
+        Type("x");
         LogfileMenu();
         EXPECT_EQ(c.state, LogState);
+        ASSERT_EQ(1, PageStore.count);
+        pageImage = StoredPage(1);
+        RemoveStoredPage(1);
         for (size_t i = 0; i < c.rows.size(); ++i)
             EXPECT_EQ(c.rows[i], RowText(4 + static_cast<int>(i))) << "state " << int(c.state) << " row " << 4 + i;
     }

@@ -1,32 +1,63 @@
 #include "terminal/common/menu_window.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "terminal/common/control_codes.h"
 #include "terminal/display/decoder.h"
-
-SavedScreen savedScreen = {};
 
 namespace {
 
 constexpr uint8_t kMosaicBar = 0x2C; // the two middle sixels: a bar through the cell
 constexpr int kTitleCentre   = 18;
 
+// Bounded only by how deep the user nests menus inside menus.
+std::vector<SavedScreen> savedScreens;
+
 }  // namespace
 
+SavedScreen KeepScreen() {
+    SavedScreen screen;
+    screen.page          = pageImage;
+    screen.cursorVisible = decoder.cursorVisible;
+    screen.cursorColumn  = decoder.cursorColumn;
+    screen.cursorRow     = decoder.cursorRow;
+    std::copy(std::begin(decoder.doubleHeightRow), std::end(decoder.doubleHeightRow), screen.doubleHeightRow);
+    return screen;
+}
+
+void GiveBackScreen(const SavedScreen& screen) {
+    ShowScreenImage(screen.page, screen.doubleHeightRow);
+    SetCursor(screen.cursorColumn, screen.cursorRow);
+    if (screen.cursorVisible) PutChar(kCursorOn);
+}
+
 void SaveScreen() {
-    savedScreen.page          = pageImage;
-    savedScreen.cursorVisible = decoder.cursorVisible;
-    savedScreen.cursorColumn  = decoder.cursorColumn;
-    savedScreen.cursorRow     = decoder.cursorRow;
+    savedScreens.push_back(KeepScreen());
     PutChar(kCursorOff);
 }
 
 void RestoreScreen() {
-    ShowPageImage(savedScreen.page);
-    SetCursor(savedScreen.cursorColumn, savedScreen.cursorRow);
-    if (savedScreen.cursorVisible) PutChar(kCursorOn);
+    if (savedScreens.empty()) return;  // every caller saved first
+    const SavedScreen screen = savedScreens.back();
+    savedScreens.pop_back();
+    GiveBackScreen(screen);
 }
+
+void DropSavedScreen() {
+    if (!savedScreens.empty()) savedScreens.pop_back();
+}
+
+SavedScreen& LatestSavedScreen() {
+    if (savedScreens.empty()) savedScreens.push_back(KeepScreen());
+    return savedScreens.back();
+}
+
+void ShowLatestSavedScreen() { GiveBackScreen(LatestSavedScreen()); }
+
+int SavedScreenCount() { return static_cast<int>(savedScreens.size()); }
 
 void DrawMenuTitle(std::string_view title) {
     const int length = static_cast<int>(title.size());

@@ -11,21 +11,36 @@
 
 #include "terminal/display/decoder_state.h"
 
-// The one saved-screen slot: a second SaveScreen overwrites the first. The page
-// menu refreshes page and cursor position directly after sending a page.
+// A screen kept to be given back: the page, the cursor, and the decoder's
+// double-height marks (the title page takes one off to write under its title).
 struct SavedScreen {
     PageImage page{};
     int16_t cursorColumn = 1;
     int16_t cursorRow    = 1;
     bool cursorVisible   = false;
+    bool doubleHeightRow[kPageRows + 1] = {};
 };
 
-extern SavedScreen savedScreen;
+// The screen on show, kept; and a kept screen drawn again as it was, cursor
+// place and cursor-on included.
+SavedScreen KeepScreen();
+void GiveBackScreen(const SavedScreen& screen);
 
-// Keeps the page and cursor in the slot and switches the cursor off.
+// Saved screens nest: a command key run inside a menu window may open a menu
+// of its own, and each RestoreScreen gives back what its SaveScreen found.
+// Keeps the screen on top of the saved ones and switches the cursor off.
 void SaveScreen();
-// Redraws the slot's page, puts the cursor back, and on again when it was on.
+// Gives back the latest saved screen and drops it.
 void RestoreScreen();
+// Forgets the latest saved screen without giving it back (the dialer leaves
+// its menu page on the screen for the dial's messages).
+void DropSavedScreen();
+// The latest saved screen, kept for its RestoreScreen. The page menu shows it
+// while it sends a page and then puts the host's screen after the upload in it.
+SavedScreen& LatestSavedScreen();
+void ShowLatestSavedScreen();
+// How many saved screens wait for their RestoreScreen.
+int SavedScreenCount();
 // Clears the page and draws the double-height title bar of a menu on rows 1 and
 // 2: yellow mosaic bars either side of the magenta title, which starts in column
 // 22 - ceil(length / 2). Leaves the cursor at row 4, column 1.

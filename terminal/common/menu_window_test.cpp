@@ -1,8 +1,10 @@
 #include "terminal/common/menu_window.h"
 
 #include <cstring>
+#include <vector>
 
 #include "terminal/shell/help_page.h"
+#include "terminal/shell/title_page.h"
 #include "terminal/shell/shell_test_support.h"
 
 namespace {
@@ -120,6 +122,74 @@ TEST_F(MenuWindowTest, SaveAndRestoreKeepTheCursorState) {
     }
 }
 
+// What the screen shows, cell by cell, with the cursor place and state.
+struct Screen {
+    std::vector<ScreenCell> cells;
+    int column, row;
+    bool cursorOn;
+    bool operator==(const Screen&) const = default;
+};
+
+Screen ScreenNow() {
+    Screen screen{{}, decoder.cursorColumn, decoder.cursorRow, decoder.cursorVisible};
+    for (int row = 1; row <= kPageRows + 1; ++row)
+        for (int column = 1; column <= kPageColumns; ++column) screen.cells.push_back(ScreenAt(row, column));
+    return screen;
+}
+
+// Each RestoreScreen gives back what its own SaveScreen found, however deep
+// menus are opened inside menus.
+TEST_F(MenuWindowTest, SavedScreensNest) {
+    PutText("\x1BMthe host's\x1BL page\r\n\r\n\x1B" "D\x1B]\x1BGon blue");
+    SetCursor(8, 3);
+    PutChar(0x11);
+    std::vector<Screen> found;
+    const char* titles[] = {"Logfile", "Nummerkiezer", "Baudrate veranderen"};
+    for (const char* title : titles) {
+        found.push_back(ScreenNow());
+        SaveScreen();
+        DrawMenuTitle(title);
+        PutText("\x1B" "EKeuze:\x1B" "C\x11");
+    }
+    EXPECT_EQ(3, SavedScreenCount());
+    while (!found.empty()) {
+        RestoreScreen();
+        EXPECT_TRUE(found.back() == ScreenNow()) << "level " << found.size();
+        found.pop_back();
+    }
+    EXPECT_EQ(0, SavedScreenCount());
+}
+
+// The title page writes its version under the normal-height part of its
+// double-height first row; given back, the screen shows it so again.
+TEST_F(MenuWindowTest, TheTitlePageIsGivenBackWithItsVersion) {
+    ShowTitlePage();
+    const Screen title = ScreenNow();
+    EXPECT_EQ('v', ScreenAt(2, 14).glyph);
+    SaveScreen();
+    DrawMenuTitle("Nummerkiezer");
+    RestoreScreen();
+    EXPECT_TRUE(title == ScreenNow());
+    ASSERT_EQ('v', ScreenAt(2, 14).glyph);
+    EXPECT_FALSE(ScreenAt(2, 14).lowerHalf);
+    EXPECT_TRUE(ScreenAt(2, 4).lowerHalf) << "the title's lower half stays beside it";
+}
+
+// Bytes that the decoder would obey (pages made elsewhere hold them) show as
+// blanks, and the decoder's page keeps them for a later save.
+TEST_F(MenuWindowTest, ShowPageImageShowsCommandBytesAsBlanksAndKeepsThem) {
+    PageImage page = PageOf({"ab\x0C" "cd", "\x1E\x0B\x8A\x8B" "ef", "gh\x18"});
+    page.cells[PageIndex(24, 40)] = 0x0C;
+    ShowPageImage(page);
+    EXPECT_EQ(0, std::memcmp(page.cells, pageImage.cells, kPageBytes));
+    EXPECT_EQ('d', ScreenAt(1, 5).glyph) << "the rest of the row stays in place";
+    EXPECT_EQ(0x20, ScreenAt(1, 3).glyph);
+    for (int column = 1; column <= 4; ++column) EXPECT_EQ(0x20, ScreenAt(2, column).glyph) << column;
+    EXPECT_EQ('f', ScreenAt(2, 6).glyph);
+    EXPECT_EQ('h', ScreenAt(3, 2).glyph);
+    EXPECT_EQ('a', ScreenAt(1, 1).glyph) << "nothing cleared the page";
+}
+
 TEST_F(MenuWindowTest, HelpOverAMenuBringsTheMenuBackAndLeavesTheSlotAlone) {
     PutText("the host's page");
     SetCursor(8, 3);
@@ -141,9 +211,9 @@ TEST_F(MenuWindowTest, HelpOverAMenuBringsTheMenuBackAndLeavesTheSlotAlone) {
     EXPECT_EQ(menuColumn, decoder.cursorColumn);
     EXPECT_EQ(menuRow, decoder.cursorRow);
     EXPECT_TRUE(decoder.cursorVisible);
-    EXPECT_EQ(0, std::memcmp(host.cells, savedScreen.page.cells, kPageBytes)) << "the menu's copy is untouched";
-    EXPECT_EQ(8, savedScreen.cursorColumn);
-    EXPECT_EQ(3, savedScreen.cursorRow);
+    EXPECT_EQ(0, std::memcmp(host.cells, LatestSavedScreen().page.cells, kPageBytes)) << "the menu's copy is untouched";
+    EXPECT_EQ(8, LatestSavedScreen().cursorColumn);
+    EXPECT_EQ(3, LatestSavedScreen().cursorRow);
 
     RestoreScreen();
     EXPECT_EQ(0, std::memcmp(host.cells, pageImage.cells, kPageBytes));

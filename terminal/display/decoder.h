@@ -28,7 +28,15 @@ void SetCursor(int column, int row);
 // screen and into the decoder's page, as the terminal shows a stored page: a
 // cleared screen, then each row's bytes, trailing spaces trimmed, a link row as
 // an empty row. Cursor place and cursor-on stay as they were.
+// A cell holding a byte that the decoder would obey as a command (below 0x20,
+// or a local command 0x80..0x9F: pages made elsewhere may hold them) is shown
+// as a space and kept in the decoder's page as it was.
 void ShowPageImage(const PageImage& page);
+// ShowPageImage of a screen as it was kept: doubleHeightRows (rows 0..24) are
+// the decoder's marks then. Where a row's text was let show over the lower half
+// of a double-height row above it (the mark taken off, as the title page
+// does), it is written so again.
+void ShowScreenImage(const PageImage& page, const bool* doubleHeightRows);
 
 // Shows one ASCII character of a local text at the cursor without storing it;
 // the signs that viewdata lacks get glyphs of their own.

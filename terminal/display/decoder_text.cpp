@@ -41,8 +41,29 @@ uint8_t AsciiGlyph(uint8_t c) {
 
 }  // namespace
 
-void ShowPageImage(const PageImage& page) {
-    const PageImage copy  = page;
+namespace {
+
+// A row written over the lower half of the double-height row above it, as the
+// title page writes its version: the cursor is moved past its leading spaces,
+// so that the lower half shows there as it did, and the rest is written.
+void FeedOverLowerHalf(const uint8_t* cells, int length, int row) {
+    int first = 0;
+    while (first < length && cells[first] == ' ')
+        ++first;
+    if (first < length) SetCursor(first + 1, row);
+    const std::string_view text(reinterpret_cast<const char*>(cells) + first, static_cast<size_t>(length - first));
+    if (length == kPageColumns) PutText(text);
+    else PutTextLine(text);
+}
+
+}  // namespace
+
+void ShowScreenImage(const PageImage& page, const bool* doubleHeightRows) {
+    // Bytes the decoder would obey as commands (only pages made elsewhere hold
+    // them) are shown as spaces; the page keeps them as they were.
+    PageImage shown = page;
+    for (uint8_t& b : shown.cells)
+        if (!IsStorable(b)) b = ' ';
     const bool visible    = decoder.cursorVisible;
     const int column      = decoder.cursorColumn;
     const int row         = decoder.cursorRow;
@@ -50,23 +71,34 @@ void ShowPageImage(const PageImage& page) {
 
     PutChar(0x0C); // FF
     for (int r = 1; r <= kPageRows; ++r) {
-        const char* cells = reinterpret_cast<const char*>(&copy.cells[PageIndex(r, 1)]);
-        if (static_cast<uint8_t>(cells[0]) == kLinkRowMark) {
+        const uint8_t* cells = &shown.cells[PageIndex(r, 1)];
+        if (page.cells[PageIndex(r, 1)] == kLinkRowMark) {
             PutNewLine(); // a link row is shown empty
             continue;
         }
         int length = kPageColumns;
         while (length > 0 && cells[length - 1] == ' ')
             --length;
+        const bool overLowerHalf = r > 1 && doubleHeightRows && decoder.doubleHeightRow[r - 1] &&
+                                   !doubleHeightRows[r - 1];
+        if (overLowerHalf) {
+            decoder.doubleHeightRow[r - 1] = false;
+            FeedOverLowerHalf(cells, length, r);
+            continue;
+        }
+        const std::string_view text(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
         // A full row moves the cursor on to the next row by itself.
-        if (length == kPageColumns)
-            PutText(std::string_view(cells, kPageColumns));
-        else
-            PutTextLine(std::string_view(cells, static_cast<size_t>(length)));
+        if (length == kPageColumns) PutText(text);
+        else PutTextLine(text);
     }
+    for (int i = 0; i < kPageBytes; ++i)
+        if (shown.cells[i] != page.cells[i] && page.cells[PageIndex(i / kPageColumns + 1, 1)] != kLinkRowMark)
+            pageImage.cells[i] = page.cells[i];
     SetCursor(column, row);
     if (visible) PutChar(0x11); // DC1
 }
+
+void ShowPageImage(const PageImage& page) { ShowScreenImage(page, nullptr); }
 
 // Used while the cursor is shown: it comes off, the sign is drawn, and it
 // goes back on at the next cell.

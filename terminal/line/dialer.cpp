@@ -75,6 +75,7 @@ void DialMenu() {
         if (ascii == kReturn || ascii == kCtrlC || ascii == kEscape) break;
         if (ascii >= '1' && ascii <= '0' + PhoneBook.count) {
             PutChar(kCursorOff);
+            DropSavedScreen();
             Dial(ascii - '0');  // the dial's messages stay on the menu page
             return;
         }

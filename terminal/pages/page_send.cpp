@@ -78,13 +78,15 @@ void SendStoredPage() {
         return;
     }
     const PageImage page = StoredPage(PageStore.current);
-    RestoreScreen();  // the host's screen, which the upload changes
+    ShowLatestSavedScreen();  // the host's screen, which the upload changes
     Upload upload;
     SendRows(page, upload);
     // Leaving the menu later shows the host's screen as the upload left it.
-    savedScreen.page         = pageImage;
-    savedScreen.cursorColumn = decoder.cursorColumn;
-    savedScreen.cursorRow    = decoder.cursorRow;
+    // The kept cursor-on stays as it was.
+    SavedScreen& saved = LatestSavedScreen();
+    const bool visible = saved.cursorVisible;
+    saved              = KeepScreen();
+    saved.cursorVisible = visible;
     PutChar(kCursorOff);
     if (pageMenu.overview) PageOverview();
     else ShowCurrentPage();

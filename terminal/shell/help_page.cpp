@@ -119,16 +119,11 @@ void DrawHelpPage() {
 }
 
 void ShowHelp() {
-    const PageImage kept = pageImage;
-    const bool visible   = decoder.cursorVisible;
-    const int column     = decoder.cursorColumn;
-    const int row        = decoder.cursorRow;
+    const SavedScreen kept = KeepScreen();
 
     PutText("\x14\x0C");  // cursor off, page cleared
     DrawHelpPage();
     BiosReadKey();  // the closing key is used up; an extended key comes whole
 
-    ShowPageImage(kept);
-    SetCursor(column, row);
-    if (visible) PutChar(kCursorOn);
+    GiveBackScreen(kept);
 }
