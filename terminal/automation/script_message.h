@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-// Cursor off, home, up to row 24, alpha red in column 1 and the message from
-// column 2; the cursor goes back where it was (and on again when it was on).
+// Cursor off, home, up to row 24, the row blanked, alpha red in column 1 and
+// the message from column 2; the cursor goes back where it was (and on again when it was on).
 // While recording, the same bytes and a line end go into the logfile.
 void ShowScriptMessage(std::string_view message);

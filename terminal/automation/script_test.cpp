@@ -139,7 +139,21 @@ TEST_F(ScriptTest, TheMessageLeavesTheCursorWhereItWasAndGoesIntoARecordingLogfi
     EXPECT_EQ(9, decoder.cursorColumn) << "after the four characters the host sent";
     EXPECT_TRUE(decoder.cursorVisible);
     CloseLogfile();
-    EXPECT_EQ("host\x14\x1e\x0b\x19\x1b" "AScript geSTOPt op regel 2\r\n", FileBytes(scratch / "REC.ZLL"));
+    EXPECT_EQ("host\x14\x1e\x0b\x1b\x0a\x19\x1b" "AScript geSTOPt op regel 2\r\n", FileBytes(scratch / "REC.ZLL"));
+}
+
+// Row 24 is blanked before a message: nothing of a longer one, or of what the
+// page held there, is left beside it, also where the row commands' limit lies
+// higher up. The row's first cell and its colour stay as they were.
+TEST_F(ScriptTest, AMessageStandsAloneOnRow24) {
+    PutText("\x1E\x0B\x1B" "D\x1B]\x1BGa blue bar of the page, right across row 24");
+    EXPECT_EQ(Red("Onbekend commando op regel 1"), Run("NIETS\n"));
+    EXPECT_EQ(Red("Script geSTOPt op regel 1"), Run("STOP\n"));
+    SetCursor(1, 10);
+    PutChar(kSetShiftLimit);
+    EXPECT_EQ(10, decoder.shiftLimitRow);
+    EXPECT_EQ(Red("Script geSTOPt op regel 2"), Run("ZEND a\nSTOP\n"));
+    EXPECT_EQ(10, decoder.shiftLimitRow) << "the page's limit stays";
 }
 
 TEST_F(ScriptTest, AScriptThatIsNotThereSaysSoWithoutALineNumber) {

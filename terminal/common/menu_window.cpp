@@ -79,8 +79,15 @@ void PutAttentionMessage(std::string_view text) {
     PutText("  \x1B\\");  // black background again
 }
 
-void PutStatusMessage(std::string_view text) {
+void BlankMessageRow() {
+    const int16_t limit   = decoder.shiftLimitRow;
+    decoder.shiftLimitRow = kPageRows;
     SetCursor(1, kPageRows);
     PutText("\x1B\n");  // insert row: with shiftLimitRow at 24 it only blanks row 24
+    decoder.shiftLimitRow = limit;
+}
+
+void PutStatusMessage(std::string_view text) {
+    BlankMessageRow();
     PutText(text);
 }

@@ -47,5 +47,9 @@ int SavedScreenCount();
 void DrawMenuTitle(std::string_view title);
 // A message that needs attention: double height, white on red, at the cursor.
 void PutAttentionMessage(std::string_view text);
+// Row 24 blanked for a message with the decoder's insert-row command, the
+// limit of the row commands at row 24 for that moment only (the page menu's
+// overview scrolls with lower limits); the cursor at row 24, column 1.
+void BlankMessageRow();
 // A short status message on row 24, after the row has been blanked.
 void PutStatusMessage(std::string_view text);

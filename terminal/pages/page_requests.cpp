@@ -21,10 +21,7 @@ int Ring(int index) { return ((index % kHistorySize) + kHistorySize) % kHistoryS
 std::string Cut(std::string_view text) { return std::string(text.substr(0, kRequestLength)); }
 
 // Row 24 blanked, ready for a request to be shown on it.
-void BlankRequestRow() {
-    SetCursor(1, kPageRows);
-    PutChar(kInsertRow);
-}
+void BlankRequestRow() { BlankMessageRow(); }
 
 void StepBack() {
     PageNavigation& nav = pageNavigation;
