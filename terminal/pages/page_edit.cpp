@@ -76,6 +76,8 @@ void EditCurrentPage() {
     if (kept) {
         StoredPage(PageStore.current) = pageImage;
         PageStore.modified            = true;
+    } else {
+        ShowPageImage(StoredPage(PageStore.current));  // the discarded edit goes from the screen
     }
     ShowKeptMessage(kept);
 }
@@ -92,5 +94,6 @@ void CopyCurrentPage() {
         kept = false;
     }
     if (kept) PageStore.modified = true;
+    else ShowPageImage(copy);  // the page that was copied, without the discarded edit
     ShowKeptMessage(kept);
 }

@@ -178,9 +178,9 @@ case_edit_pages() {
     cmp -s "$dir/OUT.ZLP" "$dir/OUT.want" || fail "OUT.ZLP does not hold Hallo, twee and ywee"
     page_file "$dir/edited" Hallo
     with_row24 "$dir/edited" 1 '\xc3Pagina is opgeslagen' "$dir/kept.want"
-    # ESC K keeps the stored page as it was; the screen still shows what was typed.
-    page_file "$dir/typed" een xwee
-    with_row24 "$dir/typed" 2 '\xc3Pagina is NIET opgeslagen' "$dir/dropped.want"
+    # ESC K keeps the stored page as it was, and shows it again: what was typed is gone.
+    page_file "$dir/stored" een twee
+    with_row24 "$dir/stored" 2 '\xc3Pagina is NIET opgeslagen' "$dir/dropped.want"
     for shot in kept dropped; do
         "$pagerender" --pages --no-cursor -o "$dir/$shot.want.png" "$dir/$shot.want"
         shot_is "$shot.png" "$shot.want.png"
