@@ -2,6 +2,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/timer.h"
+#include "terminal/common/control_codes.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
 
@@ -60,6 +61,25 @@ void DrawClock(int elapsedSeconds) {
     }
 }
 
+// Columns 36..40 of a row painted in the background in force there and drawn
+// again from the page's bytes.
+void RedrawClockColumns(int row) {
+    SetCursor(kClockFirstColumn, row);
+    FillRowBackground();
+    RedrawRestOfRow();
+}
+
+// The page under the clock drawn again: row 2 first, because a double-height
+// row 1 draws its lower half into it (also on the title page, whose row 1 is
+// no longer marked so). The cursor comes back where it was.
+void RedrawUnderClock() {
+    const int column = decoder.cursorColumn;
+    const int row    = decoder.cursorRow;
+    if (!decoder.doubleHeightRow[1]) RedrawClockColumns(2);
+    RedrawClockColumns(1);
+    SetCursor(column, row);
+}
+
 }  // namespace
 
 void ResetClock() { clockState = ClockState{}; }
@@ -73,6 +93,10 @@ std::array<uint8_t, 5> ClockCells(int elapsedSeconds) {
 }
 
 void RunClock() {
+    // Off while the clock runs: the cells drawn again at its end would
+    // leave a cursor standing there half drawn.
+    const bool cursorOn = decoder.cursorVisible;
+    if (cursorOn) PutChar(kCursorOff);
     const KeptDrawing kept = KeepDrawing();
     DecoderState& d        = decoder;
     d.doubleHeight         = true;
@@ -99,6 +123,8 @@ void RunClock() {
     }
 
     d.drawX = ColumnX(kClockFirstColumn);
-    FillRowBackground();  // black over the clock; the page under it is not redrawn
+    FillRowBackground();  // black over the clock
     RestoreDrawing(kept);
+    RedrawUnderClock();
+    if (cursorOn) PutChar(kCursorOn);
 }

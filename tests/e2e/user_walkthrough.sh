@@ -132,9 +132,9 @@ for mode in "ega EGA" "hercules HERC" "cga CGA" "cga CGAHR" "plantronics PLAN"; 
     shows "$m" "${concealed}y"
     beeps 1
 
-    # The clock leaves its corner black and the rest of the page as it was.
+    # The clock leaves the page as it was, its corner drawn again (blue to the row's end).
     run "$m-clock" "$card" "$m" "{ESC}D{ESC}]{DOWN}{DOWN}{F4}{ESC}"
-    shows "$m" "${esc}D${esc}]"'                                 '"${esc}"'\\    \036\n\n\t\t'
+    shows "$m" "${esc}D${esc}]"'\036\n\n\t\t'
 done
 
 # The demo service dialed from the phone book: a digit link of the index, # for
