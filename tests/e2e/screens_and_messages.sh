@@ -34,7 +34,8 @@ same() {
 
 # The menus that save the screen, each opened and closed by its own keys, and
 # the same menus opened by a command key at the logfile menu's choice, where
-# the key dispatcher runs (the outer menu is closed by ESC, a refused choice).
+# the key dispatcher runs (the outer menu is closed by ESC, a refused choice);
+# and the clock.
 menus=(
     "{ALT-L}{ESC}"
     "{ALT-D}{ENTER}{ESC}"
@@ -53,6 +54,8 @@ menus=(
     "{ALT-L}{ALT-L}{ALT-D}{ENTER}{ESC}{ESC}{ESC}"
     # The page editor reads its keys through the dispatcher too.
     "{ALT-B}{ALT-P}E{ALT-D}{ENTER}{ESC}{ALT-L}{ESC}{ESC}K{ESC}"
+    # The F4 clock draws over columns 36..40 of rows 1 and 2 until a key.
+    "{F4}{CLOCK +65000}{SLEEP 10}x"
 )
 
 # menus_on NAME "PROFILE SETTINGS" "KEYS THAT MAKE THE PAGE" ARGUMENTS...:
@@ -79,8 +82,82 @@ case_menus_give_back_the_screen() {
     # A page typed in LOCAL mode: double height, backgrounds, mosaics, row 24
     # and the cursor on in the middle of the page.
     menus_on typed "" "{CTRL-HOME}{ESC}M{ESC}AGROOT{ESC}L klein{CTRL-LEFT}{DOWN}{DOWN}{ESC}D{ESC}]{ESC}Gwit op blauw{CTRL-LEFT}{DOWN}{ESC}Rabcdefg{ESC}M{ESC}Shoog{HOME}{UP}{ESC}Cregel 24{HOME}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{RIGHT}{RIGHT}{CTRL-Q}" LOCAL
+    # Under the clock: a double-height row 1 on a background to its end; then a
+    # normal row 1 with the cursor on in column 38 and a row 2 that reaches column 40.
+    local right
+    right=$(printf '{RIGHT}%.0s' $(seq 37))
+    menus_on tall "" "{CTRL-HOME}{ESC}D{ESC}]{ESC}M{ESC}GDubbel op blauw tot aan het eind ABC" LOCAL
+    menus_on low "" "{CTRL-HOME}{ESC}Cgeel$(printf 'x%.0s' $(seq 35)){ESC}B{ESC}]{ESC}M{ESC}Ggroen$(printf 'y%.0s' $(seq 31)){HOME}$right{CTRL-Q}" LOCAL
     # The demo service's pages, as a host sends them.
     menus_on demo "serial.com1=demo" "{WAIT-QUIET 3000}*3#{WAIT-QUIET 3000}"
+}
+
+# The clock alone: when it ends, the page under it is drawn again, such as
+# the end of the title page's "door het Zandteam".
+case_clock_leaves_the_page_whole() {
+    local -a menus=("{F4}{CLOCK +65000}{SLEEP 10}x" "{F4}{CLOCK +1000}{SLEEP 10}0{CLOCK +2000}{SLEEP 10}{F1}")
+    menus_on clock_title "" "" LOCAL
+    menus_on clock_demo "serial.com1=demo" "{WAIT-QUIET 3000}*3#{WAIT-QUIET 3000}"
+}
+
+# pictured NAME STREAM-BYTES [PAGE]: $dir/NAME.png, what pagerender draws of
+# the stream (printf escapes), after the bytes of the file PAGE when given,
+# without a cursor.
+pictured() {
+    { [ -z "${3:-}" ] || cat "$3"; printf "$2"; } >"$dir/$1.vd"
+    "$pagerender" --stream --no-cursor -o "$dir/$1.png" "$dir/$1.vd" || fail "pagerender $1"
+}
+
+# A shorter message after a longer one on row 24 leaves nothing of it, also
+# over a row 24 of the host's own; so does a request typed in the page menu
+# after an edit moved the limit of the row commands up to row 1 (ESC RS).
+case_row24_messages() {
+    local red='\x1e\x0b\x18\x19\x1b''A'
+    mkdir -p "$work/local" "$work/host" "$work/request"
+    for d in local host; do
+        printf 'NIETS\r\n' >"$work/$d/LANG.ZLS"
+        printf 'STOP\r\n' >"$work/$d/STOP.ZLS"
+    done
+    printf '%s' '{CTRL-HOME}{CTRL-T}{ALT-S}LANG{ENTER}{SHOT long.png}{ALT-S}STOP{ENTER}{SHOT short.png}' >"$work/local.keys"
+    run_keys local "" "$work/local.keys" LOCAL
+    pictured long.want "\f${red}Onbekend commando op regel 1"
+    pictured short.want "\f${red}Script geSTOPt op regel 1"
+    same long.png long.want.png
+    same short.png short.want.png
+
+    # The demo's page 3 has a bar on row 24.
+    printf '%s' '{WAIT-QUIET 3000}*3#{WAIT-QUIET 3000}{CTRL-T}{ALT-S}LANG{ENTER}{ALT-S}STOP{ENTER}{SHOT short.png}' >"$work/host.keys"
+    run_keys host "serial.com1=demo" "$work/host.keys"
+    pictured short.want "${red}Script geSTOPt op regel 1" "$source/data/demo/dubbelhoog.vdt"
+    same short.png short.want.png
+
+    # A page with a link row, so that the request keys work on it.
+    { printf '%-920s' 'Een pagina met verwijzingen'; printf '\x01%39s' '' | tr ' ' '\377'; } >"$work/request/LINK.ZLP"
+    printf '%s' '{ALT-P}LLINK{ENTER}O{PGDN}E{ESC}{HOME}{ESC}J{SHOT kept.png}**{SHOT blank.png}W{ESC}' >"$work/request.keys"
+    run_keys request "" "$work/request.keys" LOCAL
+    "$pagerender" -p 1 --no-cursor -o "$dir/blank.want.png" "$dir/LINK.ZLP" || fail "pagerender LINK.ZLP"
+    same blank.png blank.want.png
+}
+
+# Bytes of a page made elsewhere that the decoder would obey (FF, RS, VT, the
+# insert-row and delete-row commands) show as blanks in the page view and the
+# editor; a save keeps them, except where the user typed over one.
+case_foreign_control_bytes() {
+    mkdir -p "$work/foreign"
+    {
+        printf '\x0cBoven\x0cmidden\x1eeind%22s' ''
+        printf '\x1b\x0b\x8a\x8bna de commando'"'"'s%20s' ''
+        printf '\x81\x9e\x0d\x0a\x18\x00\x01rest van de regel%16s' ''
+        printf '%-840s' 'rij vier'
+    } >"$work/foreign/FOREIGN.ZLP"
+    [ "$(stat -c %s "$work/foreign/FOREIGN.ZLP")" -eq 960 ] || fail "the test's page is not 960 bytes"
+    printf '%s' '{ALT-P}LFOREIGN{ENTER}O{PGDN}{SHOT view.png}E{SHOT edit.png}X{ESC}J{ESC}{ALT-P}SOUT{ENTER}W{ESC}' >"$work/foreign.keys"
+    run_keys foreign "" "$work/foreign.keys" LOCAL
+    LC_ALL=C tr '\000-\037\200-\237' ' ' <"$dir/FOREIGN.ZLP" >"$dir/blanked.ZLP"
+    "$pagerender" -p 1 --no-cursor -o "$dir/view.want.png" "$dir/blanked.ZLP" || fail "pagerender blanked.ZLP"
+    same view.png view.want.png
+    { printf 'X'; tail -c +2 "$dir/FOREIGN.ZLP"; } >"$dir/OUT.want"
+    cmp -s "$dir/OUT.ZLP" "$dir/OUT.want" || fail "OUT.ZLP does not hold the page's bytes with the one typed over"
 }
 
 run_cases
