@@ -1,7 +1,7 @@
 // The machine profile: what the stand-in PC has and how the host shows it.
 // Read from an INI file, as PC emulators keep theirs:
 //   $PC_PROFILE, else ./machine.ini, else ~/.config/zandloop/machine.ini,
-//   else the built-in default (video = auto, COM1 on the emulated modem, a window).
+//   else (an installed program) the sample installed beside it, else the built-in default (video = auto, COM1 on the emulated modem, a window).
 // PC_SET="section.key=value;section.key=value" overrides single keys (tests, scripts).
 #pragma once
 #include <cstdint>
@@ -24,6 +24,7 @@ struct ModemDirectoryEntry {
 
 struct MachineProfile {
     std::string sourceFile;                  // empty: built-in default
+    bool installedSample = false;            // sourceFile is the sample installed with the program
     VideoAdapter video = VideoAdapter::kVga; // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga|other
     bool videoAuto = true;                   // [machine] video = auto: the card the display-mode word asks for
     uint32_t egaMemoryKb = 256;              // [machine] ega_memory = 64|128|256
@@ -86,6 +87,14 @@ void MachineStop();
 
 // A line for the headless run's report ("key=value"), written at exit before "exit=N".
 void AddReportLine(const std::string& line);
+
+// The file a program reads at start from the directory it starts in (its
+// configuration, "Zandloop.CFG"): name itself when that directory has it (in
+// any letter case), else the host path of the sample installed beside the
+// program, when there is one. The first call that finds a sample standing in,
+// for this file or for the machine profile, says so once on stderr, with the
+// copy that gives the directory its own; nothing is written there.
+std::string StartFileName(std::string_view name);
 
 // The program's entry, defined once by each program; argv[0] is the program's name.
 int ProgramMain(int argc, char** argv);

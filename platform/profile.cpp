@@ -451,21 +451,31 @@ namespace {
 
 bool FileExists(const std::string& path) { return HostStatPath(path).kind == HostEntryKind::kRegular; }
 
-std::string FindProfileFile() {
+// The machine profile installed with the program, for a user who has none yet.
+std::string InstalledSampleProfile() {
+    const std::string directory = HostInstalledDataDirectory();
+    if (directory.empty() || !FileExists(directory + "/machine.ini")) return "";
+    return directory + "/machine.ini";
+}
+
+std::string FindProfileFile(bool* installedSample) {
     if (const char* named = std::getenv("PC_PROFILE"); named && *named) return named;
     if (FileExists("machine.ini")) return "machine.ini";
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) config = std::string(home) + "/.config";
     if (!config.empty() && FileExists(config + "/zandloop/machine.ini")) return config + "/zandloop/machine.ini";
-    return "";
+    *installedSample = true;
+    return InstalledSampleProfile();
 }
 
 }  // namespace
 
 bool LoadProfile(const std::string& path, MachineProfile* profile) {
     *profile                   = MachineProfile{};
-    profile->sourceFile        = path.empty() ? FindProfileFile() : path;
+    bool sample                = false;
+    profile->sourceFile        = path.empty() ? FindProfileFile(&sample) : path;
+    profile->installedSample   = sample && !profile->sourceFile.empty();
     if (!profile->sourceFile.empty() && !ReadProfileFile(profile->sourceFile, profile)) return false;
     if (const char* overrides = std::getenv("PC_SET"); overrides && !ApplyProfileOverrides(overrides, profile))
         return false;

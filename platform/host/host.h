@@ -42,6 +42,16 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
 // (HostFileError::kExists when something is there).
 bool WriteWholeNewFile(const std::string& path, std::string_view bytes, std::string* error);
 
+// ---- The installed program ----
+
+// The directory of the samples installed with the program (its configuration,
+// machine profile and script: share/zandloop beside the bin/ that holds it),
+// found from where the running program file is, so that a prefix anywhere
+// works; empty for a program in a build tree, or installed without them.
+std::string HostInstalledDataDirectory();
+// The same for the program file at programPath (links resolved).
+std::string InstalledDataDirectoryFor(const std::string& programPath);
+
 // ---- The display and the keys ----
 
 // True when a window can be opened (a display is there) or the profile asks for headless.

@@ -58,7 +58,7 @@ void StartUp(int argc, char** argv) {
 
     ReadOptions(argc, argv);
     if (settings.autoDetectVideo) DetectVideoMode();
-    ReadConfig("Zandloop.CFG");
+    ReadConfig(StartFileName("Zandloop.CFG"));
     CheckVideoCard();
     WarnOfModemCommandsOnDirectLine();
 
