@@ -77,8 +77,16 @@ void RedrawHeldCellsBeside() {
 }
 
 void FeedStoredByte(uint8_t b) {
-    if (IsStorable(b)) PutChar(b);
-    else CursorRight();
+    if (IsStorable(b)) {
+        PutChar(b);
+        return;
+    }
+    // Drawn as the space that a fresh drawing of the page shows there, and
+    // kept in its cell as it was.
+    const int row    = decoder.cursorRow;
+    const int column = decoder.cursorColumn;
+    PutChar(kSpace);
+    Cell(row, column) = b;
 }
 
 // The bytes fed back store what the cells already hold, so they must not

@@ -57,7 +57,8 @@ void NormalHeightRepaint();
 void DoubleHeightCheck();
 void BackgroundExtension();
 // Feeds a stored byte back through PutChar; a byte that the decoder would not
-// store (a link row holds such bytes) is stepped over instead of acted on.
+// store (a link row, or a page made elsewhere, holds such bytes) is drawn as a
+// space instead of acted on, and stays in its cell.
 void FeedStoredByte(uint8_t b);
 
 // The rows of the screen beside the rows of the page. A fresh drawing of the

@@ -135,6 +135,38 @@ TEST_P(ScreenEqualsPage, FuzzSeeds) {
     }
 }
 
+// A page made elsewhere may hold bytes that the decoder would obey (FF, RS,
+// VT, the row commands); they show as blanks. Edits in their rows that redraw
+// the rest of the row (a new background, an inserted or deleted character)
+// must leave the screen a fresh redraw of the page, and the bytes in place.
+TEST_P(ScreenEqualsPage, CommandBytesOfAStoredPageStayBlanksThroughEdits) {
+    PageImage page = BlankPage();
+    const std::string rows[] = {Bytes({'a', 0x0C, 'b', 0x1E, 0x0B, 'c', 0x8A, 0x8B, 'd'}),
+                                Bytes({0xC4, 'x', 0x0C, 'y', 0x0C}), Bytes({0xCD, 'h', 0x1E, 'i', 0x8B})};
+    for (size_t r = 0; r < std::size(rows); ++r)
+        std::copy(rows[r].begin(), rows[r].end(), &page.cells[PageIndex(static_cast<int>(r) + 1, 1)]);
+    const std::string edits[] = {
+        "\x1e\x1b]",                  // a new background at the start of row 1
+        "\x1e\x0a\x09\x1b\x09",    // a character inserted on row 2
+        "\x1e\x0a\x0a\x09\x1b\x08",  // a character deleted on row 3
+        "\x1e\x0a\x1b" "F",            // another colour over row 2's first cell
+    };
+    for (const std::string& edit : edits) {
+        ResetDecoder();
+        ShowPageImage(page);
+        for (char c : edit) PutChar(static_cast<uint8_t>(c));
+        const DisplayMemory shown = TakeDisplayMemory();
+        const PageImage edited    = pageImage;
+        ResetDecoder();
+        ShowPageImage(edited);
+        EXPECT_EQ("", DisplayDifference(shown, TakeDisplayMemory())) << Hex(edit);
+    }
+    ResetDecoder();
+    ShowPageImage(page);
+    PutText("\x1e\x1b]");
+    EXPECT_EQ(0x0C, pageImage.cells[PageIndex(1, 2)]) << "a cell that was not typed over keeps its byte";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenEqualsPage, ALL_MODES);
 
 }  // namespace
