@@ -172,6 +172,12 @@ TEST_F(PageMenuTest, EditKeepsOrDiscardsWithItsMessage) {
     EXPECT_EQ("page 2", TopRow(StoredPage(2)));
     EXPECT_FALSE(PageStore.modified);
     EXPECT_EQ("\x1B" "CPagina is NIET opgeslagen", Row24());
+    EXPECT_EQ("page 2", ScreenRow(1)) << "the discarded edit is gone from the screen";
+
+    Type("xy\x1BK");
+    MenuKeys("t");
+    EXPECT_EQ(2, PageStore.count);
+    EXPECT_EQ("page 2", ScreenRow(1)) << "the copy's discarded edit too";
 
     Type("xy\x1BJ");
     MenuKeys("e");
