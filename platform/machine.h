@@ -95,6 +95,9 @@ void AddReportLine(const std::string& line);
 // for this file or for the machine profile, says so once on stderr, with the
 // copy that gives the directory its own; nothing is written there.
 std::string StartFileName(std::string_view name);
+// The host path of a sample installed with the program ("direct/Zandloop.CFG"),
+// empty when the program was not installed with it.
+std::string InstalledSampleFile(std::string_view name);
 
 // The program's entry, defined once by each program; argv[0] is the program's name.
 int ProgramMain(int argc, char** argv);

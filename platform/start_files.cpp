@@ -46,7 +46,14 @@ void TellSamples(const std::string& directory, const std::vector<std::string>& n
     std::fprintf(stderr, "For this directory's own: cp%s .\n", copies.c_str());
 }
 
-} // namespace
+}  // namespace
+
+std::string InstalledSampleFile(std::string_view name) {
+    const std::string directory = HostInstalledDataDirectory();
+    if (directory.empty()) return "";
+    const std::string sample = directory + "/" + std::string(name);
+    return HostStatPath(sample).kind == HostEntryKind::kRegular ? sample : "";
+}
 
 std::string StartFileName(std::string_view name) {
     const std::string directory = HostInstalledDataDirectory();
@@ -54,8 +61,8 @@ std::string StartFileName(std::string_view name) {
     std::vector<std::string> samples;
     if (Profile().installedSample) samples.push_back("machine.ini");
     std::string chosen(name);
-    const std::string sample = directory + "/" + std::string(name);
-    if (!DosFileExists(name) && HostStatPath(sample).kind == HostEntryKind::kRegular) {
+    const std::string sample = InstalledSampleFile(name);
+    if (!sample.empty() && !DosFileExists(name)) {
         chosen = sample;
         samples.insert(samples.begin(), std::string(name));
     }

@@ -65,4 +65,4 @@ TEST_F(InstalledDataTest, NoneForABuildTreeOrAnInstallWithoutData) {
     EXPECT_EQ(HostInstalledDataDirectory(), "");
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,10 @@ void WarnOfModemCommandsOnDirectLine() {
     for (size_t i = 1; i < holding.size(); ++i)
         names += (i + 1 == holding.size() ? " en " : ", ") + std::string(holding[i]);
     const std::string port = std::to_string(settings.comPort);
+    // The sample for a direct line: installed beside the program, or in the source tree.
+    std::string sample = InstalledSampleFile("direct/Zandloop.CFG");
+    if (sample.empty()) sample = "data/direct/Zandloop.CFG";
     ConsoleWriteLine("Let op: COM" + port + " is een directe lijn zonder modem (" +
                      Profile().com[settings.comPort - 1] + "): " + names +
-                     " uit Zandloop.CFG gaan als tekst naar de host; zie data/direct/Zandloop.CFG");
+                     " uit Zandloop.CFG gaan als tekst naar de host; zie " + sample);
 }

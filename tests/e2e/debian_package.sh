@@ -28,12 +28,13 @@ in_empty() {
     dir=$work/$1
     mkdir -p "$dir" "$dir.keep"
 }
-# headless BIN ARGS...: BIN run in $dir, headless on the virtual clock, the
-# title page's picture taken first; sets status.
+# headless BIN ARGS...: BIN run in $dir, headless on the virtual clock (the
+# profile settings $settings before its own), the keys $keys or the title
+# page's picture and ALT-X; sets status.
 headless() {
     local bin=$1
     shift
-    (cd "$dir" && PC_SET="machine.runtime_dir=$dir.keep/runtime;display.output=headless;headless.clock=virtual;headless.report=$dir.keep/report;headless.screenshots=$dir.keep;headless.keys=${keys:-{SHOT title.png\}{ALT-X\}}" \
+    (cd "$dir" && PC_SET="${settings:+$settings;}machine.runtime_dir=$dir.keep/runtime;display.output=headless;headless.clock=virtual;headless.report=$dir.keep/report;headless.screenshots=$dir.keep;headless.keys=${keys:-{SHOT title.png\}{ALT-X\}}" \
         timeout 60 "$bin" "$@" </dev/null >"$dir.keep/out" 2>"$dir.keep/err")
     status=$?
 }
@@ -64,6 +65,16 @@ case_title_from_the_samples() {
     headless "$zandloop_built"
     shows_title EGA
     quiet_of_samples
+}
+
+# On a direct line the sample's modem strings would reach the host as text:
+# the warning names the installed sample made for such a line.
+case_direct_line_sample() {
+    install_tree
+    in_empty direct_line_sample
+    settings=serial.com1=demo headless "$prefix/bin/zandloop"
+    grep -qF "zie $prefix/share/zandloop/direct/Zandloop.CFG" "$dir.keep/out" ||
+        fail "the warning does not name the installed sample: $(cat "$dir.keep/out")"
 }
 
 # Following the copy that the first start names gives the directory its own:
