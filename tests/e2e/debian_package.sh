@@ -126,7 +126,7 @@ case_bladconv_converts() {
     nothing_written PAGINA.ZLP tekst.txt
 }
 
-# Every command has a manual page that man renders without a warning, and the
+# Every command installed has a manual page that man renders without a warning, and the
 # desktop entry and its icons are in place.
 case_manual_and_desktop() {
     install_tree
@@ -134,6 +134,8 @@ case_manual_and_desktop() {
     local command page
     for command in "${commands[@]}"; do
         [ -x "$prefix/bin/$command" ] || fail "no command $command"
+    done
+    for command in $(ls "$prefix/bin"); do
         page=$prefix/share/man/man1/$command.1.gz
         [ -e "$page" ] || { fail "no manual page for $command"; continue; }
         MANWIDTH=80 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l $command failed"
