@@ -12,6 +12,11 @@ scratch
 unset PC_SET PC_PROFILE
 export XDG_CONFIG_HOME=$work/config  # no profile of the user's own
 commands=(zandloop Zandloop zandloop-install bladconv lijnadr zandloop-pagerender)
+# Debian's tools that judge the install (scripts/setup.sh installs them): a
+# missing one would pass its checks unseen.
+for needed in man desktop-file-validate dpkg-deb lintian cpack; do
+    command -v "$needed" >/dev/null || { echo "FAIL: $needed is not installed (scripts/setup.sh)"; exit 1; }
+done
 
 # install_tree [DIR]: the build installed into $work/DIR (prefix); sets prefix.
 install_tree() {
@@ -171,7 +176,9 @@ case_debian_package() {
     says "the samples in $work/root/usr/share/zandloop stand in"
     case=debian_package
     lintian --no-cfg "$deb" >"$work/lintian.txt" 2>&1
+    local judged=$?
     if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian: $(grep '^E: ' "$work/lintian.txt")"; fi
+    [ "$judged" -eq 0 ] || fail "lintian ended with $judged: $(tail -3 "$work/lintian.txt")"
     grep '^[WI]: ' "$work/lintian.txt" || true
 }
 
