@@ -294,11 +294,14 @@ upload_case() {
         return
     fi
     received host.log "$want_sent"
-    # Every gap between two characters as the host saw them (a little less
-    # where the network delayed one more than the next), and the whole run.
+    # The whole run keeps the pace, and no two characters came together. The
+    # host's own times carry its scheduling: on a loaded machine it reads one
+    # character late and the next on time, so a single gap can be well under
+    # 20 ms without the program having sent early; two characters sent as one
+    # burst arrive within a millisecond or two.
     awk 'NR > 1 { gap = $1 - last; if (gap < min || NR == 2) min = gap } { if (NR == 1) first = $1; last = $1 }
          END { span = last - first; n = NR - 1
-               if (min < 10 || span < 19.5 * n) { printf "gaps: smallest %.1f ms, %d gaps in %.1f ms\n", min, n, span; exit 1 } }' \
+               if (min < 4 || span < 19.5 * n) { printf "gaps: smallest %.1f ms, %d gaps in %.1f ms\n", min, n, span; exit 1 } }' \
         "$dir/times" || fail "characters came faster than one each 20 ms: $(awk 'NR > 1 { printf "%.0f ", $1 - last } { last = $1 }' "$dir/times")"
 }
 upload_case upload_crlf
