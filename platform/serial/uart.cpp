@@ -8,7 +8,9 @@
 // program from the endpoint when the line could have carried it by now (one
 // character time after the last, when pacing is on) and the receive buffer
 // register is free, or has been full for a character time (the byte then
-// overwrites it: an overrun, as on the chip). The byte raises the port's IRQ
+// overwrites it: an overrun, as on the chip). Without pacing, and with the
+// program's receive ring known (receive_room.h), the next byte waits instead
+// until the handler has read the last and the ring has room. The byte raises the port's IRQ
 // when the receive interrupt is enabled and OUT2 gates the chip's interrupt
 // output onto the bus; the program's handler then runs right there.
 //
@@ -25,6 +27,7 @@
 #include "platform/machine_clock.h"
 #include "platform/machine_loop.h"
 #include "platform/ports.h"
+#include "platform/receive_room.h"
 #include "platform/serial/soft75_line.h"
 #include "platform/timer.h"
 
@@ -90,6 +93,7 @@ struct Uart {
     bool anyArrival = false;
     uint64_t transmitterBusyUntil = 0;
     SerialEndpoint endpoint;
+    ReceiveRoomProbe room = nullptr;  // the program's ring, while its port is open
     SerialLineConfig lastConfig{0, 0};
     Soft75Decoder decoder;      // the break bit's changes and their times: the timing
     Soft75CellCounter cells;    // the writes of the register: the characters
@@ -158,11 +162,20 @@ uint64_t NextArrivalDue(const Uart& u) {
     return due;
 }
 
+// An unpaced line with the program's ring known brings a byte only when the
+// handler has read the last one and the ring can keep one more: the rest
+// waits with the host.
+bool HeldForProgram(const Uart& u) {
+    if (u.pace || !u.room) return false;
+    return (u.regs.lineStatus & kLsrDataReady) || u.room() == 0;
+}
+
 // Moves the bytes the line could have carried by now from the endpoint into the UART.
 void ReceiveFromEndpoint(Uart& u, uint64_t now) {
     const SerialEndpoint& e = u.endpoint;
     if (!e.peekByte || !e.takeByte) return;
     for (int moved = 0; moved < kMostBytesPerService && !u.stopping; ++moved) {
+        if (HeldForProgram(u)) return;
         const uint64_t due = NextArrivalDue(u);
         if (now < due) return;
         uint8_t byte = 0;
@@ -211,8 +224,11 @@ void Watch(void* context, uint64_t now, LoopWaitSet* set) {
     if (u.endpoint.watch) u.endpoint.watch(u.endpoint.context, now, set);
     uint64_t frameDeadline = 0;
     if (!u.endpoint.realLine && Soft75FrameDeadline(u.decoder, &frameDeadline)) WakeAt(set, frameDeadline);
+    // A byte held for the program comes once the program has taken from its ring,
+    // which it does running, not waiting.
     uint8_t byte = 0;
-    if (u.endpoint.peekByte && u.endpoint.peekByte(u.endpoint.context, &byte)) WakeAt(set, NextArrivalDue(u));
+    if (!HeldForProgram(u) && u.endpoint.peekByte && u.endpoint.peekByte(u.endpoint.context, &byte))
+        WakeAt(set, NextArrivalDue(u));
 }
 
 uint8_t ModemLines(Uart& u) {
@@ -357,6 +373,7 @@ void ResetUart(Uart& u, int comIndex, bool paceReceive) {
     u.anyArrival           = false;
     u.transmitterBusyUntil = 0;
     u.endpoint             = SerialEndpoint{};
+    u.room                 = nullptr;
     u.lastConfig           = LineConfig(u.regs);
     u.decoder              = Soft75Decoder{};
     u.cells                = Soft75CellCounter{};
@@ -415,6 +432,11 @@ UartLine UartLineNow(int comIndex, uint64_t now) {
     view.sends75       = u.sends75;
     if (u.endpoint.describe) u.endpoint.describe(u.endpoint.context, now, &view.line);
     return view;
+}
+
+void SetReceiveRoom(uint16_t uartBase, ReceiveRoomProbe room) {
+    for (Uart& u : uarts)
+        if (u.attached && u.base == uartBase) u.room = room;
 }
 
 void UartUseClock(uint64_t (*microseconds)()) { stampClock = microseconds ? microseconds : MachineClockNow; }

@@ -10,6 +10,7 @@
 #include "platform/interrupts.h"
 #include "platform/machine_loop.h"
 #include "platform/ports.h"
+#include "platform/receive_room.h"
 #include "platform/serial/fake_far_end.h"
 #include "platform/serial/uart.h"
 #include "platform/test_machine.h"
@@ -20,6 +21,9 @@ namespace {
 uint16_t handlerBase = 0;
 std::string handled;  // written by the handler only, read once it has run
 int handlerRuns = 0;
+// A ring of ringSize that the test empties by hand: the handler's bytes not yet taken.
+size_t ringSize = 0, ringTaken = 0;
+uint32_t RingRoom() { return static_cast<uint32_t>(ringSize - (handled.size() - ringTaken)); }
 
 void Handler() {
     handled += static_cast<char>(PortIn(handlerBase));
@@ -166,6 +170,68 @@ TEST_F(UartInterruptTest, ClosingThePortWhileAByteWaitsUnderCliLeavesNoPhantomIn
     EXPECT_EQ(handlerRuns, 0);
     EXPECT_EQ(handled, "");
     PortOut(0x21, static_cast<uint8_t>(unmasked | 0x10));
+    UartDetach(0);
+}
+
+// An unpaced line with the program's ring known brings what the ring has room
+// for and no more; the rest waits at the far end, in order, and comes as the
+// program takes from the ring, also after the handler was held off for longer
+// than a character time. A paced line keeps to its speed whatever the ring holds.
+TEST_F(UartInterruptTest, AnUnpacedLineBringsOnlyWhatTheRingHasRoomFor) {
+    std::string stream;
+    for (int i = 0; i < 10000; ++i) stream += static_cast<char>('a' + i * 7 % 26);
+    FakeFarEnd far;
+    StartWithHandler(0, 0x0C, far);
+    SetReceiveRoom(0x3F8, RingRoom);
+    ringSize = 100;
+    ringTaken = 0;
+    PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
+    PortOut(0x3F9, 0x01);
+    PortOut(0x3FC, 0x0B);
+    far.toProgram = stream;
+    for (int i = 0; i < 20; ++i) ServicePoint(true);
+    EXPECT_EQ(handled, stream.substr(0, 100));
+    EXPECT_EQ(far.toProgram.size(), stream.size() - 100);
+
+    ringTaken = 30;  // the program took 30 bytes
+    ServicePoint(true);
+    EXPECT_EQ(handled, stream.substr(0, 130));
+
+    // Interrupts held off across many character times: the byte waits in the
+    // register, and the ones behind it at the far end.
+    DisableInterrupts();
+    ringTaken = handled.size();
+    for (int i = 0; i < 10; ++i) {
+        WaitMilliseconds(5);
+        ServicePoint(true);
+    }
+    EXPECT_EQ(handled.size(), 130u);
+    EnableInterrupts();
+    while (!far.toProgram.empty()) {
+        ringTaken = handled.size();
+        ServicePoint(true);
+    }
+    EXPECT_EQ(handled, stream);
+    EXPECT_EQ(PortIn(0x3FD) & 0x02, 0);  // never an overrun
+
+    // The same ring behind a paced line: bytes come at the line's speed into a full ring.
+    SetInterruptVector(0x0C, nullptr);
+    UartDetach(0);
+    UartAttach(0, true);
+    UartConnect(0, far.Endpoint());
+    handled.clear();
+    handlerRuns = 0;
+    ringTaken   = 0;
+    SetInterruptVector(0x0C, Handler);
+    SetReceiveRoom(0x3F8, RingRoom);
+    PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
+    PortOut(0x3F9, 0x01);
+    PortOut(0x3FC, 0x0B);
+    far.toProgram = stream.substr(0, 200);
+    EXPECT_TRUE(WaitForHandler(150));
+    EXPECT_GT(handled.size(), ringSize);
+    PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) | 0x10));
+    SetInterruptVector(0x0C, nullptr);
     UartDetach(0);
 }
 

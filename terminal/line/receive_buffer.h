@@ -29,6 +29,12 @@ inline void StoreReceivedByte(ReceiveBufferState& buffer, uint8_t byte) {
     if (next != buffer.readIndex) buffer.writeIndex = next;
 }
 
+// How many more bytes the handler can keep (4095 when the buffer is empty).
+constexpr uint32_t ReceiveBufferRoom(const ReceiveBufferState& buffer) {
+    const uint32_t unread = (buffer.writeIndex + kReceiveBufferSize - buffer.readIndex) % kReceiveBufferSize;
+    return kReceiveBufferSize - 1 - unread;
+}
+
 // Reader side: the oldest unread byte, or false when the buffer is empty.
 inline bool TakeReceivedByte(ReceiveBufferState& buffer, uint8_t* byte) {
     const uint16_t read = buffer.readIndex;

@@ -70,4 +70,25 @@ TEST_F(RingFixture, FullRuleHoldsAcrossTheWrap) {
     EXPECT_EQ(TakeAll().size(), kReceiveBufferSize - 1u);
 }
 
+// The room the buffer tells an unpaced line: a byte stored while it says more
+// than 0 is never lost, and 0 means the next would be, across the wrap too.
+TEST_F(RingFixture, RoomSaysExactlyHowManyMoreAreKept) {
+    StoreRun(0, 4000);
+    TakeAll();  // the indices near the end of the slots
+    uint32_t stored = 0;
+    EXPECT_EQ(ReceiveBufferRoom(ring), kReceiveBufferSize - 1u);
+    while (ReceiveBufferRoom(ring) > 0) {
+        const uint32_t before = ReceiveBufferRoom(ring);
+        StoreReceivedByte(ring, static_cast<uint8_t>(stored++));
+        ASSERT_EQ(ReceiveBufferRoom(ring), before - 1);
+    }
+    EXPECT_EQ(stored, kReceiveBufferSize - 1u);
+    uint8_t byte = 0;
+    ASSERT_TRUE(TakeReceivedByte(ring, &byte));
+    EXPECT_EQ(ReceiveBufferRoom(ring), 1u);
+    const std::vector<uint8_t> bytes = TakeAll();
+    ASSERT_EQ(bytes.size(), stored - 1);
+    for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], static_cast<uint8_t>(i + 1)) << i;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/receive_room.h"
 #include "terminal/line/receive_buffer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
@@ -53,6 +54,9 @@ uint8_t SerialParameterByte(int speed, char parity, int dataBits, int stopBits) 
 
 uint8_t IrqBit() { return static_cast<uint8_t>(1u << serialPort.irqNumber); }
 
+// What the handler can still keep: a line that is not paced brings no more.
+uint32_t RoomInReceiveBuffer() { return ReceiveBufferRoom(ReceiveBuffer); }
+
 [[noreturn]] void PortNotSupported(int port) {
     ConsoleWriteLine("COM" + std::to_string(port) + ": niet ondersteund door uw DOS");
     ExitProgram(0);
@@ -90,6 +94,7 @@ bool OpenPort(int port, int speed, char parity, int dataBits, int stopBits) {
     const uint8_t vector = static_cast<uint8_t>(serialPort.irqNumber + 8);
     vectorKeeper         = {vector, GetInterruptVector(vector), true};
     SetInterruptVector(vector, SerialInterruptHandler);
+    SetReceiveRoom(base, RoomInReceiveBuffer);
 
     DisableInterrupts();
     PortOut(UartRegister(kUartLineControl),
@@ -112,6 +117,7 @@ void ClosePort() {
     PortOut(kPicMask, static_cast<uint8_t>(PortIn(kPicMask) | IrqBit()));
     PortOut(UartRegister(kUartInterruptEnable), 0);
     EnableInterrupts();
+    SetReceiveRoom(serialPort.baseAddress, nullptr);
     if (vectorKeeper.installed) {
         SetInterruptVector(vectorKeeper.vector, vectorKeeper.previous);
         vectorKeeper.installed = false;

@@ -2,8 +2,9 @@
 # The line's flow with the real Zandloop headless and hosts of ours on
 # 127.0.0.1: what the program sends before the connection is made waits for
 # it, bytes go out with the programmed data bits alone and at the line's
-# speed, and hosts that flood the line or never read cost bounded memory and
-# never keep the program from ending.
+# speed, hosts that flood the line or never read cost bounded memory and
+# never keep the program from ending, and an unpaced line loses no byte of a
+# burst or a flood, on the screen or in the logfile.
 source "$(dirname "$0")/line_peer.bash"
 
 # The largest resident size (kB) of process $1 while it runs, sampled every 0.2 s.
@@ -100,6 +101,47 @@ flood_case() {
 flood_case flood_tcp
 flood_case flood_telnet
 flood_case flood_refuse
+
+# An unpaced line (the built-in default) loses nothing however much the host
+# sends at once: a form feed and a burst of letters, recorded in a logfile
+# from before its first byte. The screen is what pagerender draws of the
+# stream, and the logfile holds every byte the host sent after it was opened.
+burst_case() {
+    selected "$1" || return 0
+    new_case "$1"
+    local bytes=${1#burst_}
+    awk -v n="$bytes" 'BEGIN { s = 7; for (i = 0; i < n; i++) { s = (s * 1103 + 12345) % 65536; printf "%c", 65 + s % 26 } }' \
+        >"$dir/burst.txt"
+    start_peer host --wrote "$dir/wrote" listen expect:go 'text:\x0c' "send:$dir/burst.txt" eof
+    run_zandloop "serial.com1=tcp:$peer_at;serial.pace=off" "$calm{ALT-L}oTRACE{ENTER}go$(sent 2){SHOT burst.png}"
+    ended_in_order
+    peer_done
+    want burst <"$dir/wrote"
+    same burst burst
+    cmp -s "$dir/wrote" "$dir/TRACE.ZLL" ||
+        fail "TRACE.ZLL holds $(stat -c %s "$dir/TRACE.ZLL" 2>/dev/null) bytes, not the $(stat -c %s "$dir/wrote") sent"
+}
+burst_case burst_5000
+burst_case burst_20000
+burst_case burst_1000000
+
+# A flood of 7-bit bytes (all but 1Ah, which a logfile leaves out) while a
+# logfile records, then a page: the screen shows that page, the logfile holds
+# every byte sent after it was opened, and memory stays bounded.
+case_flood_logfile() {
+    new_case flood_logfile
+    start_peer host --wrote "$dir/wrote" listen expect:go "text-flood:$flood_seconds" 'text:A\x14' "send:$index" eof
+    run_zandloop_sampled "serial.com1=tcp:$peer_at;serial.pace=off" \
+        "$calm{ALT-L}oTRACE{ENTER}go$(sent 2){SHOT page.png}"
+    ended_in_order
+    peer_done
+    want page <"$index"
+    same page page
+    cmp -s "$dir/wrote" "$dir/TRACE.ZLL" ||
+        fail "TRACE.ZLL holds $(stat -c %s "$dir/TRACE.ZLL" 2>/dev/null) bytes, not the $(stat -c %s "$dir/wrote") sent"
+    [ "$rss_kb" -lt "$rss_limit_kb" ] || fail "resident size reached $rss_kb kB"
+    echo "flood with logfile: $(stat -c %s "$dir/wrote") bytes, largest resident size $rss_kb kB"
+}
 
 run_cases
 [ "$failures" -eq 0 ] || exit 1

@@ -6,8 +6,9 @@
 // to a log file as it comes. Every wait is bounded by one deadline for the
 // whole run, so a test that goes wrong fails instead of hanging.
 //
-//   linepeer [--log FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] WHERE [STEP...]
+//   linepeer [--log FILE] [--wrote FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] WHERE [STEP...]
 //
+// --wrote writes every byte this peer put on the line to FILE, as it goes.
 // --times writes one line for each byte received: the milliseconds since the
 // peer started (with three decimals) and the byte in hex.
 // --sent makes an empty file NAME.1 once the first send or text step has
@@ -35,6 +36,8 @@
 //   accept          listen: close the connection and wait for the next one, whose
 //                   bytes go to the log file with ".2" added to its name (".3"...)
 //   flood:S         random bytes as fast as the line takes them, for S seconds (reading on)
+//   text-flood:S    the same, but only 7-bit bytes and never 1Ah: what a terminal's
+//                   logfile records as it came (7 data bits; 1Ah is left out there)
 //   refuse-flood:S  telnet requests for options nobody offers (IAC DO 24, 31, 32, ...)
 //                   as fast as the line takes them for S seconds, never reading
 //   beat:MS:TEXT    TEXT's bytes one at a time, MS milliseconds apart (reading on),
@@ -85,6 +88,7 @@ struct Peer {
     Clock::time_point deadline = Clock::now();
     std::FILE* log             = nullptr;
     std::FILE* times           = nullptr;
+    std::FILE* wrote           = nullptr;  // --wrote
     Clock::time_point started  = Clock::now();
     std::string logPath;
     int session       = 1;
@@ -192,11 +196,21 @@ bool Pump(Clock::time_point until) {
     return false;
 }
 
+// write() to the line, and what went into the --wrote file.
+ssize_t WriteLine(const char* bytes, size_t count) {
+    const ssize_t sent = write(peer.line, bytes, count);
+    if (sent > 0 && peer.wrote) {
+        std::fwrite(bytes, 1, static_cast<size_t>(sent), peer.wrote);
+        std::fflush(peer.wrote);
+    }
+    return sent;
+}
+
 void Send(const std::string& bytes, const std::string& step) {
     size_t done = 0;
     while (done < bytes.size()) {
         if (Clock::now() >= peer.deadline) TimedOut(step);
-        const ssize_t sent = write(peer.line, bytes.data() + done, bytes.size() - done);
+        const ssize_t sent = WriteLine(bytes.data() + done, bytes.size() - done);
         if (sent > 0) {
             done += static_cast<size_t>(sent);
             continue;
@@ -284,9 +298,10 @@ void RunStep(const std::string& step) {
             peer.log               = std::fopen(path.c_str(), "wb");
             if (!peer.log) Fail("cannot write " + path);
         }
-    } else if (verb == "flood" || verb == "refuse-flood") {
+    } else if (verb == "flood" || verb == "refuse-flood" || verb == "text-flood") {
         if (peer.line < 0) Fail(step + ": the line is closed");
         const bool refusals = verb == "refuse-flood";
+        const bool text     = verb == "text-flood";
         const auto end      = Clock::now() + std::chrono::seconds(Number(arg));
         std::string chunk(4096, '\0');
         uint32_t seed = 12345;
@@ -298,11 +313,14 @@ void RunStep(const std::string& step) {
                 if (refusals) {
                     const size_t k = n % 3;
                     chunk[n] = static_cast<char>(k == 0 ? 0xFF : k == 1 ? 0xFD : kOptions[(n / 3) % 8]);
+                } else if (text) {
+                    const char c = static_cast<char>((seed >> 16) & 0x7F);
+                    chunk[n]     = c == '\x1a' ? 'z' : c;
                 } else {
                     chunk[n] = static_cast<char>(seed >> 16);
                 }
             }
-            const ssize_t sent = write(peer.line, chunk.data(), chunk.size());
+            const ssize_t sent = WriteLine(chunk.data(), chunk.size());
             if (sent < 0 && errno != EAGAIN && errno != EINTR) {
                 if (errno == EPIPE || errno == ECONNRESET) return;  // the terminal hung up on us
                 Fail(step + ": " + std::strerror(errno));
@@ -446,7 +464,7 @@ int HoldClosedPort() {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: linepeer [--log FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] [--accept-after MS] "
+        "usage: linepeer [--log FILE] [--wrote FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] [--accept-after MS] "
         "listen|closed|pty|open:PATH [STEP...]\n");
     return 1;
 }
@@ -462,6 +480,9 @@ int main(int argc, char** argv) {
             peer.logPath = argv[i + 1];
             peer.log     = std::fopen(argv[i + 1], "wb");
             if (!peer.log) Fail("cannot write " + peer.logPath);
+        } else if (std::strcmp(argv[i], "--wrote") == 0) {
+            peer.wrote = std::fopen(argv[i + 1], "wb");
+            if (!peer.wrote) Fail(std::string("cannot write ") + argv[i + 1]);
         } else if (std::strcmp(argv[i], "--times") == 0) {
             peer.times = std::fopen(argv[i + 1], "w");
             if (!peer.times) Fail(std::string("cannot write ") + argv[i + 1]);
@@ -484,5 +505,6 @@ int main(int argc, char** argv) {
         RunStep(argv[i]);
     CloseLine();
     if (peer.log) std::fclose(peer.log);
+    if (peer.wrote) std::fclose(peer.wrote);
     return 0;
 }
