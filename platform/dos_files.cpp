@@ -168,7 +168,7 @@ int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
         if (!exists && mode != DosOpenMode::kCreate) return MissingFileError(path);
         static constexpr const char* kModes[] = {"rb", "r+b", "w+b", "ab"};
         open.kind = HandleKind::kFile;
-        open.file = std::fopen(path.c_str(), kModes[static_cast<int>(mode)]);
+        open.file = HostOpenFile(path, kModes[static_cast<int>(mode)]);  // a FIFO: access denied
         if (!open.file) {
             const HostFileError error = HostLastFileError();
             return error == HostFileError::kNotFound ? MissingFileError(path)

@@ -404,9 +404,11 @@ bool ReadProfileLines(NextByte next, void* source, const std::string& path, Mach
 }
 
 bool ReadProfileFile(const std::string& path, MachineProfile* p) {
-    std::FILE* opened = std::fopen(path.c_str(), "rb");
+    std::string kind;
+    std::FILE* opened = HostOpenFile(path, "rb", &kind);
     if (opened == nullptr) {
-        std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", path.c_str(), std::strerror(errno));
+        const std::string why = kind.empty() ? std::strerror(errno) : "it is " + kind + ", not a file";
+        std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", path.c_str(), why.c_str());
         return false;
     }
     const bool read = ReadProfileLines(NextFileByte, opened, path, p);
@@ -458,13 +460,15 @@ std::string InstalledSampleProfile() {
     return directory + "/machine.ini";
 }
 
+// Anything at the user's names counts, so that a machine.ini that is no file (a
+// directory, a FIFO, a link to nowhere) is said to be unreadable, not passed over.
 std::string FindProfileFile(bool* installedSample) {
     if (const char* named = std::getenv("PC_PROFILE"); named && *named) return named;
-    if (FileExists("machine.ini")) return "machine.ini";
+    if (HostEntryExists("machine.ini")) return "machine.ini";
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) config = std::string(home) + "/.config";
-    if (!config.empty() && FileExists(config + "/zandloop/machine.ini")) return config + "/zandloop/machine.ini";
+    if (!config.empty() && HostEntryExists(config + "/zandloop/machine.ini")) return config + "/zandloop/machine.ini";
     *installedSample = true;
     return InstalledSampleProfile();
 }

@@ -128,6 +128,11 @@ struct HostEntry {
 
 // The error of the last failed host file call (stdio's included) on this thread.
 HostFileError HostLastFileError();
+// Opens a file as stdio's fopen does with mode ("rb", "r+b", "w+b", "ab"), but never
+// waits in the open: a FIFO or a socket (which would wait for another program) and a
+// directory are refused, with kAccessDenied as the last error and, when kind is given,
+// what it is in a few words ("a FIFO", "a socket", "a directory"). Devices open.
+std::FILE* HostOpenFile(const std::string& path, std::string_view mode, std::string* kind = nullptr);
 // The entry at path, following links; kind kMissing when there is none.
 HostEntry HostStatPath(const std::string& path);
 // True when anything is at path, a link that leads nowhere included.

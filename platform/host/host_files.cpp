@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -42,6 +43,45 @@ HostEntry EntryFrom(const struct stat& info) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an open file is when the program must not use it as one; null when it may.
+const char* NotAFile(int fd) {
+    struct stat info{};
+    if (fstat(fd, &info) != 0) return nullptr;
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    if (S_ISDIR(info.st_mode)) return "a directory";
+    return nullptr;
+}
+
+}  // namespace
+
+std::FILE* HostOpenFile(const std::string& path, std::string_view mode, std::string* kind) {
+    const bool both = mode.find('+') != std::string_view::npos;
+    int flags       = both ? O_RDWR : O_RDONLY;
+    if (!mode.empty() && mode.front() == 'w') flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    if (!mode.empty() && mode.front() == 'a') flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    // Non-blocking for the open alone: a FIFO's open would wait for its other end.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const char* refused = fd >= 0 ? NotAFile(fd) : errno == ENXIO ? "a FIFO or a socket" : nullptr;
+    if (refused) {
+        if (fd >= 0) close(fd);
+        if (kind) *kind = refused;
+        errno = EACCES;
+        return nullptr;
+    }
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, std::string(mode).c_str());
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
 
 HostEntry HostStatPath(const std::string& path) {
     struct stat info{};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -144,9 +145,11 @@ bool KeyScriptText(const std::string& setting, std::string* text, std::string* e
         return true;
     }
     const std::string path = setting.substr(1);
-    std::FILE* file        = std::fopen(path.c_str(), "rb");
+    std::string kind;
+    std::FILE* file = HostOpenFile(path, "rb", &kind);
     if (file == nullptr) {
-        *error = "cannot read the key script file " + path + ": " + std::strerror(errno);
+        *error = "cannot read the key script file " + path + ": " +
+                 (kind.empty() ? std::strerror(errno) : "it is " + kind + ", not a file");
         return false;
     }
     // At most the limit and one byte more is read: a longer file (or /dev/zero) is refused.

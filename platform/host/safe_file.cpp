@@ -34,12 +34,14 @@ bool WriteAll(int fd, std::string_view bytes, int* error) {
 }
 
 // A device or a pipe is written where it stands: never created, cut or removed.
+// The open does not wait: a FIFO that nobody reads fails at once (ENXIO).
 bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *error = Reason(path, errno);
         return false;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int failure    = 0;
     bool written   = WriteAll(fd, bytes, &failure);
     if (close(fd) != 0 && written) {

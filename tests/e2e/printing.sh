@@ -3,8 +3,8 @@
 # machine profile can name: the emulated printer (the default) writes a
 # picture of the printout and says where; a file gets exactly the bytes of
 # the page; a command gets them on its input; a printer that fails (a
-# failing command, no printer at all, a picture directory that cannot be
-# written) beeps once, is counted in the report, and the program goes on to
+# failing command, one that never reads, a FIFO nobody reads, no printer at
+# all, a picture directory that cannot be written) beeps once, is counted in the report, and the program goes on to
 # an orderly end.
 set -u
 build=$1
@@ -58,6 +58,19 @@ run failing_command "command:cat >/dev/null; exit 2"
 report beeps 1
 report printer_failures 1
 grep -q "^printer: the printer command ended with exit status 2" "$dir/err" || fail "no message on stderr"
+
+# A command that never reads: a failed printout once its time is up, and it is ended.
+run never_reads "command:sleep 30"
+report beeps 1
+report printer_failures 1
+grep -q "^printer: the printer command did not take the printout within 5 s" "$dir/err" || fail "no message on stderr"
+
+# A file that is a FIFO no program reads: a failed printout at once.
+mkdir -p "$work/fifo"
+mkfifo "$work/fifo/printer"
+run fifo_file "file:$work/fifo/printer"
+report beeps 1
+report printer_failures 1
 
 run missing_command "command:$work/no-such-printer-program"
 report beeps 1

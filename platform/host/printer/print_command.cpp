@@ -12,20 +12,23 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/host/host.h"
 
 extern char** environ;
 
 namespace {
 
 // How long a command may refuse input, and how long the end of a printout
-// waits for its exit status, before it is given up on.
+// waits for it to take the rest and give its exit status, before it is given up on.
 constexpr int kStallLimitMs  = 5000;
 constexpr auto kFinishLimit  = std::chrono::seconds(5);
-constexpr auto kFinishPoll   = std::chrono::milliseconds(5);
+constexpr int kFinishPollMs  = 5;
 
 std::vector<pid_t> leftRunning;
 
@@ -52,6 +55,24 @@ ssize_t WriteWithoutSigpipe(int fd, const void* bytes, size_t count) {
     return written;
 }
 
+// Waits up to timeoutMs for fd to be writable (or, with fd -1, just the time);
+// false at once when an end of the program has been asked from outside, so
+// that the end is not held up by a printer.
+bool WaitUnlessEndAsked(int fd, int timeoutMs, bool* ready) {
+    pollfd watches[2] = {{fd, POLLOUT, 0}, {TerminalSignalWakeFd(), POLLIN, 0}};
+    const int woke    = poll(watches, 2, timeoutMs);
+    if (woke > 0 && (watches[1].revents & POLLIN)) return false;
+    *ready = woke > 0 && (watches[0].revents & (POLLOUT | POLLERR | POLLHUP));
+    if (*ready && (watches[0].revents & POLLERR)) errno = EPIPE;
+    return true;
+}
+
+// Bytes written to the command's input that it has not read yet.
+int UnreadInput(int fd) {
+    int unread = 0;
+    return ioctl(fd, FIONREAD, &unread) == 0 ? unread : 0;
+}
+
 }  // namespace
 
 bool StartPrintCommand(const std::string& commandLine, PrintCommand* command, std::string* error) {
@@ -76,7 +97,9 @@ bool StartPrintCommand(const std::string& commandLine, PrintCommand* command, st
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A group of its own: a command that never takes the printout is ended with all it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     char shell[] = "/bin/sh", dashC[] = "-c";
     std::string line = commandLine;
     char* arguments[] = {shell, dashC, line.data(), nullptr};
@@ -107,13 +130,16 @@ bool WriteToPrintCommand(PrintCommand* command, const void* bytes, size_t count,
         }
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno == EAGAIN) {
-            pollfd ready{command->input, POLLOUT, 0};
-            const int woke = poll(&ready, 1, kStallLimitMs);
-            if (woke == 0) {
+            bool ready = false;
+            if (!WaitUnlessEndAsked(command->input, kStallLimitMs, &ready)) {
+                *error = "the printout was cut short: the program is ending";
+                return false;
+            }
+            if (!ready) {
                 *error = "the printer command takes no more input";
                 return false;
             }
-            if (woke > 0 && !(ready.revents & POLLERR)) continue;
+            if (errno != EPIPE) continue;
         }
         *error = std::string("the printer command does not read the printout: ") +
                  std::strerror(written < 0 && errno != EAGAIN ? errno : EPIPE);
@@ -122,17 +148,26 @@ bool WriteToPrintCommand(PrintCommand* command, const void* bytes, size_t count,
     return true;
 }
 
+// The command must take the whole printout within its time (what it has not
+// read by then is lost: a failed printout); one that has taken it may go on
+// printing, and is collected later. The input is closed once it is all
+// taken, so that the command sees the end of the printout.
 bool FinishPrintCommand(PrintCommand* command, std::string* error) {
     if (command->pid < 0) return true;
-    if (command->input >= 0) close(command->input);
-    command->input  = -1;
     const pid_t pid = command->pid;
     command->pid    = -1;
     const auto giveUp = std::chrono::steady_clock::now() + kFinishLimit;
+    bool endAsked     = false;
     for (;;) {
+        if (command->input >= 0 && (UnreadInput(command->input) == 0 || endAsked)) {
+            close(command->input);  // on an end asked from outside, the command may still read the rest
+            command->input = -1;
+        }
         int status        = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) {
+            if (command->input >= 0) close(command->input);
+            command->input = -1;
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
             *error = "the printer command " + Describe(status);
             return false;
@@ -141,11 +176,20 @@ bool FinishPrintCommand(PrintCommand* command, std::string* error) {
             *error = std::string("the printer command's status is lost: ") + std::strerror(errno);
             return false;
         }
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            leftRunning.push_back(pid);  // a slow spooler: not a failure, collected later
-            return true;
+        if (endAsked || std::chrono::steady_clock::now() >= giveUp) {
+            leftRunning.push_back(pid);
+            if (command->input < 0) return true;  // a slow spooler that has it all: not a failure
+            const int unread = UnreadInput(command->input);
+            close(command->input);
+            command->input = -1;
+            kill(-pid, SIGTERM);  // it would hold its input, and whatever it writes to, without end
+            *error = "the printer command did not take the printout within " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kFinishLimit).count()) +
+                     " s (" + std::to_string(unread) + " bytes unread)";
+            return false;
         }
-        std::this_thread::sleep_for(kFinishPoll);
+        bool ready = false;
+        endAsked   = !WaitUnlessEndAsked(-1, kFinishPollMs, &ready);
     }
 }
 

@@ -1,9 +1,10 @@
 // The command:CMD printer: the printout's raw bytes on the standard input of a
 // command line that the user wrote in the machine profile, run by /bin/sh.
 // Only the bytes go to it, never onto its command line or into its
-// environment. Nothing here waits without bound: a command that stops
-// reading is given up after a few seconds, and one still running at the end
-// of the printout is left to finish on its own.
+// environment. Nothing here waits without bound: a command that has not
+// taken the whole printout within a few seconds fails it and is ended (with
+// what it started), one that has taken it and still runs is left to finish on
+// its own, and an end of the program asked from outside cuts every wait short.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -3,6 +3,9 @@
 // printout; after the first, the rest of that printout is dropped.
 #include "platform/host/printer/prn_device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +47,17 @@ int Fail(const std::string& message, int dosError) {
     return dosError;
 }
 
+// The printer's file, appended to. The open does not wait: a FIFO that no
+// program reads fails at once (ENXIO) instead of holding the program up.
+std::FILE* OpenPrinterFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "ab");
+    if (!file) close(fd);
+    return file;
+}
+
 int OpenPrintout() {
     printout.setting = Profile().printer;
     printout.target  = ParsePrinterSetting(printout.setting);
@@ -51,7 +65,7 @@ int OpenPrintout() {
     switch (printout.target.kind) {
     case PrinterKind::kNone: return Fail("there is no printer ([printer] prn = none)", kDosWriteFault);
     case PrinterKind::kFile:
-        printout.file = std::fopen(argument.c_str(), "ab");
+        printout.file = OpenPrinterFile(argument);
         if (!printout.file) return Fail(argument + ": " + std::strerror(errno), ErrorFromErrno(errno));
         return kDosOk;
     case PrinterKind::kPicture: {

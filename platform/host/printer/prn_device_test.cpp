@@ -2,7 +2,9 @@
 // printout, and that a failing one is told through DOS errors and counted
 // once per printout.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,6 +128,27 @@ TEST_F(PrnDevice, AFailingPrinterIsToldAndCountedOncePerPrintout) {
         EXPECT_EQ(PrinterFailureCount(), 1u) << setting;
         EXPECT_NE(Print({"again ", std::string(100000, 'x')}), kDosOk) << setting;
         EXPECT_EQ(PrinterFailureCount(), 2u) << setting;
+    }
+}
+
+// A printer that never takes the printout fails it, instead of holding the
+// program up or counting it as printed: a command that never reads its input
+// (the printout fits in the pipe) within the command's time, and a FIFO that
+// no program reads at once.
+TEST_F(PrnDevice, APrinterThatTakesNothingFailsThePrintout) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string setting;
+        int mostSeconds;
+    };
+    const Case cases[] = {{"command:sleep 30", 8}, {"file:" + fifo, 1}};
+    for (const Case& c : cases) {
+        Restart(c.setting);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_NE(Print({"a short page"}), kDosOk) << c.setting;
+        EXPECT_EQ(PrinterFailureCount(), 1u) << c.setting;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(c.mostSeconds)) << c.setting;
     }
 }
 
