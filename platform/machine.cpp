@@ -79,6 +79,7 @@ void MachineStart(const MachineProfile& profile) {
     HostRunStart();
     VideoAdapterStart();
     SerialPortsStart();
+    EndStartUpOfOutsideEnds();
 }
 
 void MachineStop() {

@@ -3,9 +3,14 @@
 #include <cstdio>
 
 #include "platform/dos.h"
+#include "platform/host/host.h"
 #include "platform/machine.h"
+#include "platform/outside_end.h"
 
 int main(int argc, char** argv) {
+    // An end asked while the machine starts comes once it is up, with its report.
+    KeepOutsideEndsDuringStartUp();
+    TerminalInstallSignalHandlers(true);
     MachineProfile profile;
     if (!LoadProfile("", &profile)) return 1;
     ResolveAutoVideo(&profile, argc, argv);

@@ -17,6 +17,7 @@ struct OutsideEnd {
     void (*handler)() = nullptr;
     volatile std::sig_atomic_t hasHandler  = 0;
     volatile std::sig_atomic_t requestedBy = 0;  // the signal that asked; 0: none
+    volatile std::sig_atomic_t startingUp  = 0;  // the machine is not up yet: a request waits for it
     bool running = false;
 };
 OutsideEnd outsideEnd;
@@ -29,13 +30,13 @@ void SetOutsideEndHandler(void (*handler)()) {
 }
 
 bool RequestOutsideEnd(int signalNumber) {
-    if (!outsideEnd.hasHandler || outsideEnd.requestedBy != 0) return false;
+    if ((!outsideEnd.hasHandler && !outsideEnd.startingUp) || outsideEnd.requestedBy != 0) return false;
     outsideEnd.requestedBy = signalNumber;
     return true;
 }
 
 void ServiceOutsideEnd() {
-    if (outsideEnd.requestedBy == 0 || outsideEnd.running) return;
+    if (outsideEnd.requestedBy == 0 || outsideEnd.running || outsideEnd.startingUp) return;
     outsideEnd.running = true;  // the handler's own waits and key polls come back here
     void (*handler)() = outsideEnd.handler;
     if (handler) handler();
@@ -45,7 +46,7 @@ void ServiceOutsideEnd() {
 void ResetOutsideEnd() {
     outsideEnd.hasHandler  = 0;
     outsideEnd.handler     = nullptr;
-    outsideEnd.requestedBy = 0;
+    if (!outsideEnd.startingUp) outsideEnd.requestedBy = 0;
     outsideEnd.running     = false;
     // The loop's host wait wakes when a request comes; the service point after it runs the handler.
     LoopClient client;
@@ -53,4 +54,16 @@ void ResetOutsideEnd() {
     client.service = [](void*, uint64_t) { TerminalDrainSignalWake(); };
     client.watch   = [](void*, uint64_t, LoopWaitSet* set) { WakeOnOwn(set, TerminalSignalWakeFd()); };
     AddLoopClient(client);
+}
+
+void KeepOutsideEndsDuringStartUp() { outsideEnd.startingUp = 1; }
+
+void EndStartUpOfOutsideEnds() {
+    if (!outsideEnd.startingUp) return;
+    outsideEnd.startingUp = 0;
+    const int signalNumber = outsideEnd.requestedBy;
+    if (signalNumber != 0 && !outsideEnd.hasHandler) {
+        outsideEnd.running = true;  // a second request ends the process at once
+        ExitProgram(128 + signalNumber);
+    }
 }

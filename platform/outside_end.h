@@ -10,4 +10,11 @@ bool RequestOutsideEnd(int signalNumber);
 // handler once a request has come. Anywhere else it does nothing.
 void ServiceOutsideEnd();
 // MachineStart (after the loop's reset): no handler, no request; the loop wakes for one.
+// A request kept from the start-up stays.
 void ResetOutsideEnd();
+// From the entry of a program until its machine is up, a request is kept
+// instead of ending the process at once, so that it ends as soon as the
+// machine is up, with its report (exit code 128 + the signal's number).
+void KeepOutsideEndsDuringStartUp();
+// The end of MachineStart: a request kept from the start-up ends the run now.
+void EndStartUpOfOutsideEnds();

@@ -2,6 +2,7 @@
 // it; the modes found at start come back at MachineStop, at exit and when a
 // signal ends the program, so the user's shell is never left without echo.
 #include <fcntl.h>
+#include <pthread.h>
 
 #include <cerrno>
 #include <csignal>
@@ -91,7 +92,14 @@ void TerminalInstallSignalHandlers(bool ctrlBreakChecking) {
     action.sa_sigaction = OnEndSignal;
     action.sa_flags     = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) sigaction(signalNumber, &action, nullptr);
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        sigaction(signalNumber, &action, nullptr);
+        sigaddset(&ends, signalNumber);
+    }
+    // Blocked by whoever started the program, they would never come (one already sent comes now).
+    pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
     std::signal(SIGQUIT, ctrlBreakChecking ? RestoreAndDie : SIG_IGN);
 }
 

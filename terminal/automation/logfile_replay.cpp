@@ -2,6 +2,7 @@
 // page on a cleared screen, with a key between the pages and at the end.
 #include <vector>
 
+#include "platform/idle.h"
 #include "terminal/automation/logfile.h"
 #include "terminal/display/decoder.h"
 #include "terminal/common/beep.h"
@@ -11,13 +12,37 @@ namespace {
 
 constexpr uint8_t kCtrlC       = 0x03;
 constexpr size_t kReadChunk    = 512;
+// After this many bytes without a page break (a file without any, /dev/zero) the keys are
+// looked at while the page is shown; a page of a host is far shorter, so its keys
+// still come at its page break.
+constexpr size_t kLookForKeysAfter = 8192;
 
-// The next key the dispatcher yields (command keys run meanwhile); false for ESC and CTRL-C.
-bool KeyToGoOn() {
+bool EndsReplay(uint8_t key) { return key == kEscape || key == kCtrlC; }
+
+// The next key the dispatcher yields (command keys run meanwhile), or the one
+// typed while the page was shown; false for ESC and CTRL-C.
+bool KeyToGoOn(bool* typedAhead) {
+    if (*typedAhead) {
+        *typedAhead = false;
+        return true;
+    }
     uint8_t key = 0;
     while (!DispatchKey(&key)) {
     }
-    return key != kEscape && key != kCtrlC;
+    return !EndsReplay(key);
+}
+
+// Between two chunks of a long page: ESC or CTRL-C ends the replay at once,
+// also in a file without page breaks; another key goes on at the next page break.
+bool GoesOnWhileShowing(size_t* shown, bool* typedAhead) {
+    if (*shown < kLookForKeysAfter) return true;
+    *shown = 0;
+    NoteMachineActivity();  // busy drawing: this look at the keys is no idle poll to sleep in
+    uint8_t key = 0;
+    if (!DispatchKey(&key)) return true;
+    if (EndsReplay(key)) return false;
+    *typedAhead = true;
+    return true;
 }
 
 }  // namespace
@@ -56,11 +81,13 @@ void ReplayLogfile(std::string_view name) {
         PutChar(kCursorOff);
         return;
     }
-    bool more = true, fresh = true, atEnd = false;
+    bool more = true, fresh = true, atEnd = false, typedAhead = false;
+    size_t shown = 0;  // bytes read since the keys were last looked at
     char chunk[kReadChunk];
-    while (more && !atEnd) {
+    while (more && !atEnd && (more = GoesOnWhileShowing(&shown, &typedAhead))) {
         size_t got = 0;
         if (DosRead(handle, chunk, sizeof chunk, &got) != kDosOk || got == 0) break;
+        shown += got;
         for (size_t i = 0; i < got && more; ++i) {
             if (static_cast<uint8_t>(chunk[i]) == kLogEndOfFile) {
                 atEnd = true;
@@ -70,13 +97,16 @@ void ReplayLogfile(std::string_view name) {
             const auto byte = static_cast<uint8_t>(chunk[i] & 0x7F);
             switch (NextReplayStep(byte, &fresh)) {
             case ReplayStep::kSkip: break;
-            case ReplayStep::kPageBreak: more = KeyToGoOn(); break;
+            case ReplayStep::kPageBreak:
+                more  = KeyToGoOn(&typedAhead);
+                shown = 0;
+                break;
             case ReplayStep::kNewPage: PutChar(kFormFeed); PutChar(byte); break;
             case ReplayStep::kShow: PutChar(byte); break;
             }
         }
     }
     DosClose(handle);
-    if (more) KeyToGoOn();
+    if (more) KeyToGoOn(&typedAhead);
     PutChar(kCursorOff);
 }

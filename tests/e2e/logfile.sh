@@ -3,7 +3,8 @@
 # O creates TRACE.ZLL and the next O appends to it; every byte of the host but
 # 26 is recorded, and reaches the file as soon as the line falls quiet, so a
 # SIGKILL afterwards loses nothing, nor does CTRL-F3; P pauses; a replay of three pages takes
-# three keys and ESC at a page break ends it, each page the picture that
+# three keys and ESC at a page break ends it (and in a file without page
+# breaks, ESC or CTRL-C at any point), each page the picture that
 # pagerender --all draws of it; a logfile that is a directory, in a read-only
 # directory or on a full file system beeps (the last with its message) and
 # the program goes on and ends in order; full at the program's end, the text
@@ -72,6 +73,23 @@ case_replay() {
     cmp -s "$dir/esc.png" "$dir/before.png" || fail "ESC at the page break did not end the replay"
     grep -qx "beeps=0" "$dir/report" || fail "replay beeped: $(cat "$dir/report")"
 }
+
+# A replay that never comes to a page break (a file without form feeds, or
+# /dev/zero behind the name) ends on ESC or CTRL-C all the same.
+endless_replay_case() {
+    selected "$1" || return 0
+    new_case "$1"
+    case $2 in
+    zero) ln -s /dev/zero "$dir/ENDLESS.ZLL" ;;
+    *) head -c 300000 /dev/zero | tr '\0' 'A' >"$dir/ENDLESS.ZLL" ;;
+    esac
+    run_zandloop "" "{CTRL-HOME}{SHOT before.png}{ALT-L}bENDLESS{ENTER}{$3}{SHOT after.png}" LOCAL
+    ended_in_order
+    cmp -s "$dir/after.png" "$dir/before.png" || fail "$3 did not end the replay"
+}
+endless_replay_case replay_zero_esc zero ESC
+endless_replay_case replay_zero_ctrl_c zero CTRL-C
+endless_replay_case replay_no_form_feed letters ESC
 
 # Dialled with ALT-K while recording: the modem's echo and its connect reply
 # are in the file before the host's first page, as they were shown.

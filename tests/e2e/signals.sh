@@ -5,7 +5,8 @@
 # in HERSTEL.ZLP (said on the terminal and in the report; an earlier one is
 # never written over), an open logfile
 # holds what came, the report is written, and on a pseudo-terminal its modes
-# come back. A second signal during that end ends the program at once.
+# come back. A second signal during that end ends the program at once, and
+# a signal while the machine starts ends the run once it is up, with its report.
 source "$(dirname "$0")/line_peer.bash"
 
 # start_zandloop SETTINGS KEYS [WORD...]: Zandloop in the background in the
@@ -120,6 +121,22 @@ case_during_startup() {
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status"
     grep -qx "exit=0" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+}
+
+# A signal in the first moments of the start: here one sent before Zandloop
+# even runs (blocked, so it waits for the program, which lets it in as it
+# starts). The run ends as soon as the machine is up, with its report.
+case_first_moments() {
+    new_case first_moments
+    command -v perl >/dev/null || { echo "SKIP: no perl to send a signal before the start"; return; }
+    started=$EPOCHREALTIME
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="headless.clock=real;headless.keys={SLEEP 100000}" \
+        timeout "$run_limit" perl -e 'use POSIX; sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM));
+            kill "TERM", $$; exec @ARGV or die' "$zandloop" LOCAL </dev/null >out 2>err)
+    status=$?
+    [ "$status" -eq 143 ] || fail "exit status $status, expected 143"
+    grep -qx "exit=143" "$dir/report" 2>/dev/null || fail "report: $(cat "$dir/report" 2>/dev/null)"
+    awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { exit !(e - s < 1) }' || fail "it took more than a second"
 }
 
 # On a pseudo-terminal, with the keys read from it (raw mode) in the window:
