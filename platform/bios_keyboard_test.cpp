@@ -5,9 +5,9 @@
 #include "platform/bios.h"
 #include "platform/host/host.h"
 #include "platform/keyboard.h"
+#include "platform/machine_test_support.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
-#include "platform/test_machine.h"
 
 namespace {
 

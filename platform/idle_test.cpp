@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/test_machine.h"
+#include "platform/machine_test_support.h"
 
 namespace {
 

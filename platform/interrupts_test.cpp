@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/interrupts.h"
+#include "platform/machine_test_support.h"
 #include "platform/ports.h"
-#include "platform/test_machine.h"
 #include "platform/timer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/machine_test_support.h"
 #include "platform/memory.h"
-#include "platform/test_machine.h"
 #include "platform/timer.h"
 
 namespace {

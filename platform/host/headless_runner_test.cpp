@@ -7,8 +7,8 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/keyboard.h"
+#include "platform/machine_test_support.h"
 #include "platform/speaker.h"
-#include "platform/test_machine.h"
 #include "platform/timer.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/machine_clock.h"
 #include "platform/machine_loop.h"
+#include "platform/machine_test_support.h"
 #include "platform/ports.h"
-#include "platform/test_machine.h"
 
 namespace {
 

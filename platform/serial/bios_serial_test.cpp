@@ -5,7 +5,7 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/serial/com_table.h"
-#include "platform/serial/fake_far_end.h"
+#include "platform/serial/far_end_test_support.h"
 #include "platform/serial/uart.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "platform/host/host.h"
+#include "platform/machine_test_support.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/serial.h"
 #include "platform/serial/com_table_file.h"
 #include "platform/serial/serial_ports.h"
-#include "platform/test_machine.h"
 
 namespace {
 

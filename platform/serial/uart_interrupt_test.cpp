@@ -9,11 +9,11 @@
 
 #include "platform/interrupts.h"
 #include "platform/machine_loop.h"
+#include "platform/machine_test_support.h"
 #include "platform/ports.h"
 #include "platform/receive_room.h"
-#include "platform/serial/fake_far_end.h"
+#include "platform/serial/far_end_test_support.h"
 #include "platform/serial/uart.h"
-#include "platform/test_machine.h"
 #include "platform/timer.h"
 
 namespace {

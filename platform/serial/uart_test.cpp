@@ -7,7 +7,7 @@
 #include "platform/machine_clock.h"
 #include "platform/machine_loop.h"
 #include "platform/ports.h"
-#include "platform/serial/fake_far_end.h"
+#include "platform/serial/far_end_test_support.h"
 #include "platform/serial/soft75_line.h"
 
 namespace {

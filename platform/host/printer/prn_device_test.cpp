@@ -12,7 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/printer/prn_device.h"
-#include "platform/test_machine.h"
+#include "platform/machine_test_support.h"
 
 namespace {
 

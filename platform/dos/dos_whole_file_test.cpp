@@ -16,7 +16,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/safe_file.h"
-#include "platform/test_machine.h"
+#include "platform/machine_test_support.h"
 
 namespace {
 

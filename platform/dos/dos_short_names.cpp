@@ -2,7 +2,7 @@
 // order of the long names they stand for, so a directory that does not
 // change keeps its short names, and a number already taken by a real name
 // is passed over.
-#include "platform/dos_short_names.h"
+#include "platform/dos/dos_short_names.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos_short_names.h"
+#include "platform/dos/dos_short_names.h"
 #include "platform/host/host.h"
-#include "platform/test_machine.h"
+#include "platform/machine_test_support.h"
 
 namespace {
 

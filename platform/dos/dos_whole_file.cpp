@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/host/host.h"
 
 namespace {

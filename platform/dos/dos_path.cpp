@@ -4,14 +4,14 @@
 // each part of the path finds an existing entry whatever its letter case, as
 // on a FAT disk, or whose short name it is. A part with no such entry is kept
 // as written (the name a new file gets).
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/dos_short_names.h"
+#include "platform/dos/dos_short_names.h"
 #include "platform/host/host.h"
 #include "platform/machine.h"
 

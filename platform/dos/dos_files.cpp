@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/host/host.h"
 #include "platform/line_reader.h"
 #include "platform/machine.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/dos_path.h"
-#include "platform/dos_short_names.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_short_names.h"
 #include "platform/host/host.h"
 
 namespace {
