@@ -24,9 +24,9 @@ class StartedMachine : public ::testing::Test {
   protected:
     void SetUp() override {
         MachineProfile profile;
-        profile.com[0]     = "";
-        profile.output     = DisplayOutput::kHeadless;
-        profile.printer    = "";
+        profile.com[0]  = "";
+        profile.output  = DisplayOutput::kHeadless;
+        profile.printer = "";
         Adjust(profile);
         MachineStart(profile);
     }

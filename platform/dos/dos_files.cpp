@@ -19,12 +19,12 @@ constexpr size_t kHandles = 32;
 enum class HandleKind { kUnused, kFile, kStandardInput, kStandardOutput, kStandardError, kCon, kNul, kPrn };
 
 struct OpenFile {
-    HandleKind kind  = HandleKind::kUnused;
-    std::FILE* file  = nullptr;
-    bool canRead     = false;
-    bool canWrite    = false;
-    bool lastWrote   = false;  // stdio needs a seek between writing and reading
-    bool endOfText   = false;  // a Ctrl-Z was read by DosReadLine
+    HandleKind kind = HandleKind::kUnused;
+    std::FILE* file = nullptr;
+    bool canRead    = false;
+    bool canWrite   = false;
+    bool lastWrote  = false;  // stdio needs a seek between writing and reading
+    bool endOfText  = false;  // a Ctrl-Z was read by DosReadLine
 };
 
 std::array<OpenFile, kHandles> handles = [] {
@@ -134,21 +134,22 @@ int ReadByte(OpenFile& open, int* byte) {
         *byte = std::fgetc(open.file);
         return *byte == EOF && std::ferror(open.file) ? kDosReadFault : kDosOk;
     }
-    uint8_t one    = 0;
-    size_t got     = 0;
+    uint8_t one     = 0;
+    size_t got      = 0;
     const int error = DosRead(static_cast<DosHandle>(&open - handles.data()), &one, 1, &got);
-    *byte          = got == 1 ? one : EOF;
+    *byte           = got == 1 ? one : EOF;
     return error;
 }
 
 }  // namespace
 
 int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
-    *handle = -1;
+    *handle        = -1;
     DosHandle free = -1;
     if (const int error = FreeHandle(&free); error != kDosOk) return error;
     OpenFile open;
-    open.canRead  = mode == DosOpenMode::kRead || mode == DosOpenMode::kReadWrite || mode == DosOpenMode::kCreate;
+    open.canRead =
+        mode == DosOpenMode::kRead || mode == DosOpenMode::kReadWrite || mode == DosOpenMode::kCreate;
     open.canWrite = mode != DosOpenMode::kRead;
     switch (DosDeviceNamed(dosName)) {
     case DosDevice::kCon: open.kind = HandleKind::kCon; break;
@@ -167,12 +168,12 @@ int DosOpen(std::string_view dosName, DosOpenMode mode, DosHandle* handle) {
         if (entry.kind == HostEntryKind::kDirectory) return kDosAccessDenied;
         if (!exists && mode != DosOpenMode::kCreate) return MissingFileError(path);
         static constexpr const char* kModes[] = {"rb", "r+b", "w+b", "ab"};
-        open.kind = HandleKind::kFile;
+        open.kind                             = HandleKind::kFile;
         open.file = HostOpenFile(path, kModes[static_cast<int>(mode)]);  // a FIFO: access denied
         if (!open.file) {
             const HostFileError error = HostLastFileError();
             return error == HostFileError::kNotFound ? MissingFileError(path)
-                                                      : DosErrorFrom(error, kDosAccessDenied);
+                                                     : DosErrorFrom(error, kDosAccessDenied);
         }
         break;
     }
@@ -187,7 +188,8 @@ int DosClose(DosHandle handle) {
     if (!open) return kDosInvalidHandle;
     int result = kDosOk;
     if (open->kind == HandleKind::kPrn) result = PrinterClose();
-    if (open->file && std::fclose(open->file) != 0) result = DosErrorFrom(HostLastFileError(), kDosWriteFault);
+    if (open->file && std::fclose(open->file) != 0)
+        result = DosErrorFrom(HostLastFileError(), kDosWriteFault);
     *open = OpenFile{};
     return result;
 }
@@ -220,7 +222,8 @@ int DosWrite(DosHandle handle, const void* buffer, size_t count) {
     case HandleKind::kStandardOutput: return WriteStandardStream(stdout, buffer, count);
     case HandleKind::kStandardError: return WriteStandardStream(stderr, buffer, count);
     case HandleKind::kCon:
-        return ConsoleWrite(std::string_view(static_cast<const char*>(buffer), count)) ? kDosOk : kDosWriteFault;
+        return ConsoleWrite(std::string_view(static_cast<const char*>(buffer), count)) ? kDosOk
+                                                                                       : kDosWriteFault;
     case HandleKind::kNul: return kDosOk;
     case HandleKind::kPrn: return PrinterWrite(buffer, count);
     case HandleKind::kFile:
@@ -298,7 +301,7 @@ int DosReadLine(DosHandle handle, std::string* line, size_t keep, bool* endless)
     if (!open) return kDosInvalidHandle;
     if (!open->canRead) return kDosAccessDenied;
     if (open->endOfText) return kDosReadFault;
-    const bool console = open->kind == HandleKind::kStandardInput || open->kind == HandleKind::kCon;
+    const bool console  = open->kind == HandleKind::kStandardInput || open->kind == HandleKind::kCon;
     const LineRead read = console ? ReadConsoleLine(keep, line)
                                   : ReadLimitedLine(NextFileByte, open, keep, kLineSkipLimit, true, line);
     if (read.textEnded) open->endOfText = true;

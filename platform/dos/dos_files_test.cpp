@@ -22,7 +22,7 @@ class DosFiles : public StartedMachine {
     void Adjust(MachineProfile& profile) override {
         directory = NewScratchDirectory(std::string("zl-dos-") +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        before = fs::current_path();
+        before    = fs::current_path();
         fs::current_path(directory);
         profile.printer = "printer.prn";
     }
@@ -51,11 +51,9 @@ TEST_F(DosFiles, ExistingNamesAreFoundWhateverTheirCase) {
         const char* hostPath;
     };
     const Case cases[] = {
-        {"PAGES\\VIDITEL.ZLP", "Pages/Viditel.ZLP"},
-        {"c:pages\\viditel.zlp", "Pages/Viditel.ZLP"},
-        {"C:PAGES/viditel.ZLP", "Pages/Viditel.ZLP"},
-        {"pages\\.\\Viditel.zlp", "Pages/Viditel.ZLP"},
-        {"PAGES\\NEW.ZLP", "Pages/NEW.ZLP"},      // a new file keeps the name as written
+        {"PAGES\\VIDITEL.ZLP", "Pages/Viditel.ZLP"},  {"c:pages\\viditel.zlp", "Pages/Viditel.ZLP"},
+        {"C:PAGES/viditel.ZLP", "Pages/Viditel.ZLP"}, {"pages\\.\\Viditel.zlp", "Pages/Viditel.ZLP"},
+        {"PAGES\\NEW.ZLP", "Pages/NEW.ZLP"},  // a new file keeps the name as written
         {"NOWHERE\\X.ZLP", "NOWHERE/X.ZLP"},
     };
     for (const Case& c : cases) EXPECT_EQ(DosHostPath(c.dosName), c.hostPath) << c.dosName;
@@ -161,7 +159,8 @@ TEST_F(DosFiles, CreateWriteSeekReadAndAppend) {
 }
 
 TEST_F(DosFiles, ReadLineDropsCarriageReturnsAndStopsAtCtrlZ) {
-    Make("Zandloop.CFG", "NUMMER 1\r\nplain\n\r\nlast without end\x1A" "after the end\n");
+    Make("Zandloop.CFG", "NUMMER 1\r\nplain\n\r\nlast without end\x1A"
+                         "after the end\n");
     DosHandle handle = -1;
     ASSERT_EQ(DosOpen("ZANDLOOP.CFG", DosOpenMode::kRead, &handle), kDosOk);
     std::string line;
@@ -190,7 +189,8 @@ TEST_F(DosFiles, DevicesOpenByNameInAnyDirectory) {
         const char* name;
         uint16_t information;
     };
-    const Case cases[] = {{"NUL", 0x84}, {"c:\\temp\\nul.txt", 0x84}, {"CON", 0x83}, {"con:", 0x83},
+    const Case cases[] = {{"NUL", 0x84}, {"c:\\temp\\nul.txt", 0x84},
+                          {"CON", 0x83}, {"con:", 0x83},
                           {"PRN", 0x80}, {"LPT1", 0x80}};
     for (const Case& c : cases) {
         DosHandle handle = -1;
@@ -259,14 +259,18 @@ TEST_F(DosFiles, FindFirstAndNextMatchAsDosDoes) {
         {"A?C.*", 0, {"ABC.TXT", "AXC"}},
         {"A?.*", 0, {"AC.TXT"}},
         {"*", 0, {"AXC", "README"}},
-        {"*.*", 0,
-         {"ABC.TXT", "AC.TXT", "AXC", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "README", "SCRIPT.ZLS", "X~1.ZLP"}},
-        {"*.*", kDosAttrDirectory,
-         {".", "..", "ABC.TXT", "AC.TXT", "AXC", "DIR.ZLP", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "README",
-          "SCRIPT.ZLS", "SUB", "X~1.ZLP"}},  // a subdirectory of the host's, so "." and ".." come too
+        {"*.*",
+         0,
+         {"ABC.TXT", "AC.TXT", "AXC", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP", "README", "SCRIPT.ZLS",
+          "X~1.ZLP"}},
+        {"*.*",
+         kDosAttrDirectory,
+         {".", "..", "ABC.TXT", "AC.TXT", "AXC", "DIR.ZLP", "LONG-N~1.ZLP", "PAGE1.ZLP", "PAGE2.ZLP",
+          "README", "SCRIPT.ZLS", "SUB",
+          "X~1.ZLP"}},  // a subdirectory of the host's, so "." and ".." come too
         {"PAGE?.ZLP", 0, {"PAGE1.ZLP", "PAGE2.ZLP"}},
         {"P*1.ZLP", 0, {"PAGE1.ZLP", "PAGE2.ZLP"}},  // "*" fills the rest of the name part
-        {"PAGE1.ZLPX", 0, {"PAGE1.ZLP"}},  // DOS reads 3 characters of a mask's extension
+        {"PAGE1.ZLPX", 0, {"PAGE1.ZLP"}},            // DOS reads 3 characters of a mask's extension
         {"SUB\\*.*", kDosAttrDirectory, {".", "..", "INNER.ZLP"}},
         {"sub/*.ZLP", 0, {"INNER.ZLP"}},
         {"*.BAT", 0, {}},
@@ -280,8 +284,7 @@ TEST_F(DosFiles, FindFirstAndNextMatchAsDosDoes) {
             found.push_back(state.name);
             if (state.name == "DIR.ZLP" || state.name == "SUB" || state.name == "." || state.name == "..")
                 EXPECT_EQ(state.attribute & kDosAttrDirectory, kDosAttrDirectory);
-            else
-                EXPECT_EQ(state.size, 4u);
+            else EXPECT_EQ(state.size, 4u);
             result = DosFindNext(&state);
         }
         EXPECT_EQ(result, kDosNoMoreFiles);
@@ -299,11 +302,11 @@ TEST_F(DosFiles, LongHostNamesHaveShortNamesThatOpenThem) {
     const Case cases[] = {
         {"report-for-the-month.zlp", "REPORT~1.ZLP"},  // numbered in the long names' order
         {"report-for-the-week.zlp", "REPORT~2.ZLP"},
-        {"REPORT~3.ZLP", "REPORT~3.ZLP"},               // a real name keeps its own
-        {"report-for-the-year.zlp", "REPORT~4.ZLP"},   // and its number is passed over
-        {"my pages.zlp", "MYPAGE~1.ZLP"},              // spaces left out
-        {"a+b.zlp", "A_B~1.ZLP"},                      // signs DOS forbids become "_"
-        {"v1.2.zlp", "V12~1.ZLP"},                     // the extension is after the last full stop
+        {"REPORT~3.ZLP", "REPORT~3.ZLP"},             // a real name keeps its own
+        {"report-for-the-year.zlp", "REPORT~4.ZLP"},  // and its number is passed over
+        {"my pages.zlp", "MYPAGE~1.ZLP"},             // spaces left out
+        {"a+b.zlp", "A_B~1.ZLP"},                     // signs DOS forbids become "_"
+        {"v1.2.zlp", "V12~1.ZLP"},                    // the extension is after the last full stop
         {"notes.text", "NOTES~1.TEX"},
         {"Short.Zlp", "SHORT.ZLP"},
     };
@@ -331,7 +334,8 @@ TEST_F(DosFiles, DotNamesAreHiddenAndPermissionsSayReadOnly) {
     auto found = [](uint8_t attributes) {
         std::map<std::string, uint8_t> entries;
         DosFindState state;
-        for (int result = DosFindFirst("*.ZLP", attributes, &state); result == kDosOk; result = DosFindNext(&state))
+        for (int result = DosFindFirst("*.ZLP", attributes, &state); result == kDosOk;
+             result     = DosFindNext(&state))
             entries[state.name] = state.attribute;
         return entries;
     };
@@ -351,13 +355,14 @@ TEST(DosMask, EightThreeMatching) {
         bool matches;
     };
     const Case cases[] = {
-        {"PAGE.ZLP", "*.ZLP", true},   {"page.zlp", "*.ZLP", true},  {"PAGE.ZLS", "*.ZLP", false},
-        {"PAGE", "*.*", true},         {"PAGE", "*", true},          {"PAGE.ZLP", "*", false},
-        {"ABC", "A?C.*", true},        {"AC", "A?C.*", false},       {"AB", "AB?", true},
-        {"ABCD", "A?C", false},        {"ABC.D", "A?C.?", true},     {"ABC.DE", "A?C.?", false},
-        {".", "*.*", true},            {"..", "*.*", true},          {"X.ZL", "*.ZL?", true},
+        {"PAGE.ZLP", "*.ZLP", true}, {"page.zlp", "*.ZLP", true}, {"PAGE.ZLS", "*.ZLP", false},
+        {"PAGE", "*.*", true},       {"PAGE", "*", true},         {"PAGE.ZLP", "*", false},
+        {"ABC", "A?C.*", true},      {"AC", "A?C.*", false},      {"AB", "AB?", true},
+        {"ABCD", "A?C", false},      {"ABC.D", "A?C.?", true},    {"ABC.DE", "A?C.?", false},
+        {".", "*.*", true},          {"..", "*.*", true},         {"X.ZL", "*.ZL?", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(DosNameMatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+    for (const Case& c : cases)
+        EXPECT_EQ(DosNameMatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
 }
 
 }  // namespace

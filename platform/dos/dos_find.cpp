@@ -44,7 +44,8 @@ bool PartMatches(std::string_view name, std::string_view mask) {
         const char n = i < name.size() ? name[i] : ' ';
         if (m == '*') return true;
         if (m == '?') continue;
-        if (std::toupper(static_cast<unsigned char>(m)) != std::toupper(static_cast<unsigned char>(n))) return false;
+        if (std::toupper(static_cast<unsigned char>(m)) != std::toupper(static_cast<unsigned char>(n)))
+            return false;
     }
     return true;
 }
@@ -76,7 +77,7 @@ bool ListDirectory(const std::string& directory, std::string_view mask, uint8_t 
         SplitExtension(name, &base, &extension);
         if (!PartMatches(base, maskBase) || !PartMatches(extension, maskExtension)) continue;
         const std::string path = directory + "/" + found.host;
-        const HostEntry host = HostStatPath(path);
+        const HostEntry host   = HostStatPath(path);
         Entry entry;
         entry.name = found.dos;
         if (host.kind == HostEntryKind::kDirectory) {
@@ -92,10 +93,11 @@ bool ListDirectory(const std::string& directory, std::string_view mask, uint8_t 
         if (found.hidden) entry.attribute |= kDosAttrHidden;
         const std::tm local = HostLocalTime(host.modifiedSeconds);
         entry.time          = PackedTime(local);
-        entry.date = PackedDate(local);
+        entry.date          = PackedDate(local);
         entries->push_back(entry);
     }
-    std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::sort(entries->begin(), entries->end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return true;
 }
 
@@ -125,7 +127,8 @@ int DosFindFirst(std::string_view mask, uint8_t attributes, DosFindState* state)
     std::string_view directory, last;
     SplitDosName(mask, &directory, &last);
     // The directory on the mask's drive ("D:*.*" is D:'s root).
-    const std::string_view drive = mask.size() >= 2 && mask[1] == ':' ? mask.substr(0, 2) : std::string_view{};
+    const std::string_view drive =
+        mask.size() >= 2 && mask[1] == ':' ? mask.substr(0, 2) : std::string_view{};
     if (const int error = DosResolveName(std::string(drive) + std::string(directory), &state->directory);
         error != kDosOk)
         return error;

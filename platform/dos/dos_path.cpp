@@ -100,7 +100,7 @@ int DosResolveName(std::string_view dosName, std::string* hostPath) {
         path = root;
         if (path.back() != '/') path.push_back('/');
     }
-    bool matching    = true;  // once a part is missing, the rest is new and kept as written
+    bool matching = true;  // once a part is missing, the rest is new and kept as written
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string chosen(parts[i]);
         if (matching && !HostEntryExists(path + chosen)) {

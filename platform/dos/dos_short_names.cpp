@@ -23,17 +23,19 @@ std::string Upper(std::string_view text) {
 
 // A character DOS allows in a name.
 bool DosCharacter(unsigned char c) {
-    return c > ' ' && c < 0x7F && std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) ==
-                                      std::string_view::npos;
+    return c > ' ' && c < 0x7F &&
+           std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) == std::string_view::npos;
 }
 
 bool FitsEightThree(std::string_view name) {
-    const size_t dot           = name.find('.');
+    const size_t dot            = name.find('.');
     const std::string_view base = name.substr(0, dot);
-    const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
     if (base.empty() || base.size() > kBaseLength || extension.size() > kExtensionLength) return false;
     if (dot != std::string_view::npos && extension.empty()) return false;  // "NAME." is no DOS name
-    return std::all_of(base.begin(), base.end(), [](char c) { return DosCharacter(static_cast<unsigned char>(c)); }) &&
+    return std::all_of(base.begin(), base.end(),
+                       [](char c) { return DosCharacter(static_cast<unsigned char>(c)); }) &&
            std::all_of(extension.begin(), extension.end(),
                        [](char c) { return DosCharacter(static_cast<unsigned char>(c)); });
 }
@@ -44,8 +46,9 @@ std::string Cleaned(std::string_view text, size_t most) {
     for (char c : text) {
         if (out.size() == most) break;
         if (c == ' ' || c == '.') continue;
-        out += DosCharacter(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                                            : '_';
+        out += DosCharacter(static_cast<unsigned char>(c))
+                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                   : '_';
     }
     return out;
 }
@@ -55,7 +58,8 @@ void ShortParts(std::string_view name, std::string* stem, std::string* extension
     while (!name.empty() && name.front() == '.') name.remove_prefix(1);
     const size_t dot = name.rfind('.');
     *stem            = Cleaned(name.substr(0, dot), kStemLength);
-    *extension       = dot == std::string_view::npos ? std::string{} : Cleaned(name.substr(dot + 1), kExtensionLength);
+    *extension =
+        dot == std::string_view::npos ? std::string{} : Cleaned(name.substr(dot + 1), kExtensionLength);
     if (stem->empty()) *stem = "_";
 }
 
@@ -69,13 +73,15 @@ std::vector<DosDirectoryName> DosNamesOf(const std::vector<std::string>& hostNam
         if (name == "." || name == ".." || FitsEightThree(name)) taken.insert(Upper(name));
     std::vector<DosDirectoryName> names;
     for (const std::string& name : sorted) {
-        DosDirectoryName entry{name, Upper(name), !name.empty() && name.front() == '.' && name != "." && name != ".."};
+        DosDirectoryName entry{name, Upper(name),
+                               !name.empty() && name.front() == '.' && name != "." && name != ".."};
         if (name != "." && name != ".." && !FitsEightThree(name)) {
             std::string stem, extension;
             ShortParts(name, &stem, &extension);
             for (int number = 1;; ++number) {
                 const std::string tail = "~" + std::to_string(number);
-                entry.dos = stem.substr(0, kBaseLength - tail.size()) + tail + (extension.empty() ? "" : "." + extension);
+                entry.dos              = stem.substr(0, kBaseLength - tail.size()) + tail +
+                            (extension.empty() ? "" : "." + extension);
                 if (taken.insert(entry.dos).second) break;
             }
         }
