@@ -13,7 +13,7 @@
 
 #include "terminal/automation/script.h"
 #include "terminal/automation/script_far_end.h"
-#include "terminal/display/decoder_invariants.h"
+#include "terminal/display/decoder_invariants_test_support.h"
 
 inline std::string ScriptWithAuditsKeptHere(std::string script) {
     size_t start = 0;

@@ -1,4 +1,6 @@
-// PutChar: one byte of the viewdata stream, or of a local screen, in ten steps.
+// PutChar: one byte of the viewdata stream, or of a local screen: the cursor
+// off, the byte kept in the cursor cell, drawn or acted on, the redraws it
+// asks for, and the cursor on again.
 #include "terminal/display/decoder.h"
 
 #include "terminal/common/settings.h"
@@ -28,7 +30,7 @@ void MoveAndGoStale(int row, int column) {  // LF, VT, CR, RS
     decoder.attributesStale = true;
 }
 
-// Step 6 for a value below 0xA0: control codes and the local commands.
+// What a value below 0xA0 does: control codes and the local commands.
 // Codes not listed (NUL, BEL, SO, SI, ESC ESC = 0x9B, ...) deliberately do nothing.
 void ActOnControl(uint8_t v) {
     DecoderState& d = decoder;
@@ -53,7 +55,7 @@ void ActOnControl(uint8_t v) {
     }
 }
 
-// Step 6 for an attribute cell 0xA0..0xFF: the attribute as the row's stored
+// What an attribute cell 0xA0..0xFF does: the attribute as the row's stored
 // bytes give it, then what the height and background codes paint at once.
 void ActOnAttribute(uint8_t v) {
     ApplyStoredAttribute(v);
@@ -89,7 +91,7 @@ void StoreOverOrAsAttribute(uint8_t& cell, uint8_t v, bool lowerHalf) {
     if (old == kDoubleHeightCode && v != kDoubleHeightCode) DoubleHeightCheck();
 }
 
-// Step 4: v is kept in the cursor cell. Returns the value to act on, 0 when the
+// Keeps v in the cursor cell. Returns the value to act on, 0 when the
 // cell lies in the lower half of a double-height row (stored, never shown).
 // `care` is what the row needed looked after before the store.
 uint8_t StoreInCursorCell(uint8_t v, uint8_t care) {
@@ -111,7 +113,7 @@ uint8_t StoreInCursorCell(uint8_t v, uint8_t care) {
     return v;
 }
 
-// Step 5: a displayable character, as text or as a mosaic (capitals and
+// Draws a displayable character, as text or as a mosaic (capitals and
 // 0x40..0x5F are always text: blast-through).
 void DrawCharacter(uint8_t v, uint8_t care) {
     const DecoderState& d = decoder;
@@ -124,7 +126,7 @@ void DrawCharacter(uint8_t v, uint8_t care) {
     CursorRight();
 }
 
-// Step 7: an attribute cell shows as a space, or as the held mosaic. A byte
+// Draws an attribute cell: a space, or the held mosaic. A byte
 // that takes no cell (the ESC of a pair) counts the hold down too, which after
 // SetCursor beside a hold code would lose the hold that the page shows. A hold
 // code stored just now in the cursor cell is neither beside it nor in `care`.

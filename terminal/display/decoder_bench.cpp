@@ -3,33 +3,12 @@
 // they are absent, on a synthetic page of text, mosaics and attributes.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "terminal/common/settings.h"
+#include "terminal/display/bench_streams_test_support.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/draw.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string CorpusStream() {
-    std::vector<fs::path> files;
-    const fs::path dir = ZL_SOURCE_DIR "/../shared/corpus";
-    if (fs::is_directory(dir))
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().extension() == ".vd") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::string stream;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        stream.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return stream;
-}
 
 std::string SyntheticPage() {
     std::string page = "\x0c";
@@ -61,6 +40,7 @@ void DecodeStream(benchmark::State& state, const std::string& stream) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
     state.counters["chars/s"] =
         benchmark::Counter(static_cast<double>(stream.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["stream_chars"] = static_cast<double>(stream.size());  // for scripts/bench_decode.sh
 }
 
 void BM_DecodeCorpusPages(benchmark::State& state) {
@@ -80,15 +60,17 @@ void BM_DecodeSyntheticPage(benchmark::State& state) {
 // Pages written over the page on show without a clear: every change of
 // attribute redraws the rest of its row.
 void BM_DecodeCorpusPagesOverwritten(benchmark::State& state) {
-    static std::string stream = [] {
-        std::string s = CorpusStream();
-        std::replace(s.begin(), s.end(), '\x0c', '\x1e');
-        return s;
-    }();
+    static const std::string stream = OverwrittenCorpusStream();
     if (stream.empty()) {
         state.SkipWithError("no shared corpus beside the repository");
         return;
     }
+    DecodeStream(state, stream);
+}
+
+// Rows that change between upper and lower halves of double height.
+void BM_DecodeDoubleHeightPages(benchmark::State& state) {
+    static const std::string stream = DoubleHeightStream();
     DecodeStream(state, stream);
 }
 
@@ -97,4 +79,5 @@ void BM_DecodeCorpusPagesOverwritten(benchmark::State& state) {
 BENCHMARK(BM_DecodeCorpusPages);
 BENCHMARK(BM_DecodeSyntheticPage);
 BENCHMARK(BM_DecodeCorpusPagesOverwritten);
+BENCHMARK(BM_DecodeDoubleHeightPages);
 BENCHMARK_MAIN();

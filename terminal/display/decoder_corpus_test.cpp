@@ -10,7 +10,7 @@
 #include <random>
 
 #include "terminal/common/settings.h"
-#include "terminal/display/decoder_invariants.h"
+#include "terminal/display/decoder_invariants_test_support.h"
 
 namespace {
 

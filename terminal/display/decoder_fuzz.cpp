@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "terminal/common/settings.h"
-#include "terminal/display/decoder_invariants.h"
+#include "terminal/display/decoder_invariants_test_support.h"
 #include "terminal/display/mode_machine.h"
-#include "terminal/display/screen_check.h"
+#include "terminal/display/screen_check_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "terminal/display/display_test_support.h"
-#include "terminal/display/screen_check.h"
+#include "terminal/display/screen_check_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "terminal/display/decoder_invariants.h"
+#include "terminal/display/decoder_invariants_test_support.h"
 #include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
