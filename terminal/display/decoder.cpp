@@ -173,7 +173,7 @@ void PutChar(uint8_t c) {
     }
     if (d.holdCount > 0) --d.holdCount;  // a held image fills at most the next cell too
 
-    if (d.redrawRequested && !d.redrawFeeding) RedrawRestOfRow();
+    if (d.redrawRequested && !d.redrawFeeding) RedrawAfterAttributeChange();
     if (screenRows.checkDue && !d.redrawFeeding && !screenRows.deferred) BringScreenUpToDate();
     if (d.cursorVisible) ToggleCursor();
 }

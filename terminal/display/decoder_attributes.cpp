@@ -1,5 +1,7 @@
 // The serial attributes of a row: rebuilt from its stored bytes, and the
 // redraws that follow a change of attribute.
+#include <cstring>
+
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/decoder_internal.h"
@@ -37,29 +39,102 @@ void ApplyStoredAttribute(uint8_t b) {
     }
 }
 
+namespace {
+
+// The last walk along a row's stored bytes, with the bytes it walked: a walk of
+// the same row further along carries on from it while those bytes (and the
+// settings the walk reads) are the same. A redraw of the rest of a row
+// rebuilds the attributes after every attribute cell it feeds, and the held
+// cells beside a drawn one ask for the hold cell by cell: each walk then
+// steps over the new cells only.
+struct AttributeWalk {
+    int row = 0, column = 0;  // row 0: none yet
+    bool blackAndWhite = false, concealActive = false;
+    int16_t foreground = 7, background = 0, holdCount = 0;
+    bool mosaicMode = false, separatedMosaic = false, doubleHeight = false;
+    uint8_t cells[kPageColumns];
+};
+AttributeWalk attributeWalk;
+
+struct HoldWalk {
+    int row = 0, column = 0;
+    bool mosaic = false;
+    int hold    = 0;
+    uint8_t cells[kPageColumns];
+};
+HoldWalk holdWalk;
+
+// True when the walk stopped at or before `column` of `row` and the row still
+// holds the bytes it walked.
+template <typename Walk>
+bool WalkCarriesOn(const Walk& walk, int row, int column, const uint8_t* cells) {
+    return walk.row == row && walk.column <= column && std::memcmp(walk.cells, cells, static_cast<size_t>(walk.column)) == 0;
+}
+
+template <typename Walk>
+void KeepWalk(Walk& walk, int row, int column, const uint8_t* cells) {
+    walk.row    = row;
+    walk.column = column;
+    std::memcpy(walk.cells, cells, static_cast<size_t>(column));
+}
+
+}  // namespace
+
 void RecomputeAttributes() {
-    ResetRowAttributes();
-    const uint8_t* cells = RowCells(decoder.cursorRow);
-    for (int column = 1; column <= decoder.cursorColumn; ++column) {
-        if (decoder.holdCount > 0) --decoder.holdCount;
-        const uint8_t b = cells[column - 1];
+    DecoderState& d      = decoder;
+    const int row        = d.cursorRow;
+    const int column     = d.cursorColumn;
+    const uint8_t* cells = RowCells(row);
+    AttributeWalk& walk  = attributeWalk;
+    int from             = 1;
+    if (WalkCarriesOn(walk, row, column, cells) && walk.blackAndWhite == settings.blackAndWhite &&
+        walk.concealActive == d.concealActive) {
+        d.foreground      = walk.foreground;
+        d.background      = walk.background;
+        d.mosaicMode      = walk.mosaicMode;
+        d.separatedMosaic = walk.separatedMosaic;
+        d.doubleHeight    = walk.doubleHeight;
+        d.holdCount       = walk.holdCount;
+        from              = walk.column + 1;
+    } else {
+        ResetRowAttributes();
+    }
+    for (int c = from; c <= column; ++c) {
+        if (d.holdCount > 0) --d.holdCount;
+        const uint8_t b = cells[c - 1];
         if (b > 0x9F) ApplyStoredAttribute(b);
     }
-    decoder.attributesStale = false;
+    d.attributesStale = false;
+    KeepWalk(walk, row, column, cells);
+    walk.blackAndWhite   = settings.blackAndWhite;
+    walk.concealActive   = d.concealActive;
+    walk.foreground      = d.foreground;
+    walk.background      = d.background;
+    walk.mosaicMode      = d.mosaicMode;
+    walk.separatedMosaic = d.separatedMosaic;
+    walk.doubleHeight    = d.doubleHeight;
+    walk.holdCount       = d.holdCount;
 }
 
 bool PageHoldsMosaicAt(int row, int column) {
     const uint8_t* cells = RowCells(row);
-    bool mosaic          = false;
-    int hold             = 0;
-    for (int c = 1; c <= column; ++c) {
-        if (hold > 0) --hold;
-        const uint8_t b = cells[c - 1];
-        if (b >= 0xC0 && b <= 0xC7) mosaic = false;
-        if (b >= 0xD1 && b <= 0xD7) mosaic = true;
-        if (b == kHoldCode && mosaic) hold = 2;
+    HoldWalk& walk       = holdWalk;
+    int from             = 1;
+    if (WalkCarriesOn(walk, row, column, cells)) {
+        from = walk.column + 1;
+    } else {
+        walk.mosaic = false;
+        walk.hold   = 0;
     }
-    return hold > 0;
+    for (int c = from; c <= column; ++c) {
+        if (walk.hold > 0) --walk.hold;
+        const uint8_t b = cells[c - 1];
+        if (b >= 0xC0 && b <= 0xC7) walk.mosaic = false;
+        if (b >= 0xD1 && b <= 0xD7) walk.mosaic = true;
+        if (b == kHoldCode && walk.mosaic) walk.hold = 2;
+    }
+    KeepWalk(walk, row, column, cells);
+    return walk.hold > 0;
 }
 
 void RedrawHeldCellsBeside() {
@@ -110,6 +185,26 @@ void RedrawRestOfRow() {
     PlaceCursor(row, column);
     d.attributesStale = true;
     d.cursorVisible   = wasVisible;
+    d.redrawRequested = false;
+}
+
+void RedrawAfterAttributeChange() {
+    DecoderState& d  = decoder;
+    const int row    = d.cursorRow;
+    const int column = d.cursorColumn;
+    if (!d.doubleHeightRow[row]) {
+        RedrawRestOfRow();
+        return;
+    }
+    MarkRowStale(row);
+    const bool lowerHalf = d.doubleHeightRow[row - 1];
+    for (int c = column; c <= d.rowLength[row]; ++c) {
+        const uint8_t b = Cell(row, c);
+        if (lowerHalf) screenRows.textPastLength[row] = true;
+        if (b == kBlackBackground || b == kNewBackground) d.rowLength[row] = kPageColumns;
+        if (b == kHoldCode) SetRowCare(row, kMayHoldCodes, true);
+    }
+    d.attributesStale = true;
     d.redrawRequested = false;
 }
 

@@ -82,6 +82,9 @@ struct ScreenRows {
     uint32_t paintedFromAbove;           // bit r: the row above drew into row r's area
     bool checkDue;                       // compare the rows before the cursor goes back on
     bool deferred;                       // a local command is moving bytes: wait for its end
+    // A band is being drawn afresh: everything here is put back at its end, so
+    // the rows' lower halves and care are not worked out while it is fed.
+    bool repainting;
 };
 extern ScreenRows screenRows;
 
@@ -117,5 +120,13 @@ bool PageHoldsMosaicAt(int row, int column);
 // The cell at the cursor was drawn again: when a hold code follows it, the
 // held cells to its right copy it anew.
 void RedrawHeldCellsBeside();
+// PutChar's redraw after a change of attribute inside the written part of the
+// row: the rest of the row fed again. A row marked double height is drawn
+// afresh as a band before the cursor goes back on (the lower half under its
+// normal-height cells shows their background, which the change may have
+// moved), so its rest is not fed first; the decoder keeps only what that feed
+// would leave: the row's length, which a background code extends to column
+// 40, the hold codes of the row, and bytes stored under a lower half.
+void RedrawAfterAttributeChange();
 // Draws afresh every row that fell behind the page.
 void BringScreenUpToDate();

@@ -21,6 +21,7 @@ bool MarksAgree(int row) {
 
 void UpdateCarefulRows() {
     ScreenRows& s = screenRows;
+    if (s.repainting) return;
     for (int row = 1; row <= kPageRows; ++row)
         SetRowCare(row, kCarefulWrites, !MarksAgree(row) || (s.textPastLength[row] && !s.lowerHalf[row]));
 }
@@ -29,6 +30,7 @@ void UpdateCarefulRows() {
 // double-height code and is no lower half itself makes the next one its lower half.
 void FollowLowerHalves(int fromRow) {
     ScreenRows& s = screenRows;
+    if (s.repainting) return;
     for (int row = fromRow < 1 ? 1 : fromRow; row <= kPageRows; ++row)
         s.lowerHalf[row + 1] = !s.lowerHalf[row] && RowHoldsDoubleHeight(row);
     UpdateCarefulRows();
@@ -60,6 +62,7 @@ void RepaintBand(int top) {
     uint8_t bytes[kPageColumns];
     std::memcpy(bytes, RowCells(top), kPageColumns);
 
+    screenRows.repainting = true;
     d.cursorVisible       = false;
     d.escPending          = false;
     d.redrawRequested     = false;
