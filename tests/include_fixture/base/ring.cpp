@@ -1,0 +1,3 @@
+#include "base/ring.h"
+
+int RingCount() { return 0; }

@@ -1,0 +1,5 @@
+#include "line.h"
+
+#include "top/host.h"
+
+void LinePass() { HostPoll(); }

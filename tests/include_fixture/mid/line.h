@@ -1,0 +1,5 @@
+#pragma once
+
+#include "base/ring.h"
+
+void LinePass();

@@ -1,0 +1,2 @@
+#include "base/ring_test_support.h"
+#include "mid/line.h"

@@ -1,0 +1,5 @@
+#include "top/net/net.h"
+
+#include "top/host.h"
+
+void NetPoll() {}
