@@ -9,13 +9,11 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-[ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
+tool zandloop "$build/terminal/Zandloop"
 scratch
 unset PC_SET PC_PROFILE
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export SDL_AUDIODRIVER=dummy
-failures=0
 output=headless
 closing="Zandloop correct afgesloten."
 
@@ -55,14 +53,6 @@ INI
     echo $? >"$dir/status"
 }
 
-fail() {
-    echo "FAIL: $name ($output): $*"
-    echo "--- keys: $(cat "$dir/keys")"
-    echo "--- stdout"; cat "$dir/out"
-    echo "--- stderr"; cat "$dir/err"
-    echo "---"
-    failures=$((failures + 1))
-}
 beeps() { sed -n 's/^beeps=//p' "$1/report" 2>/dev/null; }
 # The run ended in order after the script: exit code 0 and the closing line.
 ended_in_order() {
@@ -91,7 +81,7 @@ box_inside() {
 #   as_headless    (in a window) the page is the page that KEYS leave headless
 #   beep_or_print  CTRL-PrtSc: the page goes to the printer, or a beep while printing is to come
 check() {
-    name=$1
+    name=$1 case="$1 ($output)"
     local keys=$2 expectation=$3 argument=${4:-} other
     case $expectation in
     same | differs | beep)
@@ -261,5 +251,4 @@ case_window() {
 }
 
 run_cases
-[ "$failures" -eq 0 ] || exit 1
-echo "ok: every key of the dispatcher did what it should"
+finish command_keys

@@ -8,25 +8,11 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1 source=$2
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-pagerender=$build/tools/pagerender/pagerender
-demohost=$build/tools/demohost/demohost
-for tool in "$zandloop" "$pagerender" "$demohost"; do
-    [ -n "$tool" ] && [ -x "$tool" ] || { echo "SKIP: $tool not built"; exit 77; }
-done
-work=$(mktemp -d)
-host=
-trap '[ -n "$host" ] && kill $host 2>/dev/null; rm -rf "$work"' EXIT
+tool zandloop "$build/terminal/Zandloop"
+tool pagerender "$build/tools/pagerender/pagerender"
+tool demohost "$build/tools/demohost/demohost"
+scratch
 unset PC_SET PC_PROFILE
-failures=0
-
-fail() {
-    echo "FAIL: $case: $*"
-    echo "--- stdout"; cat "$dir/out" 2>/dev/null
-    echo "--- stderr"; cat "$dir/err" 2>/dev/null
-    echo "---"
-    failures=$((failures + 1))
-}
 
 # The pictures that the pages must give.
 for page in index dubbelhoog achtergrond verborgen; do
@@ -34,15 +20,9 @@ for page in index dubbelhoog achtergrond verborgen; do
         { echo "FAIL: pagerender $page"; exit 1; }
 done
 
-# run NAME "PROFILE SETTINGS" "KEY SCRIPT"
+# run NAME "PROFILE SETTINGS" "KEY SCRIPT": the run ends in order.
 run() {
-    case=$1
-    dir=$work/$case
-    mkdir -p "$dir"
-    headless_profile "$dir"
-    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="$2;headless.keys=$3" \
-        timeout 120 "$zandloop" </dev/null >out 2>err)
-    status=$?
+    run_headless "$1" "$2" "$3"
     [ "$status" -eq 0 ] || fail "exit status $status"
     grep -qxF "Zandloop correct afgesloten." "$dir/out" || fail "no orderly shutdown"
 }
@@ -69,6 +49,7 @@ same index.png index
 
 "$demohost" --port 0 >"$work/demohost.out" &
 host=$!
+background+=("$host")
 for _ in $(seq 50); do grep -q '^demohost: ' "$work/demohost.out" && break; sleep 0.1; done
 address=$(sed -n 's/^demohost: \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$work/demohost.out")
 [ -n "$address" ] || { echo "FAIL: demohost did not say where it listens"; exit 1; }
@@ -87,5 +68,4 @@ run demo "serial.com1=demo" "$quiet{SHOT index.png}6$quiet{SHOT page6.png}"
 same index.png index
 same page6.png verborgen
 
-[ "$failures" -eq 0 ] && echo "ok"
-[ "$failures" -eq 0 ]
+finish demo_service

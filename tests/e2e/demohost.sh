@@ -6,10 +6,10 @@ build=$1
 source "${BASH_SOURCE%/*}/lib.sh"
 tool demohost "$build/tools/demohost/demohost"
 scratch
-trap 'kill $host 2>/dev/null; rm -rf "$work"' EXIT
 
 "$demohost" --port 0 >"$work/out" &
 host=$!
+background+=("$host")
 for _ in $(seq 50); do grep -q '^demohost: ' "$work/out" && break; sleep 0.1; done
 port=$(sed -n 's/^demohost: 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")
 [ -n "$port" ] || { echo "FAIL: demohost did not say where it listens"; exit 1; }

@@ -9,7 +9,6 @@ source "${BASH_SOURCE%/*}/lib.sh"
 tool demohost "$build/tools/demohost/demohost"
 scratch
 host=
-trap '[ -n "$host" ] && kill $host 2>/dev/null; rm -rf "$work"' EXIT
 
 # start_host NAME LIMIT ARGS...: demohost under ulimit -n LIMIT; sets case, dir, host and port.
 start_host() {
@@ -20,6 +19,7 @@ start_host() {
     mkdir -p "$dir"
     (ulimit -n "$limit" && exec "$demohost" --port 0 "$@") >"$dir/out" 2>"$dir/err" &
     host=$!
+    background+=("$host")
     port=
     for _ in $(seq 100); do
         port=$(sed -n 's/^demohost: 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/out")

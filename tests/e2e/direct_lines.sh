@@ -125,7 +125,7 @@ SCRIPT
     chmod +x "$dir/session.sh"
     socat -d -d TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork EXEC:"$telnetd -h -E $dir/session.sh" \
         2>"$dir/socat.err" &
-    peers+=($!)
+    background+=($!)
     peer_at=
     for _ in $(seq 200); do
         peer_at=$(sed -n 's/.*listening on AF=2 \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$dir/socat.err")

@@ -129,7 +129,7 @@ window_display() {
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     own_xvfb
     local started=$?
-    peers+=("$xvfb_pid")
+    background+=("$xvfb_pid")
     [ "$started" -eq 0 ] || return 1
     display=$xvfb_display
 }

@@ -12,13 +12,28 @@ tool() {
 }
 
 # scratch: a fresh directory $work, removed when the script ends (after the
-# virtual X server of own_xvfb is stopped and the file systems mounted in it
-# by the helpers below are let go).
+# programs the script left running in the background, listed in $background,
+# are ended, the virtual X server of own_xvfb is stopped and the file systems
+# mounted in it by the helpers below are let go). E2E_KEEP=1 keeps it (the
+# screenshots, logs and outputs of every case) and says where it is.
 mounts=()
+background=()
 xvfb_pid=""
 scratch() {
     work=$(mktemp -d)
-    trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+    trap end_scratch EXIT
+}
+end_scratch() {
+    local p m
+    for p in "${background[@]}"; do kill "$p" 2>/dev/null; done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
+    if [ -n "${E2E_KEEP:-}" ]; then
+        echo "kept: $work"
+    else
+        chmod -R u+w "$work" 2>/dev/null
+        rm -rf "$work"
+    fi
 }
 
 # small_tmpfs DIR KB: a tmpfs of KB kilobytes at DIR (made); false where the
@@ -60,15 +75,25 @@ read_only() {
 }
 
 # fail MESSAGE: counts a failure of the current $case (if any) and, the first
-# time for that case, shows the stdout and stderr its run left in $dir.
+# time for that case, shows what its run left in $dir: the program's stdout
+# and stderr, its key script, the outputs of the peers beside it (*.out,
+# *.err) and what they received (*.log, as characters).
 failures=0
 shown=
 fail() {
     echo "FAIL: ${case:+$case: }$*"
     if [ -n "${dir:-}" ] && [ "$shown" != "${case:-}" ]; then
         shown=${case:-}
-        echo "--- stdout"; cat "$dir/out" 2>/dev/null
-        echo "--- stderr"; cat "$dir/err" 2>/dev/null
+        local f
+        [ -f "$dir/out" ] && { echo "--- stdout"; cat "$dir/out"; }
+        [ -f "$dir/err" ] && { echo "--- stderr"; cat "$dir/err"; }
+        [ -s "$dir/keys" ] && echo "--- keys: $(cat "$dir/keys")"
+        for f in "$dir"/*.out "$dir"/*.err; do
+            [ -s "$f" ] && { echo "--- $(basename "$f")"; cat "$f"; }
+        done
+        for f in "$dir"/*.log "$dir"/*.log.*; do
+            [ -s "$f" ] && { echo "--- received in $(basename "$f")"; od -c "$f" | head -20; }
+        done
         echo "---"
     fi
     failures=$((failures + 1))

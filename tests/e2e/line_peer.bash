@@ -7,38 +7,16 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1 source=$2
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-pagerender=$build/tools/pagerender/pagerender
-linepeer=$build/tests/tools/linepeer
-for tool in "$zandloop" "$pagerender" "$linepeer"; do
-    [ -n "$tool" ] && [ -x "$tool" ] || { echo "SKIP: $tool not built"; exit 77; }
-done
-work=$(mktemp -d)
-peers=()
-trap 'for p in "${peers[@]}"; do kill "$p" 2>/dev/null; done; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
+tool zandloop "$build/terminal/Zandloop"
+tool pagerender "$build/tools/pagerender/pagerender"
+tool linepeer "$build/tests/tools/linepeer"
+scratch
 unset PC_SET PC_PROFILE
-failures=0
 closing="Zandloop correct afgesloten."
 # The longest a run of Zandloop may take, and a peer (which outlives it).
 run_limit=120
 peer_limit=150
 index=$source/data/demo/index.vdt
-
-shown=""
-fail() {
-    echo "FAIL: $case: $*"
-    if [ "$shown" != "$case" ]; then
-        shown=$case
-        for f in "$dir"/out "$dir"/err "$dir"/*.out "$dir"/*.err; do
-            [ -s "$f" ] && { echo "--- $(basename "$f") of $case"; cat "$f"; }
-        done
-        for f in "$dir"/*.log "$dir"/*.log.*; do
-            [ -s "$f" ] && { echo "--- received in $(basename "$f")"; od -c "$f" | head -20; }
-        done
-        echo "---"
-    fi
-    failures=$((failures + 1))
-}
 
 # new_case NAME: a fresh directory with its machine profile. In a script of
 # cases (run_cases) it is called inside a case function or table row, never on
@@ -65,7 +43,7 @@ start_peer() {
     "$linepeer" --log "$dir/$peer_name.log" --sent "$dir/$peer_name.sent" --timeout "$peer_limit" "$@" \
         >"$dir/$peer_name.out" 2>"$dir/$peer_name.err" &
     peer=$!
-    peers+=("$peer")
+    background+=("$peer")
     peer_at=
     for _ in $(seq 400); do
         peer_at=$(sed -n 's/^linepeer: //p' "$dir/$peer_name.out")

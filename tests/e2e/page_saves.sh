@@ -8,8 +8,6 @@
 # again, and what is not saved then stays in a recovery page file that never
 # takes the place of an earlier one.
 source "$(dirname "$0")/line_peer.bash"
-# The file systems mounted for a case (a small tmpfs, a read-only bind) are let go at the end.
-trap 'for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done; chmod -R u+w "$work" 2>/dev/null; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
 
 # page_file NAME TOP...: a page file of one page for each top row given.
 page_file() {

@@ -6,24 +6,12 @@
 # editing keys, concealed text revealed by F3, and the help page, menus and
 # clock that must leave the page as it was.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1 source=$2
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-pagerender=$build/tools/pagerender/pagerender
-for tool in "$zandloop" "$pagerender"; do
-    [ -n "$tool" ] && [ -x "$tool" ] || { echo "SKIP: $tool not built"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+tool zandloop "$build/terminal/Zandloop"
+tool pagerender "$build/tools/pagerender/pagerender"
+scratch
 unset PC_SET PC_PROFILE
-failures=0
-
-fail() {
-    echo "FAIL: $case: $*"
-    echo "--- stdout"; cat "$dir/out" 2>/dev/null
-    echo "--- stderr"; cat "$dir/err" 2>/dev/null
-    echo "---"
-    failures=$((failures + 1))
-}
 
 # zandloop NAME CARD OPTION KEYS [CONFIGURATION]: Zandloop with that video card
 # and option, the emulated modem (and the demo service) on COM1.
@@ -163,5 +151,4 @@ for mode in "ega EGA" "hercules HERC" "cga CGA"; do
     same 6-again.png "$pics/revealed.png"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "PASS"
+finish user_walkthrough

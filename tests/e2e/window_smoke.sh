@@ -12,27 +12,15 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$1
-zandloop=$(realpath "$build/terminal/Zandloop" 2>/dev/null)
-[ -n "$zandloop" ] && [ -x "$zandloop" ] || { echo "SKIP: no Zandloop"; exit 77; }
+tool zandloop "$build/terminal/Zandloop"
 for tool in Xvfb import convert compare xwininfo; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
-work=$(mktemp -d)
-xvfb_pid="" zandloop_pid=""
-cleanup() {
-    [ -n "$zandloop_pid" ] && kill "$zandloop_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+scratch
 unset PC_SET PC_PROFILE
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export SDL_AUDIODRIVER=dummy
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# The run's stdout and stderr (in $work, not a case's $dir), shown once at the end when a check failed.
 show_run() {
     echo "--- stdout"; cat "$work/out" 2>/dev/null
     echo "--- stderr"; cat "$work/err" 2>/dev/null
@@ -64,6 +52,7 @@ INI
 
 (cd "$work" && PC_PROFILE=machine.ini exec timeout 120 "$zandloop" LOCAL </dev/null >out 2>err) &
 zandloop_pid=$!
+background+=("$zandloop_pid")
 
 # Waits for a shot from display memory, then takes the X screen from outside
 # and cuts the window out of it.
@@ -106,7 +95,6 @@ box_part() {
 outside title && outside cleared && outside typed
 wait "$zandloop_pid"
 status=$?
-zandloop_pid=""
 
 [ "$status" -eq 0 ] || fail "exit status $status"
 grep -qxF "Zandloop correct afgesloten." "$work/out" || fail "no closing line after the script's ALT-X"
