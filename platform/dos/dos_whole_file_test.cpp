@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/host/safe_file.h"
+#include "platform/host/files/safe_file.h"
 #include "platform/machine_test_support.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/host/display.h"
-#include "platform/host/headless.h"
+#include "platform/host/console/terminal.h"
+#include "platform/host/display/display.h"
+#include "platform/host/display/window_title.h"
+#include "platform/host/headless/headless.h"
+#include "platform/host/headless/key_script.h"
 #include "platform/host/host.h"
-#include "platform/host/key_script.h"
-#include "platform/host/line_notices.h"
+#include "platform/host/lines/line_notices.h"
 #include "platform/host/printer/prn_device.h"
-#include "platform/host/terminal.h"
-#include "platform/host/window_title.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/golden_test_support.h"
+#include "platform/host/pictures/golden_test_support.h"
 #include "platform/host/printer/escp_printer.h"
 #include "platform/host/printer/paper_picture.h"
 #include "platform/machine.h"

@@ -3,7 +3,7 @@
 // notice about another port is not shown.
 #include "terminal/line/line_notices.h"
 
-#include "platform/host/line_notices.h"
+#include "platform/host/lines/line_notices.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/line_menu_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/host/golden_test_support.h"
+#include "platform/host/pictures/golden_test_support.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "terminal/display/decoder.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/demo/demo_service.h"
+#include "platform/host/lines/demo/demo_service.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/png.h"
+#include "platform/host/pictures/png.h"
 #include "terminal/automation/logfile.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/decoder_state.h"

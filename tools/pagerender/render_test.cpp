@@ -14,8 +14,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/host/golden_test_support.h"
-#include "platform/host/png.h"
+#include "platform/host/pictures/golden_test_support.h"
+#include "platform/host/pictures/png.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/mode_machine.h"
 

@@ -9,10 +9,10 @@
 #include <ctime>
 #include <sys/stat.h>
 
-#include "platform/host/png.h"
+#include "platform/host/display/window_title.h"
+#include "platform/host/pictures/png.h"
 #include "platform/host/printer/escp_printer.h"
 #include "platform/host/printer/paper_picture.h"
-#include "platform/host/window_title.h"
 
 namespace {
 
