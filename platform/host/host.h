@@ -113,8 +113,8 @@ enum class HostFileError {
     kNotDirectory,  // a part of the path is not a directory
     kAccessDenied,  // permissions, a directory, a read-only file system, a busy program file
     kTooManyOpen,
-    kDiskFull,      // no space, over quota, too large
-    kExists,        // something already has the name
+    kDiskFull,  // no space, over quota, too large
+    kExists,    // something already has the name
     kOther,
 };
 
@@ -160,12 +160,12 @@ std::tm HostLocalTime(int64_t seconds);
 
 // A descriptor the loop waits on, and what it found.
 struct HostWatch {
-    int fd         = -1;
-    bool read      = false;  // wake when readable
-    bool write     = false;  // wake when writable
-    bool readable  = false;  // results
-    bool writable  = false;
-    bool hungUp    = false;  // the far end closed or failed
+    int fd        = -1;
+    bool read     = false;  // wake when readable
+    bool write    = false;  // wake when writable
+    bool readable = false;  // results
+    bool writable = false;
+    bool hungUp   = false;  // the far end closed or failed
 };
 
 // Sleeps until one of the descriptors is ready or timeoutMicroseconds have

@@ -16,9 +16,9 @@ void TerminalRestoreModes();
 // One key decoded from the front of what the terminal sent: bytes, xterm and
 // Linux console escape sequences, UTF-8 characters (into code page 437).
 struct TerminalKey {
-    size_t used  = 0;      // bytes taken
-    bool needMore = false; // the bytes begin a longer sequence: wait for the rest
-    bool hasKey  = false;  // false: the bytes were taken but name no PC key
+    size_t used   = 0;      // bytes taken
+    bool needMore = false;  // the bytes begin a longer sequence: wait for the rest
+    bool hasKey   = false;  // false: the bytes were taken but name no PC key
     PcKey key{};
 };
 // final: no more bytes are coming soon, so a lone ESC is the ESC key.

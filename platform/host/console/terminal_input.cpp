@@ -18,8 +18,8 @@ constexpr auto kEscapePause = std::chrono::milliseconds(30);
 constexpr auto kPollEvery   = std::chrono::milliseconds(1);
 
 struct TerminalInput {
-    int usable = -1;       // -1: not looked at yet
-    std::string pending;   // bytes read but not yet a whole key
+    int usable = -1;      // -1: not looked at yet
+    std::string pending;  // bytes read but not yet a whole key
     SteadyClock::time_point pendingSince{};
     SteadyClock::time_point lastPoll{};
 };
@@ -41,7 +41,7 @@ bool ReadAvailable(int timeoutMs) {
 
 // Pushes every whole key in pending; true when a key was pushed.
 bool PushDecodedKeys() {
-    bool pushed = false;
+    bool pushed      = false;
     const bool final = SteadyClock::now() - input.pendingSince >= kEscapePause;
     while (!input.pending.empty()) {
         const TerminalKey decoded = DecodeTerminalKey(input.pending, final);

@@ -25,8 +25,8 @@ std::string ModifierPrefix(int parameter) {
 TerminalKey Named(size_t used, const std::string& name, const std::string& fallback = "") {
     TerminalKey result;
     result.used = used;
-    result.hasKey = LookUpKeyName(name, &result.key) ||
-                    (!fallback.empty() && LookUpKeyName(fallback, &result.key));
+    result.hasKey =
+        LookUpKeyName(name, &result.key) || (!fallback.empty() && LookUpKeyName(fallback, &result.key));
     return result;
 }
 
@@ -40,10 +40,12 @@ TerminalKey Character(size_t used, uint8_t cp437) {
 
 const char* TildeKeyName(int code) {
     switch (code) {
-    case 1: case 7: return "HOME";
+    case 1:
+    case 7: return "HOME";
     case 2: return "INS";
     case 3: return "DEL";
-    case 4: case 8: return "END";
+    case 4:
+    case 8: return "END";
     case 5: return "PGUP";
     case 6: return "PGDN";
     case 11: return "F1";

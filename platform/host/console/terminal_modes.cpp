@@ -17,8 +17,8 @@ namespace {
 struct TerminalModes {
     termios saved{};
     // Read by the signal handler: plain flags of the one thread, set before any signal can use them.
-    volatile std::sig_atomic_t haveSaved = 0;
-    volatile std::sig_atomic_t raw = 0;
+    volatile std::sig_atomic_t haveSaved         = 0;
+    volatile std::sig_atomic_t raw               = 0;
     volatile std::sig_atomic_t ctrlBreakChecking = 1;
     int signalWake[2] = {-1, -1};  // a byte for each end asked: wakes the loop's host wait
 };
@@ -40,7 +40,8 @@ void OnEndSignal(int signalNumber, siginfo_t* info, void*) {
     if (typed && !modes.ctrlBreakChecking) return;
     if (typed || !RequestOutsideEnd(signalNumber)) RestoreAndDie(signalNumber);
     const int saved = errno;
-    if (write(modes.signalWake[1], "!", 1) < 0) { /* a full pipe already wakes the wait */ }
+    if (write(modes.signalWake[1], "!", 1) < 0) { /* a full pipe already wakes the wait */
+    }
     errno = saved;
 }
 

@@ -7,7 +7,8 @@
 namespace {
 // The source pixel under the centre of destination pixel `at` of `span` (nearest).
 uint32_t SourceUnderCentre(int at, int span, uint32_t sourceSpan) {
-    return static_cast<uint32_t>((2 * static_cast<uint64_t>(at) + 1) * sourceSpan / (2 * static_cast<uint64_t>(span)));
+    return static_cast<uint32_t>((2 * static_cast<uint64_t>(at) + 1) * sourceSpan /
+                                 (2 * static_cast<uint64_t>(span)));
 }
 }  // namespace
 
@@ -23,8 +24,8 @@ bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeig
     picture->frameWidth   = frameWidth;
     picture->frameHeight  = frameHeight;
     picture->x = picture->y = 0;
-    picture->width  = windowWidth;
-    picture->height = windowHeight;
+    picture->width          = windowWidth;
+    picture->height         = windowHeight;
     if (windowWidth * 3 > windowHeight * 4) {
         picture->width = windowHeight * 4 / 3;
         picture->x     = (windowWidth - picture->width) / 2;
@@ -35,7 +36,8 @@ bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeig
     if (frameWidth == 0 || frameHeight == 0) picture->width = picture->height = 0;
     picture->sourceColumn.resize(static_cast<size_t>(picture->width));
     for (int column = 0; column < picture->width; ++column)
-        picture->sourceColumn[static_cast<size_t>(column)] = SourceUnderCentre(column, picture->width, frameWidth);
+        picture->sourceColumn[static_cast<size_t>(column)] =
+            SourceUnderCentre(column, picture->width, frameWidth);
     picture->sourceRow.resize(static_cast<size_t>(picture->height));
     for (int row = 0; row < picture->height; ++row)
         picture->sourceRow[static_cast<size_t>(row)] = SourceUnderCentre(row, picture->height, frameHeight);
@@ -43,14 +45,16 @@ bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeig
     return true;
 }
 
-bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from, int to, int* first, int* last) {
+bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from, int to, int* first,
+                      int* last) {
     const size_t width = now.width;
-    if (now.width != before.width || now.height != before.height || before.pixels.size() != now.pixels.size()) {
+    if (now.width != before.width || now.height != before.height ||
+        before.pixels.size() != now.pixels.size()) {
         *first = 0;
         *last  = static_cast<int>(now.height) - 1;
         return now.height > 0;
     }
-    *first = -1;
+    *first           = -1;
     const size_t end = std::min<size_t>(now.height, static_cast<size_t>(std::max(to + 1, 0)));
     for (size_t row = static_cast<size_t>(std::max(from, 0)); row < end; ++row) {
         if (std::memcmp(now.pixels.data() + row * width, before.pixels.data() + row * width,
@@ -62,14 +66,15 @@ bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from,
     return *first >= 0;
 }
 
-bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top, int* bottom) {
+bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top,
+                    int* bottom) {
     if (frame.width != picture->frameWidth || frame.height != picture->frameHeight ||
         frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
         return false;
-    *top = -1;
-    const size_t stride = static_cast<size_t>(picture->windowWidth);
+    *top                    = -1;
+    const size_t stride     = static_cast<size_t>(picture->windowWidth);
     const uint32_t* columns = picture->sourceColumn.data();
-    const int width = picture->width;
+    const int width         = picture->width;
     for (int row = 0; row < picture->height; ++row) {
         const uint32_t source = picture->sourceRow[static_cast<size_t>(row)];
         if (source < static_cast<uint32_t>(first)) continue;
@@ -77,7 +82,8 @@ bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, 
         uint32_t* out = picture->pixels.data() + static_cast<size_t>(picture->y + row) * stride +
                         static_cast<size_t>(picture->x);
         if (row > 0 && picture->sourceRow[static_cast<size_t>(row - 1)] == source && *top >= 0) {
-            std::memcpy(out, out - stride, static_cast<size_t>(width) * sizeof(uint32_t));  // the same frame row again
+            std::memcpy(out, out - stride,
+                        static_cast<size_t>(width) * sizeof(uint32_t));  // the same frame row again
         } else {
             const uint32_t* in = frame.pixels.data() + static_cast<size_t>(source) * frame.width;
             for (int column = 0; column < width; ++column) out[column] = in[columns[column]];
@@ -93,16 +99,18 @@ VideoFrame FourByThreePicture(const VideoFrame& frame) {
     if (frame.width == 0 || frame.height == 0 || frame.pixels.size() < size_t{frame.width} * frame.height)
         return picture;
     constexpr uint32_t kLeastLines = 600;
-    picture.height = (kLeastLines + frame.height - 1) / frame.height * frame.height;
-    picture.width  = picture.height * 4 / 3;
+    picture.height                 = (kLeastLines + frame.height - 1) / frame.height * frame.height;
+    picture.width                  = picture.height * 4 / 3;
     picture.pixels.resize(size_t{picture.width} * picture.height);
     std::vector<uint32_t> columns(picture.width);
     for (uint32_t column = 0; column < picture.width; ++column)
-        columns[column] = SourceUnderCentre(static_cast<int>(column), static_cast<int>(picture.width), frame.width);
+        columns[column] =
+            SourceUnderCentre(static_cast<int>(column), static_cast<int>(picture.width), frame.width);
     for (uint32_t row = 0; row < picture.height; ++row) {
-        const uint32_t* in = frame.pixels.data() +
-                             size_t{SourceUnderCentre(static_cast<int>(row), static_cast<int>(picture.height), frame.height)} *
-                                 frame.width;
+        const uint32_t* in =
+            frame.pixels.data() +
+            size_t{SourceUnderCentre(static_cast<int>(row), static_cast<int>(picture.height), frame.height)} *
+                frame.width;
         uint32_t* out = picture.pixels.data() + size_t{row} * picture.width;
         for (uint32_t column = 0; column < picture.width; ++column) out[column] = in[columns[column]];
     }

@@ -11,7 +11,7 @@
 #include "platform/video.h"
 
 struct WindowPicture {
-    int windowWidth = 0, windowHeight = 0;  // the window's pixels
+    int windowWidth = 0, windowHeight = 0;    // the window's pixels
     int x = 0, y = 0, width = 0, height = 0;  // the 4:3 picture inside it
     uint32_t frameWidth = 0, frameHeight = 0;
     std::vector<uint32_t> sourceColumn;  // for each picture column, the frame column
@@ -25,10 +25,12 @@ bool LayOutWindowPicture(WindowPicture* picture, int windowWidth, int windowHeig
                          uint32_t frameHeight);
 // The first and last frame rows among [from, to] in which now differs from before;
 // false when none do (when the two frames are not of one size, every row counts as changed).
-bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from, int to, int* first, int* last);
+bool ChangedFrameRows(const VideoFrame& now, const VideoFrame& before, int from, int to, int* first,
+                      int* last);
 // Scales the frame rows [first, last] into the window's pixels; the window rows
 // that were written are [*top, *bottom] (false when none were).
-bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top, int* bottom);
+bool ScaleFrameRows(WindowPicture* picture, const VideoFrame& frame, int first, int last, int* top,
+                    int* bottom);
 // The frame as a 4:3 picture of its own, as a monitor shows it (for a
 // screenshot): as many lines as the least whole multiple of the frame's
 // lines that is 600 or more, so that every frame line is as high as the

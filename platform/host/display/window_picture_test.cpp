@@ -31,10 +31,11 @@ TEST(WindowPicture, FourByThreeCentredBetweenBars) {
         int windowWidth, windowHeight;
         int x, y, width, height;
     } cases[] = {
-        {640, 480, 0, 0, 640, 480},      {1280, 960, 0, 0, 1280, 960},
-        {1000, 480, 180, 0, 640, 480},   // bars left and right
-        {640, 600, 0, 60, 640, 480},     // bars above and below
-        {641, 481, 0, 0, 641, 480},      // a 4:3 picture as near as whole pixels go
+        {640, 480, 0, 0, 640, 480},
+        {1280, 960, 0, 0, 1280, 960},
+        {1000, 480, 180, 0, 640, 480},  // bars left and right
+        {640, 600, 0, 60, 640, 480},    // bars above and below
+        {641, 481, 0, 0, 641, 480},     // a 4:3 picture as near as whole pixels go
         {1, 1, 0, 0, 1, 0},
     };
     for (const auto& c : cases) {
@@ -44,7 +45,8 @@ TEST(WindowPicture, FourByThreeCentredBetweenBars) {
         EXPECT_EQ(picture.y, c.y) << c.windowWidth << "x" << c.windowHeight;
         EXPECT_EQ(picture.width, c.width) << c.windowWidth << "x" << c.windowHeight;
         EXPECT_EQ(picture.height, c.height) << c.windowWidth << "x" << c.windowHeight;
-        EXPECT_FALSE(LayOutWindowPicture(&picture, c.windowWidth, c.windowHeight, 640, 350)) << "nothing changed";
+        EXPECT_FALSE(LayOutWindowPicture(&picture, c.windowWidth, c.windowHeight, 640, 350))
+            << "nothing changed";
     }
 }
 
@@ -61,7 +63,8 @@ TEST(WindowPicture, EachWindowPixelShowsTheFramePixelUnderItsCentre) {
     for (int y = 0; y < 480; ++y) {
         const int row = (2 * y + 1) * 200 / 960;
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(picture.pixels[static_cast<size_t>(y) * 640 + x], frame.pixels[static_cast<size_t>(row) * 320 + x / 2])
+            ASSERT_EQ(picture.pixels[static_cast<size_t>(y) * 640 + x],
+                      frame.pixels[static_cast<size_t>(row) * 320 + x / 2])
                 << x << "," << y;
     }
 }
@@ -110,8 +113,11 @@ TEST(WindowPicture, DrawingTheChangedRowsEqualsAFreshRedraw) {
     const struct {
         uint32_t frameWidth, frameHeight;
         int windowWidth, windowHeight;
-    } sizes[] = {{640, 350, 640, 480}, {640, 350, 1280, 960}, {720, 350, 1000, 700},
-                 {320, 200, 803, 611}, {640, 200, 500, 900}};
+    } sizes[] = {{640, 350, 640, 480},
+                 {640, 350, 1280, 960},
+                 {720, 350, 1000, 700},
+                 {320, 200, 803, 611},
+                 {640, 200, 500, 900}};
     for (const auto& size : sizes) {
         VideoFrame shown = RandomFrame(size.frameWidth, size.frameHeight, &random);
         WindowPicture picture;
@@ -119,7 +125,7 @@ TEST(WindowPicture, DrawingTheChangedRowsEqualsAFreshRedraw) {
         int top = 0, bottom = 0;
         ScaleFrameRows(&picture, shown, 0, static_cast<int>(shown.height) - 1, &top, &bottom);
         for (int round = 0; round < 20; ++round) {
-            VideoFrame now = shown;
+            VideoFrame now      = shown;
             const uint32_t rows = 1 + static_cast<uint32_t>(random() % 20);
             const uint32_t from = static_cast<uint32_t>(random() % size.frameHeight);
             for (uint32_t row = from; row < std::min(from + rows, size.frameHeight); ++row)
@@ -127,7 +133,8 @@ TEST(WindowPicture, DrawingTheChangedRowsEqualsAFreshRedraw) {
             int first = 0, last = 0;
             ASSERT_TRUE(ChangedFrameRows(now, shown, 0, static_cast<int>(now.height) - 1, &first, &last));
             ASSERT_TRUE(ScaleFrameRows(&picture, now, first, last, &top, &bottom));
-            EXPECT_LE(bottom - top + 1, (last - first + 1) * picture.height / static_cast<int>(now.height) + 2)
+            EXPECT_LE(bottom - top + 1,
+                      (last - first + 1) * picture.height / static_cast<int>(now.height) + 2)
                 << "only the changed rows' window rows are written";
             ASSERT_EQ(picture.pixels, DrawnWhole(now, size.windowWidth, size.windowHeight))
                 << size.windowWidth << "x" << size.windowHeight << " round " << round;
@@ -158,7 +165,8 @@ TEST(WindowPicture, AFourByThreeScreenshotRepeatsEveryFrameLineAlike) {
             const uint32_t row = y / repeat;
             for (uint32_t x = 0; x < picture.width; ++x) {
                 const uint32_t column = (2 * x + 1) * c.width / (2 * picture.width);
-                ASSERT_EQ(picture.pixels[size_t{y} * picture.width + x], frame.pixels[size_t{row} * c.width + column])
+                ASSERT_EQ(picture.pixels[size_t{y} * picture.width + x],
+                          frame.pixels[size_t{row} * c.width + column])
                     << c.width << "x" << c.height << " at " << x << "," << y;
             }
         }

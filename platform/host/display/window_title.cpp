@@ -7,8 +7,8 @@
 namespace {
 
 struct TitleFile {
-    std::string notice;   // "printout: /full/path.png"
-    uint64_t until = 0;   // machine time it leaves the title
+    std::string notice;  // "printout: /full/path.png"
+    uint64_t until = 0;  // machine time it leaves the title
 } titleFile;
 
 const char* LinkWords(LineLink link) {

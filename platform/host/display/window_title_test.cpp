@@ -49,7 +49,7 @@ TEST(WindowTitle, WordsTheLineAndAFileJustWritten) {
 TEST(WindowTitle, TellsOfThePortTheProgramOpenedElseTheFirstThereIs) {
     UartLine none, there, opened;
     there.attached = opened.attached = true;
-    opened.opened  = true;
+    opened.opened                    = true;
     const struct {
         UartLine lines[kComPortCount];
         int comIndex;
@@ -87,7 +87,8 @@ class WindowTitleMachine : public StartedMachine {
 };
 
 TEST_F(WindowTitleMachine, FollowsTheProgramsPortAndSpeedAndNamesAFileForFiveSeconds) {
-    EXPECT_EQ(Title(), "Zandloop - COM1: modem, not connected, 9600 bit/s") << "before the program opens a port";
+    EXPECT_EQ(Title(), "Zandloop - COM1: modem, not connected, 9600 bit/s")
+        << "before the program opens a port";
     // The program opens COM2 at 1200 bit/s, 7E1: DTR, RTS and OUT2.
     constexpr uint16_t kCom2 = 0x2F8;
     PortOut(kCom2 + 3, 0x80);
@@ -106,7 +107,7 @@ TEST_F(WindowTitleMachine, FollowsTheProgramsPortAndSpeedAndNamesAFileForFiveSec
 
     const uint64_t noted = MachineClockNow();
     NoteFileInWindowTitle("printout", "printouts/../printouts/printout-1.png");
-    const std::string file = (std::filesystem::current_path() / "printouts/printout-1.png").string();
+    const std::string file  = (std::filesystem::current_path() / "printouts/printout-1.png").string();
     const std::string named = "Zandloop - printout: " + file + " - COM2: demo service, connected, 1200 bit/s";
     EXPECT_EQ(Title(), named);
     const uint64_t until = WindowTitleFileUntil();

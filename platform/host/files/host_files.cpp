@@ -34,9 +34,9 @@ namespace {
 
 HostEntry EntryFrom(const struct stat& info) {
     HostEntry entry;
-    entry.kind = S_ISDIR(info.st_mode)   ? HostEntryKind::kDirectory
-                 : S_ISREG(info.st_mode) ? HostEntryKind::kRegular
-                                         : HostEntryKind::kOther;
+    entry.kind            = S_ISDIR(info.st_mode)   ? HostEntryKind::kDirectory
+                            : S_ISREG(info.st_mode) ? HostEntryKind::kRegular
+                                                    : HostEntryKind::kOther;
     entry.size            = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
     entry.modifiedSeconds = static_cast<int64_t>(info.st_mtime);
     return entry;
@@ -48,7 +48,7 @@ namespace {
 
 // What an open file is when the program must not use it as one; null when it may.
 const char* NotAFile(int fd) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0) return nullptr;
     if (S_ISFIFO(info.st_mode)) return "a FIFO";
     if (S_ISSOCK(info.st_mode)) return "a socket";
@@ -64,7 +64,7 @@ std::FILE* HostOpenFile(const std::string& path, std::string_view mode, std::str
     if (!mode.empty() && mode.front() == 'w') flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
     if (!mode.empty() && mode.front() == 'a') flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
     // Non-blocking for the open alone: a FIFO's open would wait for its other end.
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd        = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     const char* refused = fd >= 0 ? NotAFile(fd) : errno == ENXIO ? "a FIFO or a socket" : nullptr;
     if (refused) {
         if (fd >= 0) close(fd);
@@ -84,13 +84,13 @@ std::FILE* HostOpenFile(const std::string& path, std::string_view mode, std::str
 }
 
 HostEntry HostStatPath(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return HostEntry{};
     return EntryFrom(info);
 }
 
 bool HostEntryExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return lstat(path.c_str(), &info) == 0;
 }
 
@@ -103,7 +103,7 @@ bool HostListDirectory(const std::string& directory, std::vector<std::string>* n
 }
 
 bool HostIsRootDirectory(const std::string& directory) {
-    char* resolved = realpath(directory.c_str(), nullptr);
+    char* resolved  = realpath(directory.c_str(), nullptr);
     const bool root = resolved && std::string_view(resolved) == "/";
     std::free(resolved);
     return root;
@@ -112,7 +112,7 @@ bool HostIsRootDirectory(const std::string& directory) {
 bool HostWritable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
 
 bool HostReadOnly(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return false;
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !HostWritable(path);
 }
@@ -133,7 +133,7 @@ bool HostSameFile(const std::string& path, const std::string& otherPath) {
 
 bool HostOpenFileSize(std::FILE* file, uint64_t* size) {
     std::fflush(file);
-    struct stat info{};
+    struct stat info {};
     if (fstat(fileno(file), &info) != 0) return false;
     *size = EntryFrom(info).size;
     return true;

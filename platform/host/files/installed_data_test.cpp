@@ -39,8 +39,7 @@ class InstalledDataTest : public ::testing::Test {
 
 TEST_F(InstalledDataTest, FoundBesideTheBinDirectoryOfAnyPrefix) {
     const fs::path data = DataOf("opt/zl");
-    EXPECT_EQ(InstalledDataDirectoryFor(
-                  Program(std::string("opt/zl/") + ZL_INSTALL_BIN_NAME + "/zandloop")),
+    EXPECT_EQ(InstalledDataDirectoryFor(Program(std::string("opt/zl/") + ZL_INSTALL_BIN_NAME + "/zandloop")),
               data.string());
 }
 
@@ -57,8 +56,7 @@ TEST_F(InstalledDataTest, NoneForABuildTreeOrAnInstallWithoutData) {
     // into the build tree itself does not change what it reads.
     DataOf("build");
     EXPECT_EQ(InstalledDataDirectoryFor(Program("build/terminal/Zandloop")), "");
-    EXPECT_EQ(InstalledDataDirectoryFor(
-                  Program(std::string("bare/") + ZL_INSTALL_BIN_NAME + "/zandloop")),
+    EXPECT_EQ(InstalledDataDirectoryFor(Program(std::string("bare/") + ZL_INSTALL_BIN_NAME + "/zandloop")),
               "");
     EXPECT_EQ(InstalledDataDirectoryFor((root / "missing/bin/zandloop").string()), "");
     // This test program runs from the build tree.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kMostNumberedNames = 1000;
+constexpr int kMostNumberedNames  = 1000;
 constexpr int kMostTemporaryNames = 100;
 
 std::string RandomTemporaryTail(int attempt);
@@ -42,8 +42,8 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* 
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    int failure    = 0;
-    bool written   = WriteAll(fd, bytes, &failure);
+    int failure  = 0;
+    bool written = WriteAll(fd, bytes, &failure);
     if (close(fd) != 0 && written) {
         failure = errno;
         written = false;
@@ -76,7 +76,8 @@ mode_t NewFileMode() {
 // digits drawn at random, so that nobody can plant something at the name.
 std::string RandomTemporaryTail(int) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};  // screenshots are written from the runner too
+    thread_local std::mt19937_64 random{
+        std::random_device{}()};  // screenshots are written from the runner too
     std::string tail(6, ' ');
     for (char& c : tail) c = kLetters[random() % (sizeof kLetters - 1)];
     return tail;
@@ -161,7 +162,7 @@ std::string NumberedName(const std::string& path, int number) {
     const size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot       = path.rfind('.');
     // A name that begins with its only dot (".profile") has no extension.
-    const bool hasExtension = dot != std::string::npos && dot > lastStart;
+    const bool hasExtension  = dot != std::string::npos && dot > lastStart;
     const std::string suffix = "-" + std::to_string(number);
     return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
 }
@@ -202,8 +203,7 @@ bool WriteWholeNewFile(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
-bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* written,
-                  std::string* error) {
+bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* written, std::string* error) {
     std::string temporary;
     if (!WriteBeside(path, bytes, NewFileMode(), &temporary, error)) return false;
     for (int number = 1; number <= kMostNumberedNames; ++number) {

@@ -16,8 +16,7 @@ extern std::string (*safeFileTemporaryTail)(int attempt);
 
 // As WriteWholeFile, but never over an existing file: when path is taken, the
 // name gets "-2", "-3", ... before its extension. *written says which name.
-bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* written,
-                  std::string* error);
+bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* written, std::string* error);
 // The name WriteNewFile tries as its number-th: "shot.png" (1), "shot-2.png", ...;
 // a name without an extension gets "-2" at its end.
 std::string NumberedName(const std::string& path, int number);

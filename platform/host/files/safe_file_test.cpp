@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class SafeFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         directory = fs::temp_directory_path() / ("safe_file_test_" + std::to_string(::getpid()));
         fs::remove_all(directory);
@@ -26,7 +26,9 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(directory), {})); }
+    size_t Entries() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(directory), {}));
+    }
     fs::path directory;
 };
 
@@ -85,9 +87,8 @@ TEST(NumberedName, TheNumberGoesBeforeTheExtension) {
         const char* name;
     };
     const Case cases[] = {
-        {"shot.png", 1, "shot.png"},       {"shot.png", 2, "shot-2.png"},
-        {"dir.d/shot", 3, "dir.d/shot-3"}, {".hidden", 2, ".hidden-2"},
-        {"a/.x", 2, "a/.x-2"},             {"a.b/c.tar.gz", 2, "a.b/c.tar-2.gz"},
+        {"shot.png", 1, "shot.png"}, {"shot.png", 2, "shot-2.png"}, {"dir.d/shot", 3, "dir.d/shot-3"},
+        {".hidden", 2, ".hidden-2"}, {"a/.x", 2, "a/.x-2"},         {"a.b/c.tar.gz", 2, "a.b/c.tar-2.gz"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumberedName(c.path, c.number), c.name) << c.path;
 }

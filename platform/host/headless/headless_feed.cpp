@@ -36,7 +36,7 @@ HeadlessAction NextHeadlessAction(HeadlessFeed& feed, uint64_t nowMicros, uint64
             feed.stepReached         = true;
             feed.stepReachedAtMicros = nowMicros;
         }
-        const uint64_t reached = feed.stepReachedAtMicros;
+        const uint64_t reached    = feed.stepReachedAtMicros;
         const uint64_t stepMicros = static_cast<uint64_t>(step.milliseconds) * 1000;
         switch (step.kind) {
         case KeyScriptStep::Kind::kKey: {

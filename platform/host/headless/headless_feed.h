@@ -13,22 +13,22 @@ constexpr uint32_t kEscapesAfterScript = 200;
 
 struct HeadlessFeed {
     std::vector<KeyScriptStep> steps;
-    uint32_t keyDelayMs = 0;
-    size_t next         = 0;      // the step being carried out
-    bool stepReached    = false;  // the program has asked since this step came up
+    uint32_t keyDelayMs          = 0;
+    size_t next                  = 0;      // the step being carried out
+    bool stepReached             = false;  // the program has asked since this step came up
     uint64_t stepReachedAtMicros = 0;
-    bool altXGiven          = false;
-    uint32_t escapesGiven   = 0;
+    bool altXGiven               = false;
+    uint32_t escapesGiven        = 0;
 };
 
 struct HeadlessAction {
     enum class Kind {
-        kWait,    // nothing yet: ask again at untilMicros at the latest
-        kKey,     // push key
-        kShot,    // write a screenshot to file, then ask again
-        kClock,   // advance the stand-in's clock by milliseconds, then ask again
-        kFile,    // go on (HeadlessFileFound) once a file is at file; ask again meanwhile
-        kEnd,     // the program keeps asking after the script and the ESCs: end it
+        kWait,   // nothing yet: ask again at untilMicros at the latest
+        kKey,    // push key
+        kShot,   // write a screenshot to file, then ask again
+        kClock,  // advance the stand-in's clock by milliseconds, then ask again
+        kFile,   // go on (HeadlessFileFound) once a file is at file; ask again meanwhile
+        kEnd,    // the program keeps asking after the script and the ESCs: end it
     };
     Kind kind = Kind::kWait;
     PcKey key{};

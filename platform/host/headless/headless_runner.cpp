@@ -40,10 +40,10 @@ constexpr int kExitOutputFailed = 73;
 struct Runner {
     bool active = false;
     HeadlessFeed feed;
-    int shotsFailed = 0;
-    uint64_t nextDue = kNoDeadline;  // when the script wants to go on, as last asked
-    bool awaitingFile = false;       // another program is to make a file: the wait is on the outside
-    std::string reportLines;  // the program's own, for the report
+    int shotsFailed   = 0;
+    uint64_t nextDue  = kNoDeadline;  // when the script wants to go on, as last asked
+    bool awaitingFile = false;        // another program is to make a file: the wait is on the outside
+    std::string reportLines;          // the program's own, for the report
 };
 Runner runner;
 
@@ -55,7 +55,7 @@ void WatchScript(void*, uint64_t, LoopWaitSet* set) {
 }
 
 void TakeScreenshot(const std::string& name) {
-    const std::string path = HeadlessScreenshotPath(name);
+    const std::string path       = HeadlessScreenshotPath(name);
     const std::string& directory = Profile().screenshotDirectory;
     if (path != name && !directory.empty()) mkdir(directory.c_str(), 0755);  // the first shot makes it
     std::string error;
@@ -107,9 +107,9 @@ bool HeadlessRunnerActive() { return runner.active; }
 
 void HeadlessKeyWanted(bool wait) {
     for (;;) {
-        const uint64_t now = MachineMicroseconds();
+        const uint64_t now    = MachineMicroseconds();
         HeadlessAction action = NextHeadlessAction(runner.feed, now, LastSerialReceiveMicroseconds());
-        runner.awaitingFile = false;
+        runner.awaitingFile   = false;
         switch (action.kind) {
         case HeadlessAction::Kind::kKey:
             runner.nextDue = kNoDeadline;

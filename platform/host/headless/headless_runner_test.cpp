@@ -31,8 +31,8 @@ class ScriptedKeys : public Headless {
 };
 
 TEST_F(ScriptedKeys, KeysAreHandedOverOnlyWhenAskedFor) {
-    EXPECT_TRUE(BiosKeyWaiting());          // the program asks: 'h' is handed over
-    EXPECT_TRUE(BiosKeyWaiting());          // still the same key: nothing more is typed
+    EXPECT_TRUE(BiosKeyWaiting());  // the program asks: 'h' is handed over
+    EXPECT_TRUE(BiosKeyWaiting());  // still the same key: nothing more is typed
     EXPECT_EQ(BiosReadKey(), 0x2368);
     EXPECT_EQ(BiosReadKey(), 0x1769);
     EXPECT_EQ(BiosReadKey(), 0x1C0D);
@@ -152,7 +152,8 @@ TEST_F(WaitForAFile, TheKeyComesOnlyOnceTheFileIsThere) {
         HeadlessKeyWanted(true);
         EXPECT_EQ(PeekBiosKey(), 0);
     }
-    EXPECT_LT(MachineMicroseconds() - machine, 1000000u) << "the clock must not run ahead of the other program";
+    EXPECT_LT(MachineMicroseconds() - machine, 1000000u)
+        << "the clock must not run ahead of the other program";
     std::ofstream(path) << "";
     EXPECT_EQ(BiosReadKey(), 0x1E61);
 }

@@ -100,7 +100,7 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptStep>* steps, st
             step.key = KeyForCharacter('}');
             ++at;
         } else if (c == '{') {
-            const size_t close = text.find('}', at);
+            const size_t close    = text.find('}', at);
             const size_t nextOpen = text.find('{', at + 1);
             if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
                 *error = "'{' without its '}' at " + Where(text, at);
@@ -117,7 +117,10 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptStep>* steps, st
             // UTF-8 in a script file: the character in code page 437, when it has one.
             const auto lead = static_cast<uint8_t>(c);
             if (lead >= 0x80) {
-                size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+                size_t length = (lead & 0xE0) == 0xC0   ? 2
+                                : (lead & 0xF0) == 0xE0 ? 3
+                                : (lead & 0xF8) == 0xF0 ? 4
+                                                        : 0;
                 uint32_t code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
                 bool whole    = length != 0 && at + length <= text.size();
                 for (size_t i = 1; whole && i < length; ++i) {
@@ -154,7 +157,7 @@ bool KeyScriptText(const std::string& setting, std::string* text, std::string* e
     }
     // At most the limit and one byte more is read: a longer file (or /dev/zero) is refused.
     std::string contents(kKeyScriptFileLimit + 1, '\0');
-    const size_t got = std::fread(contents.data(), 1, contents.size(), file);
+    const size_t got  = std::fread(contents.data(), 1, contents.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {

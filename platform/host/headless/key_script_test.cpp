@@ -45,7 +45,8 @@ TEST(KeyScript, ParsesTextKeysAndCommands) {
         {"{KP7}{KP+}{PGDN}{CTRL-PRTSC}", "4737 4E2B 5100 7200"},
         {"{ALT-KP130}", "0082"},
         {"{{x}}", "1A7B 2D78 1B7D"},
-        {"line one\nline two", "266C 1769 316E 1265 3920 186F 316E 1265 266C 1769 316E 1265 3920 1474 1177 186F"},
+        {"line one\nline two",
+         "266C 1769 316E 1265 3920 186F 316E 1265 266C 1769 316E 1265 3920 1474 1177 186F"},
         {"a\r\n{ENTER}", "1E61 1C0D"},
         {"{WAIT-QUIET 1500}{SLEEP 20}{CLOCK +5000}{clock 7}", "quiet1500 sleep20 clock5000 clock7"},
         {"{SHOT title.png}{ SHOT  dir/x y.png }", "shot:title.png shot:dir/x y.png"},
@@ -110,12 +111,13 @@ TEST(HeadlessFeed, AfterTheScriptAltXThenEscThenTheEnd) {
     HeadlessFeed feed = Feed("q");
     EXPECT_EQ(Word(NextHeadlessAction(feed, 0, 0)), 0x1071);
     EXPECT_EQ(Word(NextHeadlessAction(feed, 0, 0)), 0x2D00);  // ALT-X once
-    for (uint32_t i = 0; i < kEscapesAfterScript; ++i) EXPECT_EQ(Word(NextHeadlessAction(feed, 0, 0)), 0x011B);
+    for (uint32_t i = 0; i < kEscapesAfterScript; ++i)
+        EXPECT_EQ(Word(NextHeadlessAction(feed, 0, 0)), 0x011B);
     EXPECT_EQ(NextHeadlessAction(feed, 0, 0).kind, HeadlessAction::Kind::kEnd);
 }
 
 TEST(HeadlessFeed, SleepCountsFromWhenTheProgramFirstAsks) {
-    HeadlessFeed feed = Feed("{SLEEP 50}x");
+    HeadlessFeed feed    = Feed("{SLEEP 50}x");
     HeadlessAction first = NextHeadlessAction(feed, 1000000, 0);
     EXPECT_EQ(first.kind, HeadlessAction::Kind::kWait);
     EXPECT_EQ(first.untilMicros, 1050000u);

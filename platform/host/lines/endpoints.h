@@ -6,8 +6,8 @@
 #include "platform/serial.h"
 
 // "tcp:HOST:PORT" (raw) and "telnet:HOST:PORT" (answers option negotiation, doubles FFh).
-bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet,
-                       SerialEndpoint* endpoint, std::string* error);
+bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet, SerialEndpoint* endpoint,
+                       std::string* error);
 // "modem": the emulated Hayes modem that dials TCP hosts and the demo service.
 bool CreateModemEndpoint(int comIndex, SerialEndpoint* endpoint, std::string* error);
 // "demo": the built-in demo viewdata service, as if connected.

@@ -44,7 +44,7 @@ void ByteQueue::Clear() {
 namespace {
 
 bool IsSocket(int fd) {
-    struct stat info{};
+    struct stat info {};
     return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
@@ -85,7 +85,8 @@ bool Exchange(LineEnd* line, uint64_t now, LineFlow flow, std::string* why) {
         } else {
             for (char c : raw) TelnetReceive(&line->session, static_cast<uint8_t>(c), &data, &replies);
         }
-        if (flow == LineFlow::kOn) line->toProgram.Push(data);  // never more than the room: data is no longer than raw
+        if (flow == LineFlow::kOn)
+            line->toProgram.Push(data);  // never more than the room: data is no longer than raw
         // A reply that does not fit is dropped: the host that floods us with requests
         // without reading our answers is hung up on soon (stuckMicros) anyway.
         line->toFarEnd.Push(replies);
@@ -133,7 +134,8 @@ void Watch(void* context, uint64_t now, LoopWaitSet* set) {
         LineWatchDescriptor(line, set);
         break;
     }
-    if (line.stuckMicros != 0 && !line.toFarEnd.Empty()) WakeAt(set, line.writeStuckSince + line.stuckMicros + 1);
+    if (line.stuckMicros != 0 && !line.toFarEnd.Empty())
+        WakeAt(set, line.writeStuckSince + line.stuckMicros + 1);
 }
 
 bool PeekByte(void* context, uint8_t* byte) { return Line(context)->toProgram.Peek(byte); }
@@ -141,9 +143,10 @@ void TakeByte(void* context) { Line(context)->toProgram.Pop(); }
 
 void Describe(void* context, uint64_t now, LineState* state) {
     const LineEnd& line = *Line(context);
-    *state = LineState{};
-    state->link = line.dial.active ? LineLink::kConnecting
-                  : line.farEnd != FarEnd::kNone ? LineLink::kUp : LineLink::kDown;
+    *state              = LineState{};
+    state->link         = line.dial.active               ? LineLink::kConnecting
+                          : line.farEnd != FarEnd::kNone ? LineLink::kUp
+                                                         : LineLink::kDown;
     if (line.kind->describe) line.kind->describe(line, now, state);
 }
 
@@ -224,7 +227,7 @@ bool LineWriteNow(LineEnd* line, uint64_t now) {
     }
     const std::string_view pending(line->toFarEnd.bytes.data() + line->toFarEnd.head, line->toFarEnd.Size());
     const ssize_t sent = line->isSocket ? send(line->fd, pending.data(), pending.size(), MSG_NOSIGNAL)
-                                            : write(line->fd, pending.data(), pending.size());
+                                        : write(line->fd, pending.data(), pending.size());
     if (sent < 0 && NothingYet()) return true;
     if (sent < 0) return false;
     if (sent > 0) line->writeStuckSince = now;

@@ -62,12 +62,12 @@ struct LineEnd;
 
 struct LineKind {
     // The UART's calls, as in SerialEndpoint, with the LineEnd as context; null as there.
-    void (*transmitByte)(void* line, uint8_t byte) = nullptr;
-    void (*setControlLines)(void* line, bool dtr, bool rts) = nullptr;
-    void (*setLineConfig)(void* line, SerialLineConfig config) = nullptr;
+    void (*transmitByte)(void* line, uint8_t byte)                 = nullptr;
+    void (*setControlLines)(void* line, bool dtr, bool rts)        = nullptr;
+    void (*setLineConfig)(void* line, SerialLineConfig config)     = nullptr;
     void (*setBreak)(void* line, bool on, uint64_t atMicroseconds) = nullptr;
-    bool (*clearToSend)(void* line) = nullptr;
-    bool (*carrierDetect)(void* line) = nullptr;
+    bool (*clearToSend)(void* line)                                = nullptr;
+    bool (*carrierDetect)(void* line)                              = nullptr;
     // Each service, before the line's own I/O: dialling, guard times, hang-up wishes.
     void (*service)(LineEnd* line, uint64_t now) = nullptr;
     // What the line does now; null: kOn while there is a far end.

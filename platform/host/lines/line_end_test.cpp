@@ -3,8 +3,8 @@
 // first or the program ended the line.
 #include "platform/host/lines/line_end.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -64,7 +64,8 @@ TEST_P(EveryKindOfLine, CarriesBytesAndGivesBackItsDescriptors) {
     FarTerminal far;
     ASSERT_FALSE(far.slave.empty());
     std::string backing = c.backing;
-    if (backing.back() == '@') backing.replace(backing.size() - 1, 1, "127.0.0.1:" + std::to_string(listener.port));
+    if (backing.back() == '@')
+        backing.replace(backing.size() - 1, 1, "127.0.0.1:" + std::to_string(listener.port));
     if (backing == "serial:") backing += far.slave;
     const size_t before = OpenDescriptors();
     {
@@ -77,7 +78,7 @@ TEST_P(EveryKindOfLine, CarriesBytesAndGivesBackItsDescriptors) {
         if (line.setControlLines) line.setControlLines(line.context, true, true);
         if (backing == "modem") Type(line, "ATDT127.0.0.1:" + std::to_string(listener.port) + "\r");
         const bool host = backing.find("127.0.0.1") != std::string::npos || backing == "modem";
-        int peer = -1;
+        int peer        = -1;
         if (host) {
             peer = Accept(listener);
             ASSERT_GE(peer, 0);
@@ -90,7 +91,8 @@ TEST_P(EveryKindOfLine, CarriesBytesAndGivesBackItsDescriptors) {
         } else {
             // The far program: on the test's own terminal, or on the line's pseudo-terminal.
             int terminal = far.master;
-            if (backing == "pty") terminal = open(PtyEndpointPath(line).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            if (backing == "pty")
+                terminal = open(PtyEndpointPath(line).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             ASSERT_GE(terminal, 0);
             Type(line, "*1_");
             EXPECT_EQ(ReadTerminal(terminal, "*1_"), "*1_");

@@ -29,8 +29,7 @@ const char* FaultWords(LineFault fault) {
 
 }  // namespace
 
-void PostLineNotice(int comIndex, LineFault fault, const std::string& address,
-                    const std::string& detail) {
+void PostLineNotice(int comIndex, LineFault fault, const std::string& address, const std::string& detail) {
     std::string why = FaultWords(fault);
     if (!detail.empty()) why += " (" + detail + ")";
     LineReport(comIndex, address, why);

@@ -20,8 +20,7 @@ bool HostOpenLine(int comIndex, const std::string& backing, SerialEndpoint* endp
     if (backing == "modem") return CreateModemEndpoint(comIndex, endpoint, error);
     if (backing == "demo") return CreateDemoEndpoint(comIndex, endpoint, error);
     if (backing == "pty") return CreatePtyEndpoint(comIndex, endpoint, error);
-    if (StartsWith(backing, "tcp:", &rest))
-        return CreateTcpEndpoint(comIndex, rest, false, endpoint, error);
+    if (StartsWith(backing, "tcp:", &rest)) return CreateTcpEndpoint(comIndex, rest, false, endpoint, error);
     if (StartsWith(backing, "telnet:", &rest))
         return CreateTcpEndpoint(comIndex, rest, true, endpoint, error);
     if (StartsWith(backing, "serial:", &rest) && !rest.empty())

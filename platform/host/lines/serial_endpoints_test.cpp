@@ -68,7 +68,7 @@ void MakeRaw(int fd) {
 }
 
 class SerialEndpointTest : public ::testing::Test {
-protected:
+  protected:
     void Connect(const SerialEndpoint& e) {
         endpoint = e;
         UartConnect(0, endpoint);
@@ -95,12 +95,13 @@ TEST_F(SerialEndpointTest, APseudoTerminalCarriesBytesBothWaysAndMayBeReopened) 
         SCOPED_TRACE(session);
         const int far = open(path.c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(far, 0);
-        const std::string fromHost = "\x0c\x1b" "AWelkom\r\n\x7f\xff";
+        const std::string fromHost = "\x0c\x1b"
+                                     "AWelkom\r\n\x7f\xff";
         ASSERT_EQ(write(far, fromHost.data(), fromHost.size()), static_cast<ssize_t>(fromHost.size()));
         EXPECT_EQ(ReceiveFromUart(fromHost.size()), fromHost);
         Transmit("*0#\r");
         EXPECT_EQ(ReadFar(far, 4), "*0#\r");  // raw: no echo, no line ending changes
-        close(far);  // the far program goes away; the line stays
+        close(far);                           // the far program goes away; the line stays
     }
 }
 
@@ -135,7 +136,7 @@ TEST_F(SerialEndpointTest, ASerialDeviceFollowsTheUartAndSurvivesItsDisappearanc
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const std::string path = ptsname(master);
-    const int observer = open(path.c_str(), O_RDWR | O_NOCTTY);  // to read the device's settings
+    const int observer     = open(path.c_str(), O_RDWR | O_NOCTTY);  // to read the device's settings
     ASSERT_GE(observer, 0);
     MakeRaw(master);
 

@@ -24,7 +24,6 @@ bool ReadPng(const std::string& path, VideoFrame* frame, std::string* error) {
     frame->height = image.height;
     frame->pixels.resize(size_t{image.width} * image.height);
     for (size_t i = 0; i < frame->pixels.size(); ++i)
-        frame->pixels[i] =
-            uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+        frame->pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
     return true;
 }

@@ -15,9 +15,9 @@ std::string TempPath(const char* name) {
 
 TEST(Png, FrameRoundTrips) {
     VideoFrame frame;
-    frame.width = 3;
-    frame.height = 2;
-    frame.pixels = {0xAA0000, 0x00AA00, 0x0000AA, 0xFFFFFF, 0x000000, 0x55FFFF};
+    frame.width            = 3;
+    frame.height           = 2;
+    frame.pixels           = {0xAA0000, 0x00AA00, 0x0000AA, 0xFFFFFF, 0x000000, 0x55FFFF};
     const std::string path = TempPath("roundtrip.png");
     std::string error;
     ASSERT_TRUE(WritePng(path, frame, &error)) << error;
@@ -35,7 +35,7 @@ TEST(Png, FailuresSayWhy) {
     EXPECT_FALSE(WritePng(TempPath("empty.png"), frame, &error));
     EXPECT_FALSE(error.empty());
     frame.width = frame.height = 1;
-    frame.pixels = {0};
+    frame.pixels               = {0};
     error.clear();
     EXPECT_FALSE(WritePng("/nonexistent-directory/x.png", frame, &error));
     EXPECT_NE(error.find("/nonexistent-directory/x.png"), std::string::npos);
@@ -62,4 +62,4 @@ TEST(Png, ScreenshotShowsTheModeWithoutTakingARedraw) {
     EXPECT_EQ(shot.pixels[1], 0x000000u);
     std::remove(path.c_str());
 }
-} // namespace
+}  // namespace

@@ -17,7 +17,7 @@ struct PngErrorState {
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+    auto* state    = static_cast<PngErrorState*>(png_get_error_ptr(png));
     state->message = message;
     png_longjmp(png, 1);
 }
@@ -62,7 +62,7 @@ bool EncodePng(const VideoFrame& frame, std::string* out, std::string* error) {
     }
     std::vector<png_byte> bytes(size_t{frame.width} * frame.height * 3);
     for (size_t i = 0; i < frame.pixels.size(); ++i) {
-        bytes[3 * i] = static_cast<png_byte>(frame.pixels[i] >> 16);
+        bytes[3 * i]     = static_cast<png_byte>(frame.pixels[i] >> 16);
         bytes[3 * i + 1] = static_cast<png_byte>(frame.pixels[i] >> 8);
         bytes[3 * i + 2] = static_cast<png_byte>(frame.pixels[i]);
     }
@@ -84,8 +84,7 @@ bool WritePng(const std::string& path, const VideoFrame& frame, std::string* err
     return WriteWholeFile(path, bytes, error);
 }
 
-bool WriteNewPng(const std::string& path, const VideoFrame& frame, std::string* written,
-                 std::string* error) {
+bool WriteNewPng(const std::string& path, const VideoFrame& frame, std::string* written, std::string* error) {
     std::string bytes;
     if (!EncodePng(frame, &bytes, error)) {
         *error = path + ": " + *error;
@@ -100,7 +99,8 @@ bool WriteScreenshotPng(const std::string& path, std::string* error) {
     return WritePng(path, frame, error);
 }
 
-bool WriteNewScreenshotPng(const std::string& path, bool fourByThree, std::string* written, std::string* error) {
+bool WriteNewScreenshotPng(const std::string& path, bool fourByThree, std::string* written,
+                           std::string* error) {
     VideoFrame frame;
     DrawVideoFrame(&frame);
     return WriteNewPng(path, fourByThree ? FourByThreePicture(frame) : frame, written, error);

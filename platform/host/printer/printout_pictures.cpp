@@ -27,7 +27,7 @@ PicturePrintout pictures;
 void WriteSheet(void*, const PaperSheet& sheet) {
     if (!pictures.error.empty()) return;
     const VideoFrame frame = PaperPicture(sheet, pictures.form);
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now  = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char name[64];
@@ -47,7 +47,7 @@ bool StartPicturePrintout(const std::string& directory, bool plain, std::string*
     pictures.directory = directory;
     pictures.form      = plain ? PaperForm::kPlain : PaperForm::kContinuous;
     pictures.error.clear();
-    struct stat info{};
+    struct stat info {};
     if (stat(directory.c_str(), &info) != 0 && mkdir(directory.c_str(), 0777) != 0) {
         *error = directory + ": " + std::strerror(errno);
         return false;

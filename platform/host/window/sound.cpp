@@ -23,16 +23,16 @@
 #include "platform/speaker.h"
 
 namespace {
-constexpr int kSampleRate        = 44100;
-constexpr int16_t kAmplitude     = 2500;  // a speaker, not an alarm
+constexpr int kSampleRate         = 44100;
+constexpr int16_t kAmplitude      = 2500;  // a speaker, not an alarm
 constexpr auto kCloseAfterSilence = std::chrono::seconds(3);
 
 using Clock = std::chrono::steady_clock;
 
 struct Sound {
-    bool enabled              = false;  // between HostSoundOpen and HostSoundClose
-    bool noDevice             = false;  // opening failed once: stay silent
-    SDL_AudioDeviceID device  = 0;
+    bool enabled             = false;  // between HostSoundOpen and HostSoundClose
+    bool noDevice            = false;  // opening failed once: stay silent
+    SDL_AudioDeviceID device = 0;
     std::atomic<uint32_t> frequencyHz{0};  // the one value both threads touch
     Clock::time_point silentSince{};
     double phase = 0.0;  // 0..1 through one period; audio thread only
@@ -90,7 +90,7 @@ bool OpenAudioDevice() {
 
 void OpenDevice() {
     if (sound.device != 0 || sound.noDevice) return;
-    const int kept = QuietenStandardError();
+    const int kept    = QuietenStandardError();
     const bool opened = OpenAudioDevice();
     RestoreStandardError(kept);
     if (!opened) {
@@ -109,10 +109,8 @@ void CloseDevice() {
 
 void Tone(uint32_t frequencyHz) {
     sound.frequencyHz.store(frequencyHz, std::memory_order_relaxed);
-    if (frequencyHz != 0)
-        OpenDevice();
-    else
-        sound.silentSince = Clock::now();
+    if (frequencyHz != 0) OpenDevice();
+    else sound.silentSince = Clock::now();
 }
 }  // namespace
 

@@ -7,10 +7,10 @@
 // title tells of the line and of the files just written (window_title.h).
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -51,26 +51,26 @@ constexpr auto kTitleInterval = std::chrono::milliseconds(100);
 constexpr auto kHousekeeping = std::chrono::seconds(1);
 
 struct Window {
-    bool probed = false;
-    bool usable = false;
-    SDL_Window* window = nullptr;
+    bool probed          = false;
+    bool usable          = false;
+    SDL_Window* window   = nullptr;
     SDL_Surface* surface = nullptr;  // the window's pixels, as SDL last gave them
-    bool surfaceFailed = false;      // said once on standard error
+    bool surfaceFailed   = false;    // said once on standard error
     VideoFrame frame;                // what the adapter shows
     VideoFrame shown;                // what the window shows
     WindowPicture picture;
-    bool exposed = false;            // the window needs its picture again
-    bool swallowText = false;        // the last key press was taken whole: drop its text
-    int altCode = -1;                // keypad digits typed with the left ALT held (-1: none)
-    int eventFd = -1;                // readable when the X server has events for us
-    bool pumpOwed = false;           // a present may have read events into the X library's queue
-    bool eventsWatched = false;      // the last host wait watched the descriptor: pump after it
+    bool exposed       = false;  // the window needs its picture again
+    bool swallowText   = false;  // the last key press was taken whole: drop its text
+    int altCode        = -1;     // keypad digits typed with the left ALT held (-1: none)
+    int eventFd        = -1;     // readable when the X server has events for us
+    bool pumpOwed      = false;  // a present may have read events into the X library's queue
+    bool eventsWatched = false;  // the last host wait watched the descriptor: pump after it
     Clock::time_point lastPump{};
     Clock::time_point lastRedraw{};
     Clock::time_point lastEvent{};
-    int talking = 0;                 // inside calls that may reach the X server
-    std::string title;               // what the window's title says
-    uint64_t titleUntil = 0;         // machine time a file leaves the title (0: none named)
+    int talking = 0;          // inside calls that may reach the X server
+    std::string title;        // what the window's title says
+    uint64_t titleUntil = 0;  // machine time a file leaves the title (0: none named)
     Clock::time_point lastTitle{};
 } host = {};
 
@@ -94,7 +94,7 @@ void PushText(const char* utf8) {
     const auto* at = reinterpret_cast<const unsigned char*>(utf8);
     while (*at) {
         uint32_t codePoint = *at++;
-        int more = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
+        int more           = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
         if (more) codePoint &= 0x3Fu >> more;
         for (; more > 0 && (*at & 0xC0) == 0x80; --more) codePoint = codePoint << 6 | (*at++ & 0x3F);
         uint8_t cp437 = 0;
@@ -174,19 +174,19 @@ void Redraw() {
     // The frame rows that may differ from what the window shows (none: from > to).
     int from = 0, to = -1;
     if (VideoFrameChanged() || host.frame.pixels.empty()) PresentVideoFrameChanges(&host.frame, &from, &to);
-    host.lastRedraw = Clock::now();
-    host.pumpOwed = true;
+    host.lastRedraw      = Clock::now();
+    host.pumpOwed        = true;
     SDL_Surface* surface = SDL_GetWindowSurface(host.window);
     if (surface == nullptr) {
         if (!host.surfaceFailed) std::fprintf(stderr, "window: %s\n", SDL_GetError());
         host.surfaceFailed = true;
-        host.shown = VideoFrame{};  // nothing shown: all of it next time
+        host.shown         = VideoFrame{};  // nothing shown: all of it next time
         return;
     }
     const VideoFrame& frame = host.frame;
     // A new surface (after a resize) holds nothing yet: everything is drawn again.
     if (surface != host.surface) host.picture = WindowPicture{};
-    host.surface = surface;
+    host.surface     = surface;
     const bool whole = LayOutWindowPicture(&host.picture, surface->w, surface->h, frame.width, frame.height);
     int first = 0, last = static_cast<int>(frame.height) - 1;
     const bool changed = whole || ChangedFrameRows(frame, host.shown, from, to, &first, &last);
@@ -236,14 +236,14 @@ void ServiceWindow(void*, uint64_t) { HostDisplayPoll(); }
 void WatchWindow(void*, uint64_t now, LoopWaitSet* set) {
     if (host.window == nullptr) return;
     const Clock::time_point at = Clock::now();
-    Clock::time_point next = host.lastPump + kEventTick;
+    Clock::time_point next     = host.lastPump + kEventTick;
     if (host.eventFd >= 0) {
         if (host.pumpOwed || at - host.lastEvent < kAfterEvents) {
             next = host.lastPump + kPumpInterval;
         } else {
             WakeOn(set, host.eventFd, true, false);
             host.eventsWatched = true;
-            next = host.lastPump + kHousekeeping;
+            next               = host.lastPump + kHousekeeping;
         }
     }
     if (VideoFrameChanged() || host.exposed) next = std::min(next, host.lastRedraw + kRedrawInterval);
@@ -256,14 +256,14 @@ void CloseWindow() {
     RemoveLoopClient(&host);
     HostSoundClose();
     if (host.window && host.talking == 0) SDL_DestroyWindow(host.window);
-    host.window = nullptr;
-    host.eventFd = -1;
+    host.window   = nullptr;
+    host.eventFd  = -1;
     host.pumpOwed = host.eventsWatched = false;
-    host.surface = nullptr;
-    host.surfaceFailed = false;
-    host.frame = VideoFrame{};
-    host.shown = VideoFrame{};
-    host.picture = WindowPicture{};
+    host.surface                       = nullptr;
+    host.surfaceFailed                 = false;
+    host.frame                         = VideoFrame{};
+    host.shown                         = VideoFrame{};
+    host.picture                       = WindowPicture{};
     host.title.clear();
     host.titleUntil = 0;
 }
@@ -285,7 +285,7 @@ bool HostDisplayUsable() {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
             const char* driver = SDL_GetCurrentVideoDriver();
-            host.usable = driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+            host.usable        = driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
                           std::strcmp(driver, "offscreen") != 0 && SDL_GetNumVideoDisplays() > 0;
             if (!host.usable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
             // Without a display server named there is nothing to wait for.
@@ -321,9 +321,9 @@ void HostDisplayGraphicsEntered() {
     host.eventFd = WindowEventDescriptor(host.window);
     SDL_StartTextInput();
     HostSoundOpen();
-    host.exposed = true;
+    host.exposed     = true;
     host.swallowText = false;
-    host.altCode = -1;
+    host.altCode     = -1;
     LoopClient client;
     client.context = &host;
     client.service = ServiceWindow;
@@ -357,27 +357,25 @@ void HostDisplayPoll() {
     while (SDL_PollEvent(&event)) {
         activity = true;
         switch (event.type) {
-            case SDL_QUIT: closeAsked = true; break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    closeAsked = true;
-                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    host.exposed = true;
-                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    // A new surface, whatever its size: everything is drawn again.
-                    host.picture = WindowPicture{};
-                    host.exposed = true;
-                }
-                break;
-            case SDL_KEYDOWN: OnKeyDown(event.key); break;
-            case SDL_KEYUP: OnKeyUp(event.key); break;
-            case SDL_TEXTINPUT:
-                if (host.swallowText)
-                    host.swallowText = false;
-                else
-                    PushText(event.text.text);
-                break;
-            default: break;
+        case SDL_QUIT: closeAsked = true; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closeAsked = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                host.exposed = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // A new surface, whatever its size: everything is drawn again.
+                host.picture = WindowPicture{};
+                host.exposed = true;
+            }
+            break;
+        case SDL_KEYDOWN: OnKeyDown(event.key); break;
+        case SDL_KEYUP: OnKeyUp(event.key); break;
+        case SDL_TEXTINPUT:
+            if (host.swallowText) host.swallowText = false;
+            else PushText(event.text.text);
+            break;
+        default: break;
         }
     }
     // The close button (one press gives both a close and a quit event) is ALT-X,
@@ -393,19 +391,19 @@ void HostDisplayPoll() {
 namespace {
 bool PushKeyEvent(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
     SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.windowID = SDL_GetWindowID(host.window);
-    event.key.keysym.sym = key;
+    event.type                = type;
+    event.key.state           = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.windowID        = SDL_GetWindowID(host.window);
+    event.key.keysym.sym      = key;
     event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = modifiers;
+    event.key.keysym.mod      = modifiers;
     return SDL_PushEvent(&event) >= 0;
 }
 
 // ALT held, the code's digits on the keypad, ALT let go.
 bool PushAltKeypadCode(int code) {
     const std::string digits = std::to_string(code);
-    const Uint16 held = KMOD_NUM | KMOD_LALT;
+    const Uint16 held        = KMOD_NUM | KMOD_LALT;
     if (!PushKeyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, held)) return false;
     for (const char digit : digits) {
         const SDL_Scancode scancode =
@@ -425,7 +423,7 @@ bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode) {
         if (!PushKeyEvent(SDL_KEYDOWN, press.key, press.scancode, press.modifiers)) return false;
         if (!press.text.empty()) {
             SDL_Event text{};
-            text.type = SDL_TEXTINPUT;
+            text.type          = SDL_TEXTINPUT;
             text.text.windowID = SDL_GetWindowID(host.window);
             SDL_strlcpy(text.text.text, press.text.c_str(), sizeof text.text.text);
             SDL_PushEvent(&text);

@@ -15,13 +15,19 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {SDLK_RETURN, "ENTER"}, {SDLK_ESCAPE, "ESC"},   {SDLK_BACKSPACE, "BS"}, {SDLK_TAB, "TAB"},
-    {SDLK_F1, "F1"},        {SDLK_F2, "F2"},        {SDLK_F3, "F3"},        {SDLK_F4, "F4"},
-    {SDLK_F5, "F5"},        {SDLK_F6, "F6"},        {SDLK_F7, "F7"},        {SDLK_F8, "F8"},
-    {SDLK_F9, "F9"},        {SDLK_F10, "F10"},      {SDLK_F11, "F11"},      {SDLK_UP, "UP"},
-    {SDLK_DOWN, "DOWN"},    {SDLK_LEFT, "LEFT"},    {SDLK_RIGHT, "RIGHT"},  {SDLK_HOME, "HOME"},
-    {SDLK_END, "END"},      {SDLK_PAGEUP, "PGUP"},  {SDLK_PAGEDOWN, "PGDN"}, {SDLK_INSERT, "INS"},
-    {SDLK_DELETE, "DEL"},   {SDLK_PRINTSCREEN, "PRTSC"},
+    {SDLK_RETURN, "ENTER"},  {SDLK_ESCAPE, "ESC"},
+    {SDLK_BACKSPACE, "BS"},  {SDLK_TAB, "TAB"},
+    {SDLK_F1, "F1"},         {SDLK_F2, "F2"},
+    {SDLK_F3, "F3"},         {SDLK_F4, "F4"},
+    {SDLK_F5, "F5"},         {SDLK_F6, "F6"},
+    {SDLK_F7, "F7"},         {SDLK_F8, "F8"},
+    {SDLK_F9, "F9"},         {SDLK_F10, "F10"},
+    {SDLK_F11, "F11"},       {SDLK_UP, "UP"},
+    {SDLK_DOWN, "DOWN"},     {SDLK_LEFT, "LEFT"},
+    {SDLK_RIGHT, "RIGHT"},   {SDLK_HOME, "HOME"},
+    {SDLK_END, "END"},       {SDLK_PAGEUP, "PGUP"},
+    {SDLK_PAGEDOWN, "PGDN"}, {SDLK_INSERT, "INS"},
+    {SDLK_DELETE, "DEL"},    {SDLK_PRINTSCREEN, "PRTSC"},
 };
 
 struct KeypadKey {
@@ -31,14 +37,14 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKeypad[] = {
-    {SDL_SCANCODE_KP_0, "KP0", true},        {SDL_SCANCODE_KP_1, "KP1", true},
-    {SDL_SCANCODE_KP_2, "KP2", true},        {SDL_SCANCODE_KP_3, "KP3", true},
-    {SDL_SCANCODE_KP_4, "KP4", true},        {SDL_SCANCODE_KP_5, "KP5", true},
-    {SDL_SCANCODE_KP_6, "KP6", true},        {SDL_SCANCODE_KP_7, "KP7", true},
-    {SDL_SCANCODE_KP_8, "KP8", true},        {SDL_SCANCODE_KP_9, "KP9", true},
-    {SDL_SCANCODE_KP_PERIOD, "KP.", true},   {SDL_SCANCODE_KP_PLUS, "KP+", false},
-    {SDL_SCANCODE_KP_MINUS, "KP-", false},   {SDL_SCANCODE_KP_MULTIPLY, "KP*", false},
-    {SDL_SCANCODE_KP_DIVIDE, "KP/", false},  {SDL_SCANCODE_KP_ENTER, "KPENTER", false},
+    {SDL_SCANCODE_KP_0, "KP0", true},       {SDL_SCANCODE_KP_1, "KP1", true},
+    {SDL_SCANCODE_KP_2, "KP2", true},       {SDL_SCANCODE_KP_3, "KP3", true},
+    {SDL_SCANCODE_KP_4, "KP4", true},       {SDL_SCANCODE_KP_5, "KP5", true},
+    {SDL_SCANCODE_KP_6, "KP6", true},       {SDL_SCANCODE_KP_7, "KP7", true},
+    {SDL_SCANCODE_KP_8, "KP8", true},       {SDL_SCANCODE_KP_9, "KP9", true},
+    {SDL_SCANCODE_KP_PERIOD, "KP.", true},  {SDL_SCANCODE_KP_PLUS, "KP+", false},
+    {SDL_SCANCODE_KP_MINUS, "KP-", false},  {SDL_SCANCODE_KP_MULTIPLY, "KP*", false},
+    {SDL_SCANCODE_KP_DIVIDE, "KP/", false}, {SDL_SCANCODE_KP_ENTER, "KPENTER", false},
 };
 
 // Keys of the main block whose PC name is their own character.
@@ -52,28 +58,34 @@ bool MainBlockName(SDL_Keycode key, std::string* name) {
         return true;
     }
     switch (key) {
-        case SDLK_MINUS: case SDLK_EQUALS: case SDLK_LEFTBRACKET: case SDLK_RIGHTBRACKET:
-        case SDLK_SEMICOLON: case SDLK_QUOTE: case SDLK_BACKQUOTE: case SDLK_BACKSLASH:
-        case SDLK_COMMA: case SDLK_PERIOD: case SDLK_SLASH:
-            *name = static_cast<char>(key);
-            return true;
-        case SDLK_SPACE: *name = "SPACE"; return true;
-        default: return false;
+    case SDLK_MINUS:
+    case SDLK_EQUALS:
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+    case SDLK_SEMICOLON:
+    case SDLK_QUOTE:
+    case SDLK_BACKQUOTE:
+    case SDLK_BACKSLASH:
+    case SDLK_COMMA:
+    case SDLK_PERIOD:
+    case SDLK_SLASH: *name = static_cast<char>(key); return true;
+    case SDLK_SPACE: *name = "SPACE"; return true;
+    default: return false;
     }
 }
 }  // namespace
 
 bool PcKeyNameForSdlKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, std::string* name) {
-    const bool alt = modifiers & KMOD_LALT;
-    const bool ctrl = modifiers & KMOD_CTRL;
-    const bool shift = modifiers & KMOD_SHIFT;
+    const bool alt     = modifiers & KMOD_LALT;
+    const bool ctrl    = modifiers & KMOD_CTRL;
+    const bool shift   = modifiers & KMOD_SHIFT;
     const char* prefix = alt ? "ALT-" : ctrl ? "CTRL-" : shift ? "SHIFT-" : "";
 
     for (const KeypadKey& pad : kKeypad) {
         if (pad.scancode != scancode) continue;
         if (pad.followsNumLock && !alt && !ctrl) {
             const bool numeric = ((modifiers & KMOD_NUM) != 0) != shift;
-            *name = std::string(numeric ? "" : "SHIFT-") + pad.name;
+            *name              = std::string(numeric ? "" : "SHIFT-") + pad.name;
         } else {
             *name = std::string(prefix) + pad.name;
         }
@@ -132,14 +144,14 @@ bool WindowKeyPressForPcKey(PcKey key, WindowKeyPress* press) {
                                      KMOD_NUM | KMOD_LALT};
     for (const Uint16 modifiers : kModifiers) {
         press->modifiers = modifiers;
-        press->scancode = SDL_SCANCODE_UNKNOWN;
+        press->scancode  = SDL_SCANCODE_UNKNOWN;
         for (const NamedKey& named : kNamedKeys) {
             press->key = named.key;
             if (Gives(press->key, press->scancode, modifiers, key)) return true;
         }
         for (const KeypadKey& pad : kKeypad) {
             press->scancode = pad.scancode;
-            press->key = SDL_SCANCODE_TO_KEYCODE(pad.scancode);
+            press->key      = SDL_SCANCODE_TO_KEYCODE(pad.scancode);
             if (Gives(press->key, press->scancode, modifiers, key)) return true;
         }
         press->scancode = SDL_SCANCODE_UNKNOWN;

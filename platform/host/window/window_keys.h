@@ -16,9 +16,9 @@ bool PcKeyNameForSdlKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers
 // A key press as the window receives it from the keyboard: the key, and the
 // text that the layout gives with it (empty for keys taken whole).
 struct WindowKeyPress {
-    SDL_Keycode key = SDLK_UNKNOWN;
+    SDL_Keycode key       = SDLK_UNKNOWN;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
-    Uint16 modifiers = KMOD_NUM;
+    Uint16 modifiers      = KMOD_NUM;
     std::string text;        // UTF-8
     int altKeypadCode = -1;  // 0..255: typed as its digits on the keypad with the left ALT held
 };

@@ -70,9 +70,10 @@ bool WindowReading(const WindowKeyPress& press, PcKey* key) {
         return true;
     }
     std::string name;
-    if (PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name)) return LookUpKeyName(name, key);
+    if (PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name))
+        return LookUpKeyName(name, key);
     if (press.text.empty()) return false;
-    const auto* at = reinterpret_cast<const unsigned char*>(press.text.c_str());
+    const auto* at     = reinterpret_cast<const unsigned char*>(press.text.c_str());
     uint32_t codePoint = at[0];
     if (codePoint >= 0xC0) codePoint = (codePoint & 0x1F) << 6 | (at[1] & 0x3F);  // two bytes at most here
     uint8_t cp437 = 0;
@@ -83,11 +84,13 @@ bool WindowReading(const WindowKeyPress& press, PcKey* key) {
 
 // Keys of a key script: each must come out of the window as the same PC key.
 const char* const kScriptKeys[] = {
-    "A", "SHIFT-A", "Z", "1", "SHIFT-1", "SPACE", "SHIFT-=", "`", "SHIFT-\\", "ENTER", "ESC", "BS", "TAB",
-    "SHIFT-TAB", "F1", "SHIFT-F3", "CTRL-F4", "ALT-F10", "ALT-X", "ALT-K", "ALT-1", "CTRL-C", "CTRL-PRTSC",
-    "CTRL-LEFT", "CTRL-HOME", "HOME", "UP", "LEFT", "RIGHT", "DOWN", "PGUP", "PGDN", "END", "INS", "DEL",
-    "KP0", "KP7", "KP.", "KP+", "KP-", "KP*", "KP/", "KPENTER", "SHIFT-KP7", "ALT-KP7", "ALT-KP130",
-    "ALT-KP225", "ALT-KP65", "ALT-KP13", "F11",
+    "A",         "SHIFT-A", "Z",       "1",         "SHIFT-1", "SPACE",     "SHIFT-=",    "`",
+    "SHIFT-\\",  "ENTER",   "ESC",     "BS",        "TAB",     "SHIFT-TAB", "F1",         "SHIFT-F3",
+    "CTRL-F4",   "ALT-F10", "ALT-X",   "ALT-K",     "ALT-1",   "CTRL-C",    "CTRL-PRTSC", "CTRL-LEFT",
+    "CTRL-HOME", "HOME",    "UP",      "LEFT",      "RIGHT",   "DOWN",      "PGUP",       "PGDN",
+    "END",       "INS",     "DEL",     "KP0",       "KP7",     "KP.",       "KP+",        "KP-",
+    "KP*",       "KP/",     "KPENTER", "SHIFT-KP7", "ALT-KP7", "ALT-KP130", "ALT-KP225",  "ALT-KP65",
+    "ALT-KP13",  "F11",
 };
 
 TEST(WindowKeys, ScriptKeysComeOutOfTheWindowAsThemselves) {
@@ -107,7 +110,8 @@ TEST(WindowKeys, CharactersComeAsTextAfterTheirKeyPress) {
         const char* name;
         const char* text;
     };
-    const TextCase cases[] = {{"A", "a"}, {"SHIFT-A", "A"}, {"SHIFT-3", "#"}, {"SPACE", " "}, {"ALT-KP130", "\xC3\xA9"}};
+    const TextCase cases[] = {
+        {"A", "a"}, {"SHIFT-A", "A"}, {"SHIFT-3", "#"}, {"SPACE", " "}, {"ALT-KP130", "\xC3\xA9"}};
     for (const TextCase& c : cases) {
         PcKey key{};
         ASSERT_TRUE(LookUpKeyName(c.name, &key)) << c.name;
@@ -115,7 +119,8 @@ TEST(WindowKeys, CharactersComeAsTextAfterTheirKeyPress) {
         ASSERT_TRUE(WindowKeyPressForPcKey(key, &press)) << c.name;
         EXPECT_EQ(press.text, c.text) << c.name;
         std::string name;
-        EXPECT_FALSE(PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name)) << c.name << ": " << name;
+        EXPECT_FALSE(PcKeyNameForSdlKey(press.key, press.scancode, press.modifiers, &name))
+            << c.name << ": " << name;
     }
 }
 
@@ -139,10 +144,10 @@ TEST(WindowKeys, KeypadDigitsForAltCodes) {
     const struct {
         SDL_Scancode scancode;
         int digit;  // -1: not a digit key of the keypad
-    } cases[] = {{SDL_SCANCODE_KP_0, 0}, {SDL_SCANCODE_KP_1, 1}, {SDL_SCANCODE_KP_9, 9},
+    } cases[] = {{SDL_SCANCODE_KP_0, 0},       {SDL_SCANCODE_KP_1, 1},     {SDL_SCANCODE_KP_9, 9},
                  {SDL_SCANCODE_KP_PERIOD, -1}, {SDL_SCANCODE_KP_PLUS, -1}, {SDL_SCANCODE_1, -1}};
     for (const auto& c : cases) {
-        int digit = -1;
+        int digit          = -1;
         const bool isDigit = AltKeypadDigit(c.scancode, &digit);
         EXPECT_EQ(isDigit, c.digit >= 0) << SDL_GetScancodeName(c.scancode);
         if (isDigit) {

@@ -18,14 +18,14 @@
 
 namespace {
 class Window : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MachineProfile profile;
         profile.keyScript = script;
-        profile.com[0] = "";
-        profile.printer = "";
-        profile.output = DisplayOutput::kWindow;
-        profile.video = VideoAdapter::kEga;
+        profile.com[0]    = "";
+        profile.printer   = "";
+        profile.output    = DisplayOutput::kWindow;
+        profile.video     = VideoAdapter::kEga;
         MachineStart(profile);
         if (!HostDisplayUsable()) GTEST_SKIP() << "no display";
     }
@@ -44,9 +44,7 @@ protected:
             HostDisplayPoll();
         }
     }
-    static uint16_t NextKey() {
-        return BiosKeyWaiting() ? BiosReadKey() : 0;
-    }
+    static uint16_t NextKey() { return BiosKeyWaiting() ? BiosReadKey() : 0; }
 };
 
 TEST_F(Window, OpensInGraphicsAndClosesInText) {
@@ -66,8 +64,8 @@ TEST_F(Window, KeysAndTextReachTheBiosBuffer) {
     SDL_strlcpy(text.text.text, "a\xC3\xA9", sizeof text.text.text);  // 'a' and e-acute
     SDL_PushEvent(&text);
     SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_F1;
+    key.type                = SDL_KEYDOWN;
+    key.key.keysym.sym      = SDLK_F1;
     key.key.keysym.scancode = SDL_SCANCODE_F1;
     SDL_PushEvent(&key);
     Pump();
@@ -82,10 +80,10 @@ TEST_F(Window, AltWithKeypadDigitsGivesTheCodeWhenAltIsLetGo) {
     ClearBiosKeyBuffer();
     auto push = [](Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
         SDL_Event event{};
-        event.type = type;
-        event.key.keysym.sym = key;
+        event.type                = type;
+        event.key.keysym.sym      = key;
         event.key.keysym.scancode = scancode;
-        event.key.keysym.mod = modifiers;
+        event.key.keysym.mod      = modifiers;
         SDL_PushEvent(&event);
     };
     // ALT 1 3 0: e-acute; ALT 3 2 1 is 321 modulo 256: 'A'.
@@ -97,7 +95,8 @@ TEST_F(Window, AltWithKeypadDigitsGivesTheCodeWhenAltIsLetGo) {
         const char* digits = code.digits;
         push(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
         for (const char* at = digits; *at; ++at) {
-            const auto scancode = *at == '0' ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (*at - '1'));
+            const auto scancode =
+                *at == '0' ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (*at - '1'));
             push(SDL_KEYDOWN, SDL_SCANCODE_TO_KEYCODE(scancode), scancode, KMOD_LALT | KMOD_NUM);
         }
         Pump();
@@ -114,7 +113,7 @@ TEST_F(Window, CloseButtonPressesAltXOnce) {
     ASSERT_TRUE(HostWindowOpen());
     ClearBiosKeyBuffer();
     SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
+    close.type         = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&close);
     SDL_Event quit{};
@@ -145,9 +144,12 @@ TEST_F(Window, ShowsDisplayMemoryAtAnySizeAfterEachChange) {
     const struct {
         int width, height;
         uint16_t offsets[2];  // bytes of all four planes set: eight white pixels each
-    } steps[] = {{640, 480, {0, 80 * 349 + 79}}, {640, 480, {80 * 100 + 7, 80 * 250 + 3}},
-                 {800, 600, {80 * 349 + 78, 80 * 1 + 1}}, {1000, 500, {80 * 200, 80 * 201}},
-                 {1000, 500, {80 * 13 + 40, 80 * 300 + 9}}, {640, 480, {80 * 300 + 1, 80 * 5 + 5}}};
+    } steps[] = {{640, 480, {0, 80 * 349 + 79}},
+                 {640, 480, {80 * 100 + 7, 80 * 250 + 3}},
+                 {800, 600, {80 * 349 + 78, 80 * 1 + 1}},
+                 {1000, 500, {80 * 200, 80 * 201}},
+                 {1000, 500, {80 * 13 + 40, 80 * 300 + 9}},
+                 {640, 480, {80 * 300 + 1, 80 * 5 + 5}}};
     for (const auto& step : steps) {
         SDL_SetWindowSize(window, step.width, step.height);
         for (const uint16_t offset : step.offsets) PokeByte(0xA000, offset, 0xFF);
@@ -155,7 +157,8 @@ TEST_F(Window, ShowsDisplayMemoryAtAnySizeAfterEachChange) {
         for (int tries = 0; tries < 200; ++tries) {  // the X server's answer to the resize
             Pump();
             surface = SDL_GetWindowSurface(window);
-            if (surface && surface->w == step.width && surface->h == step.height && !VideoFrameChanged()) break;
+            if (surface && surface->w == step.width && surface->h == step.height && !VideoFrameChanged())
+                break;
         }
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(surface->w, step.width);
@@ -167,7 +170,7 @@ TEST_F(Window, ShowsDisplayMemoryAtAnySizeAfterEachChange) {
         int top = 0, bottom = 0;
         ScaleFrameRows(&fresh, frame, 0, static_cast<int>(frame.height) - 1, &top, &bottom);
         const std::vector<uint32_t> shown = SurfacePixels(surface);
-        size_t differing = 0;
+        size_t differing                  = 0;
         for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != fresh.pixels[i];
         EXPECT_EQ(differing, 0u) << step.width << "x" << step.height << " at " << step.offsets[0];
     }
@@ -179,7 +182,7 @@ int CountKeyPresses(void* count, SDL_Event* event) {
 }
 
 class ScriptedWindow : public Window {
-protected:
+  protected:
     ScriptedWindow() { script = "aB{F1}{KP7}{ALT-KP130}{ALT-KP65}"; }
 };
 
@@ -193,9 +196,9 @@ TEST_F(ScriptedWindow, ScriptTypesThroughTheWindowsKeyPresses) {
         int presses;  // key presses the window has seen by then
     };
     const Typed typed[] = {
-        {0x1E61, 1}, {0x3042, 2}, {0x3B00, 3}, {0x4737, 4}, {0x0082, 5},
-        {0x0041, 8},  // ALT held, keypad 6 and 5
-        {0x2D00, 9},  // the script has ended: ALT-X, through the window as well
+        {0x1E61, 1}, {0x3042, 2}, {0x3B00, 3},
+        {0x4737, 4}, {0x0082, 5}, {0x0041, 8},  // ALT held, keypad 6 and 5
+        {0x2D00, 9},                            // the script has ended: ALT-X, through the window as well
     };
     for (const Typed& t : typed) {
         EXPECT_EQ(BiosReadKey(), t.biosWord);

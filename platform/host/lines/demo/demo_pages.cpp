@@ -1,8 +1,8 @@
 // The demo service's pages, compiled in from data/demo/*.vdt (see its README).
 #include "platform/host/lines/demo/demo_service.h"
 
-#define DEMO_PAGE_DATA(symbol)               \
-    extern const unsigned char symbol[];     \
+#define DEMO_PAGE_DATA(symbol)                                                                               \
+    extern const unsigned char symbol[];                                                                     \
     extern const unsigned long symbol##_size;
 DEMO_PAGE_DATA(demoIndex)
 DEMO_PAGE_DATA(demoKleuren)
@@ -18,7 +18,8 @@ DEMO_PAGE_DATA(demoNietGevonden)
 namespace {
 constexpr int kNo = -1;
 // Every page but the index goes back to it with 0.
-#define BACK_TO_INDEX {0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}
+#define BACK_TO_INDEX                                                                                        \
+    { 0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo }
 }  // namespace
 
 const std::vector<DemoPage>& DemoPages() {

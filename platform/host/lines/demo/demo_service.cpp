@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <sys/socket.h>
 
-
 namespace {
 
 constexpr size_t kMaxRequestDigits = 9;
@@ -74,7 +73,7 @@ std::string DemoSessionStart(DemoSession* session) {
 }
 
 std::string DemoSessionReceive(DemoSession* s, uint8_t byte) {
-    const char c = static_cast<char>(byte & 0x7F);  // the line carries 7-bit characters
+    const char c     = static_cast<char>(byte & 0x7F);  // the line carries 7-bit characters
     const bool enter = c == '_' || c == '#' || c == '\r';
     if (c == '*') {
         s->typing = true;  // a second "*" starts the request again

@@ -24,10 +24,10 @@ const DemoPage* FindDemoPage(int number);
 const DemoPage& DemoNotFoundPage();
 
 struct DemoSession {
-    int page          = kDemoIndexPage;  // the page on show; -1: the not-found page
-    bool typing       = false;           // a request has begun with "*"
-    std::string digits;                  // of the request being typed
-    std::vector<int> history;            // pages shown before, for "*#"
+    int page    = kDemoIndexPage;  // the page on show; -1: the not-found page
+    bool typing = false;           // a request has begun with "*"
+    std::string digits;            // of the request being typed
+    std::vector<int> history;      // pages shown before, for "*#"
 };
 
 // What the service sends when the line opens: the index page.

@@ -37,10 +37,9 @@ struct Speed {
     speed_t code;
 };
 constexpr Speed kSpeeds[] = {
-    {50, B50},       {75, B75},       {110, B110},     {134, B134},     {150, B150},
-    {200, B200},     {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},
-    {2400, B2400},   {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
-    {57600, B57600}, {115200, B115200},
+    {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},
+    {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
 speed_t NearestSpeed(uint32_t bitsPerSecond) {
@@ -55,7 +54,7 @@ speed_t NearestSpeed(uint32_t bitsPerSecond) {
 // The slave side of a Unix 98 pseudo-terminal: character devices of majors
 // 136..143 on Linux.
 bool IsPseudoTerminal(int fd) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
     const unsigned int deviceMajor = major(info.st_rdev);
     return deviceMajor >= 136 && deviceMajor <= 143;
@@ -65,7 +64,7 @@ bool IsPseudoTerminal(int fd) {
 
 void TermiosFromLineConfig(termios* settings, SerialLineConfig config) {
     static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
-    termios& tio = *settings;
+    termios& tio                        = *settings;
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
     tio.c_cflag |= kSizes[config.lineControl & 0x03] | CLOCAL | CREAD;
     if (config.lineControl & 0x04) tio.c_cflag |= CSTOPB;
@@ -92,8 +91,8 @@ void SetLineConfig(void* line, SerialLineConfig config) {
 
 void SetControlLines(void* line, bool dtr, bool rts) {
     DeviceEndpoint* device = Device(line);
-    device->rts  = rts;
-    int lines    = 0;
+    device->rts            = rts;
+    int lines              = 0;
     if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return;
     lines = dtr ? lines | TIOCM_DTR : lines & ~TIOCM_DTR;
     lines = rts ? lines | TIOCM_RTS : lines & ~TIOCM_RTS;
@@ -109,7 +108,7 @@ void SetBreak(void* line, bool on, uint64_t) {
 // CTS as RTS was set, carrier on.
 bool ClearToSend(void* line) {
     DeviceEndpoint* device = Device(line);
-    int lines    = 0;
+    int lines              = 0;
     if (device->gone || ioctl(device->line.fd, TIOCMGET, &lines) != 0) return device->rts;
     return lines & TIOCM_CTS;
 }
@@ -139,22 +138,22 @@ void GoneAway(LineEnd* line, const std::string& why) {
 // The device, up while it shows a carrier.
 void Describe(const LineEnd& line, uint64_t, LineState* state) {
     const DeviceEndpoint& device = LineOwner<DeviceEndpoint>(line);
-    state->farEnd = device.path;
-    state->link   = !device.gone && Carrier(device) ? LineLink::kUp : LineLink::kDown;
+    state->farEnd                = device.path;
+    state->link                  = !device.gone && Carrier(device) ? LineLink::kUp : LineLink::kDown;
 }
 
 void Free(LineEnd* line) { delete LineOwner<DeviceEndpoint>(line); }
 
 constexpr LineKind kDevice = {
-    .transmitByte = Transmit,
+    .transmitByte    = Transmit,
     .setControlLines = SetControlLines,
-    .setLineConfig = SetLineConfig,
-    .setBreak = SetBreak,
-    .clearToSend = ClearToSend,
-    .carrierDetect = CarrierDetect,
-    .ended = GoneAway,
-    .describe = Describe,
-    .free = Free,
+    .setLineConfig   = SetLineConfig,
+    .setBreak        = SetBreak,
+    .clearToSend     = ClearToSend,
+    .carrierDetect   = CarrierDetect,
+    .ended           = GoneAway,
+    .describe        = Describe,
+    .free            = Free,
 };
 
 }  // namespace
@@ -177,9 +176,9 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     TermiosFromLineConfig(&tio, SerialLineConfig{1200, 0x1A});
     tcsetattr(fd, TCSANOW, &tio);
 
-    auto* device     = new DeviceEndpoint;
-    device->path     = devicePath;
-    device->realLine = !IsPseudoTerminal(fd);
+    auto* device       = new DeviceEndpoint;
+    device->path       = devicePath;
+    device->realLine   = !IsPseudoTerminal(fd);
     *endpoint          = LineEndpoint(&device->line, &kDevice, device, comIndex);
     endpoint->realLine = device->realLine;
     LineConnect(&device->line, FarEnd::kRaw, fd, 0);

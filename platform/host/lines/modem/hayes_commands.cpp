@@ -48,8 +48,7 @@ int ResultNumber(ModemResult result, const std::string& speed) {
 
 }  // namespace
 
-std::string FormatModemResult(const ModemSettings& settings, ModemResult result,
-                              const std::string& speed) {
+std::string FormatModemResult(const ModemSettings& settings, ModemResult result, const std::string& speed) {
     if (settings.quiet) return "";
     const char cr = static_cast<char>(settings.registers[kRegisterCr]);
     const char lf = static_cast<char>(settings.registers[kRegisterLf]);
@@ -59,8 +58,8 @@ std::string FormatModemResult(const ModemSettings& settings, ModemResult result,
     return std::string{cr, lf} + words + std::string{cr, lf};
 }
 
-bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8_t byte,
-                     std::string* echo, std::string* line) {
+bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8_t byte, std::string* echo,
+                   std::string* line) {
     const char c = static_cast<char>(byte & 0x7F);  // command mode reads 7-bit characters
     if (settings.echo) echo->push_back(c);
     if (c == static_cast<char>(settings.registers[kRegisterCr])) {
@@ -68,7 +67,7 @@ bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8
         editor->text.clear();
         // Leading line feeds and spaces (of a CR LF before) do not count.
         const size_t start = line->find_first_not_of("\n ");
-        *line = start == std::string::npos ? "" : line->substr(start);
+        *line              = start == std::string::npos ? "" : line->substr(start);
         return true;
     }
     if (c == static_cast<char>(settings.registers[kRegisterBackspace])) {
@@ -111,8 +110,7 @@ bool Flag(int value, bool* flag) {
 
 }  // namespace
 
-CommandOutcome RunCommandLine(ModemSettings* settings, const std::string& line,
-                              std::string* lastDial) {
+CommandOutcome RunCommandLine(ModemSettings* settings, const std::string& line, std::string* lastDial) {
     CommandOutcome outcome;
     if (line.size() < 2 || std::toupper(static_cast<unsigned char>(line[0])) != 'A' ||
         std::toupper(static_cast<unsigned char>(line[1])) != 'T') {
@@ -130,15 +128,15 @@ CommandOutcome RunCommandLine(ModemSettings* settings, const std::string& line,
         const char command = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i++])));
         if (command == ' ') continue;
         if (command == 'D') {
-            std::string dial = line.substr(i);
+            std::string dial   = line.substr(i);
             const size_t first = dial.find_first_not_of(' ');
-            dial = first == std::string::npos ? "" : dial.substr(first);
+            dial               = first == std::string::npos ? "" : dial.substr(first);
             if (dial.size() == 1 && std::toupper(static_cast<unsigned char>(dial[0])) == 'L')
                 dial = *lastDial;  // ATDL: the number dialled last
             if (dial.empty()) return fail();
-            *lastDial       = dial;
-            outcome.dial    = dial;
-            outcome.last    = ModemEvent::kDialCommand;
+            *lastDial    = dial;
+            outcome.dial = dial;
+            outcome.last = ModemEvent::kDialCommand;
             return outcome;  // D takes the rest of the line
         }
         if (command == '&') {
@@ -194,11 +192,12 @@ CommandOutcome RunCommandLine(ModemSettings* settings, const std::string& line,
             if (value > 0) return fail();
             outcome.last = ModemEvent::kOnlineCommand;
             return outcome;
-        case 'I':
-            outcome.text += std::string{cr, lf} + "Zandloop modem" + std::string{cr, lf};
-            break;
-        case 'B': case 'L': case 'M': case 'N': case 'X':
-            break;  // line standard, speaker, result set: no meaning on a TCP line
+        case 'I': outcome.text += std::string{cr, lf} + "Zandloop modem" + std::string{cr, lf}; break;
+        case 'B':
+        case 'L':
+        case 'M':
+        case 'N':
+        case 'X': break;  // line standard, speaker, result set: no meaning on a TCP line
         default: return fail();
         }
     }
@@ -236,8 +235,7 @@ DialTarget TargetOf(const std::string& address, bool telnet, const std::string& 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
     size_t n = 0;
     for (; prefix[n]; ++n)
-        if (n >= text.size() || std::tolower(static_cast<unsigned char>(text[n])) != prefix[n])
-            return false;
+        if (n >= text.size() || std::tolower(static_cast<unsigned char>(text[n])) != prefix[n]) return false;
     return true;
 }
 

@@ -10,18 +10,18 @@
 #include "platform/machine.h"
 
 // S-registers that the modem uses; the others are kept but change nothing.
-constexpr int kRegisterEscape      = 2;   // escape character, 43 "+"; above 127 disables it
-constexpr int kRegisterCr          = 3;   // ends a command line and result codes
-constexpr int kRegisterLf          = 4;   // follows CR in verbal result codes
+constexpr int kRegisterEscape      = 2;  // escape character, 43 "+"; above 127 disables it
+constexpr int kRegisterCr          = 3;  // ends a command line and result codes
+constexpr int kRegisterLf          = 4;  // follows CR in verbal result codes
 constexpr int kRegisterBackspace   = 5;
 constexpr int kRegisterCarrierWait = 7;   // seconds a dial may take
 constexpr int kRegisterGuardTime   = 12;  // escape guard time in 1/50 s
 constexpr int kRegisterCount       = 13;
 
 struct ModemSettings {
-    bool echo    = true;   // E1: command mode echoes what it receives
-    bool verbose = true;   // V1: result codes in words
-    bool quiet   = false;  // Q1: no result codes at all
+    bool echo                         = true;   // E1: command mode echoes what it receives
+    bool verbose                      = true;   // V1: result codes in words
+    bool quiet                        = false;  // Q1: no result codes at all
     uint8_t registers[kRegisterCount] = {0, 0, 43, 13, 10, 8, 2, 50, 2, 6, 14, 95, 50};
 };
 
@@ -42,26 +42,25 @@ struct ModemLineEditor {
 // One byte from the program in command mode. Appends the echo to *echo and
 // returns true with the whole line (from its "AT") in *line once CR ends it,
 // or at once for "A/", which repeats the previous line.
-bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8_t byte,
-                     std::string* echo, std::string* line);
+bool ModemLineFeed(ModemLineEditor* editor, const ModemSettings& settings, uint8_t byte, std::string* echo,
+                   std::string* line);
 
 struct CommandOutcome {
-    bool ignored = false;   // not an AT line: no result at all
-    bool hangUp  = false;   // H or Z ran: hang up before the result
+    bool ignored    = false;                // not an AT line: no result at all
+    bool hangUp     = false;                // H or Z ran: hang up before the result
     ModemEvent last = ModemEvent::kLineOk;  // kLineOk, kLineError, kDialCommand or kOnlineCommand
-    std::string text;       // information lines (ATI, ATSn?) to send before the result
-    std::string dial;       // for kDialCommand: what followed D
+    std::string text;                       // information lines (ATI, ATSn?) to send before the result
+    std::string dial;                       // for kDialCommand: what followed D
 };
 
 // Runs one command line on the settings.
-CommandOutcome RunCommandLine(ModemSettings* settings, const std::string& line,
-                              std::string* lastDial);
+CommandOutcome RunCommandLine(ModemSettings* settings, const std::string& line, std::string* lastDial);
 
 struct DialTarget {
     enum class Kind : uint8_t { kNothing, kHost, kDemo } kind = Kind::kNothing;
     std::string host;
     uint16_t port = 0;
-    std::string speed;   // for CONNECT; empty: the UART's speed
+    std::string speed;  // for CONNECT; empty: the UART's speed
     bool telnet = false;
 };
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++typed;
         if (!ModemLineFeed(&editor, settings, data[i], &echo, &line)) continue;
         if (line.size() > typed + editor.previous.size() + 2) std::abort();
-        typed = 0;
+        typed                        = 0;
         const CommandOutcome outcome = RunCommandLine(&settings, line, &lastDial);
         if (outcome.last == ModemEvent::kDialCommand) ResolveDialString(outcome.dial, noEntries);
         (void)FormatModemResult(settings, ModemResult::kConnect, "1200/75");

@@ -163,7 +163,7 @@ TEST(ModemCommandLine, EditsAndEchoes) {
 }
 
 TEST(ModemDirectory, ResolvesDialStrings) {
-    using K = DialTarget::Kind;
+    using K                                        = DialTarget::Kind;
     const std::vector<ModemDirectoryEntry> profile = {
         {"12-34", "127.0.0.1:99", "1200/75", true},
         {"0900 7575", "127.0.0.1:98", "", false},  // the profile's own entry wins over ours

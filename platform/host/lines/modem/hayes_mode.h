@@ -17,19 +17,19 @@ enum class ModemMode : uint8_t {
 constexpr int kModemModeCount = 7;
 
 enum class ModemEvent : uint8_t {
-    kLineOk,          // a command line ran without changing the mode
-    kLineError,       // a command line held an error
-    kHangUpCommand,   // ATH or ATZ (the line's result follows as kLineOk or kLineError)
-    kDialCommand,     // ATD with something to dial
-    kOnlineCommand,   // ATO
-    kConnected,       // the dialled host answered
-    kDialFailed,      // the dial ended without a connection
-    kRemoteClosed,    // the host closed the connection
-    kDtrDropped,      // the program dropped DTR
-    kDataByte,        // online: a byte from the program that is not the escape character
-    kPlusAfterGuard,  // online: the escape character after at least the guard time of silence
-    kPlusWithinGuard, // online: the escape character within the guard time of the previous byte
-    kGuardElapsed,    // online: the guard time passed without a byte from the program
+    kLineOk,           // a command line ran without changing the mode
+    kLineError,        // a command line held an error
+    kHangUpCommand,    // ATH or ATZ (the line's result follows as kLineOk or kLineError)
+    kDialCommand,      // ATD with something to dial
+    kOnlineCommand,    // ATO
+    kConnected,        // the dialled host answered
+    kDialFailed,       // the dial ended without a connection
+    kRemoteClosed,     // the host closed the connection
+    kDtrDropped,       // the program dropped DTR
+    kDataByte,         // online: a byte from the program that is not the escape character
+    kPlusAfterGuard,   // online: the escape character after at least the guard time of silence
+    kPlusWithinGuard,  // online: the escape character within the guard time of the previous byte
+    kGuardElapsed,     // online: the guard time passed without a byte from the program
 };
 constexpr int kModemEventCount = 13;
 
@@ -39,13 +39,13 @@ enum class ModemAction : uint8_t {
     kReportError,
     kReportNoCarrier,
     kStartDial,
-    kReportConnect,       // go online and say CONNECT
-    kReportDialFailure,   // the dial's own result: BUSY, NO CARRIER or NO DIALTONE
-    kCancelDial,          // stop the dial; NO CARRIER
-    kHangUp,              // close the connection without a word (the line's result follows)
-    kHangUpNoCarrier,     // close the connection; NO CARRIER
-    kDiscardConnection,   // a connection arrived that nobody waits for any more: close it
-    kForward,             // send the byte to the host
+    kReportConnect,      // go online and say CONNECT
+    kReportDialFailure,  // the dial's own result: BUSY, NO CARRIER or NO DIALTONE
+    kCancelDial,         // stop the dial; NO CARRIER
+    kHangUp,             // close the connection without a word (the line's result follows)
+    kHangUpNoCarrier,    // close the connection; NO CARRIER
+    kDiscardConnection,  // a connection arrived that nobody waits for any more: close it
+    kForward,            // send the byte to the host
 };
 
 struct ModemStep {

@@ -121,7 +121,7 @@ TEST(ModemTransition, EveryModeAndEvent) {
     bool seen[kModemModeCount][kModemEventCount] = {};
     for (const Row& row : kExpected) {
         seen[static_cast<int>(row.mode)][static_cast<int>(row.event)] = true;
-        const ModemStep step = ModemTransition(row.mode, row.event);
+        const ModemStep step                                          = ModemTransition(row.mode, row.event);
         EXPECT_TRUE(step.next == row.next && step.action == row.action)
             << ModemModeName(row.mode) << " + " << ModemEventName(row.event) << ": expected "
             << ModemModeName(row.next) << "/" << ModemActionName(row.action) << ", got "
@@ -129,9 +129,8 @@ TEST(ModemTransition, EveryModeAndEvent) {
     }
     for (int mode = 0; mode < kModemModeCount; ++mode)
         for (int event = 0; event < kModemEventCount; ++event)
-            EXPECT_TRUE(seen[mode][event])
-                << "no expected row for " << ModemModeName(static_cast<M>(mode)) << " + "
-                << ModemEventName(static_cast<E>(event));
+            EXPECT_TRUE(seen[mode][event]) << "no expected row for " << ModemModeName(static_cast<M>(mode))
+                                           << " + " << ModemEventName(static_cast<E>(event));
 }
 
 // The escape sequence as a walk: three characters after silence and silence after.
@@ -142,14 +141,30 @@ TEST(ModemTransition, EscapeNeedsSilenceBeforeAndAfter) {
         M end;
     };
     const Walk walks[] = {
-        {"+++ and quiet: command mode", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed}, M::kHeld},
-        {"+++ without silence before: data", {E::kPlusWithinGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed}, M::kOnline},
-        {"+++ then a byte: data", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kDataByte, E::kGuardElapsed}, M::kOnline},
-        {"++++: data", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed}, M::kOnline},
+        {"+++ and quiet: command mode",
+         {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed},
+         M::kHeld},
+        {"+++ without silence before: data",
+         {E::kPlusWithinGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed},
+         M::kOnline},
+        {"+++ then a byte: data",
+         {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kDataByte, E::kGuardElapsed},
+         M::kOnline},
+        {"++++: data",
+         {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kPlusWithinGuard,
+          E::kGuardElapsed},
+         M::kOnline},
         {"++ and quiet: data", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kGuardElapsed}, M::kOnline},
-        {"a slow third +: starts again", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed}, M::kHeld},
-        {"held, then ATO", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed, E::kOnlineCommand}, M::kOnline},
-        {"held, then ATH", {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed, E::kHangUpCommand}, M::kIdle},
+        {"a slow third +: starts again",
+         {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusAfterGuard, E::kPlusWithinGuard,
+          E::kPlusWithinGuard, E::kGuardElapsed},
+         M::kHeld},
+        {"held, then ATO",
+         {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed, E::kOnlineCommand},
+         M::kOnline},
+        {"held, then ATH",
+         {E::kPlusAfterGuard, E::kPlusWithinGuard, E::kPlusWithinGuard, E::kGuardElapsed, E::kHangUpCommand},
+         M::kIdle},
     };
     for (const Walk& walk : walks) {
         M mode = M::kOnline;

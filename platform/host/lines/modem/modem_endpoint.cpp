@@ -33,8 +33,8 @@ struct Modem {
     ModemResult dialFailure = ModemResult::kNoCarrier;
     std::string connectSpeed;
     uint32_t uartBitsPerSecond = 1200;
-    bool dtr          = false;
-    bool hangUpWanted = false;
+    bool dtr                   = false;
+    bool hangUpWanted          = false;
     uint64_t lastProgramByteUs = 0;
     uint64_t hostHeldUntilUs   = 0;  // the host's bytes wait in the socket until then
 };
@@ -85,8 +85,8 @@ ModemAction Apply(Modem* m, ModemEvent event, uint8_t byte = 0) {
 }
 
 void CheckGuard(Modem* m) {
-    const bool counting = m->mode == ModemMode::kPlus1 || m->mode == ModemMode::kPlus2 ||
-                          m->mode == ModemMode::kPlus3;
+    const bool counting =
+        m->mode == ModemMode::kPlus1 || m->mode == ModemMode::kPlus2 || m->mode == ModemMode::kPlus3;
     if (counting && NowMicroseconds() - m->lastProgramByteUs >= GuardTimeMicroseconds(m->settings)) {
         if (m->mode == ModemMode::kPlus3) m->line.toProgram.Clear();  // the host is held off
         Apply(m, ModemEvent::kGuardElapsed);
@@ -104,9 +104,9 @@ void CommandByte(Modem* m, uint8_t byte) {
     ToProgram(m, outcome.text);
     if (outcome.hangUp) Apply(m, ModemEvent::kHangUpCommand);
     if (outcome.last == ModemEvent::kDialCommand) {
-        m->dialTarget   = ResolveDialString(outcome.dial, m->directory);
-        m->connectSpeed = m->dialTarget.speed.empty() ? std::to_string(m->uartBitsPerSecond)
-                                                      : m->dialTarget.speed;
+        m->dialTarget = ResolveDialString(outcome.dial, m->directory);
+        m->connectSpeed =
+            m->dialTarget.speed.empty() ? std::to_string(m->uartBitsPerSecond) : m->dialTarget.speed;
     }
     Apply(m, outcome.last);
 }
@@ -144,8 +144,11 @@ void Connected(Modem* m, int fd, bool telnet) {
         return;
     }
     m->line.toFarEnd.Clear();
-    LineConnect(&m->line, fd < 0 ? FarEnd::kDemo : telnet ? FarEnd::kTelnet : FarEnd::kMaybeTelnet, fd,
-                NowMicroseconds());
+    LineConnect(&m->line,
+                fd < 0   ? FarEnd::kDemo
+                : telnet ? FarEnd::kTelnet
+                         : FarEnd::kMaybeTelnet,
+                fd, NowMicroseconds());
 }
 
 void StartDial(Modem* m) {
@@ -207,8 +210,8 @@ void Ended(LineEnd* line, const std::string&) {
 
 void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
     const Modem& m = LineOwner<Modem>(line);
-    const bool counting = m.mode == ModemMode::kPlus1 || m.mode == ModemMode::kPlus2 ||
-                          m.mode == ModemMode::kPlus3;
+    const bool counting =
+        m.mode == ModemMode::kPlus1 || m.mode == ModemMode::kPlus2 || m.mode == ModemMode::kPlus3;
     if (counting) WakeAt(set, m.lastProgramByteUs + GuardTimeMicroseconds(m.settings));
     if (m.dialPending || m.hangUpWanted) WakeAt(set, now);
     if (line.farEnd != FarEnd::kNone && now < m.hostHeldUntilUs) WakeAt(set, m.hostHeldUntilUs);
@@ -238,10 +241,10 @@ bool CarrierDetect(void* line) {
 
 // The modem, and the host it dials or has dialled; up while it has a carrier.
 void Describe(const LineEnd& line, uint64_t, LineState* state) {
-    const Modem& m = LineOwner<Modem>(line);
+    const Modem& m           = LineOwner<Modem>(line);
     const DialTarget& target = m.dialTarget;
-    const bool dialled = m.mode == ModemMode::kDialling || m.dialPending || ModemOnline(m.mode) ||
-                         m.mode == ModemMode::kHeld;
+    const bool dialled =
+        m.mode == ModemMode::kDialling || m.dialPending || ModemOnline(m.mode) || m.mode == ModemMode::kHeld;
     state->farEnd = "modem";
     if (dialled && target.kind == DialTarget::Kind::kDemo) state->farEnd += " to the demo service";
     if (dialled && target.kind == DialTarget::Kind::kHost)
@@ -254,18 +257,18 @@ void Describe(const LineEnd& line, uint64_t, LineState* state) {
 void Free(LineEnd* line) { delete LineOwner<Modem>(line); }
 
 constexpr LineKind kModem = {
-    .transmitByte = Transmit,
+    .transmitByte    = Transmit,
     .setControlLines = SetControlLines,
-    .setLineConfig = SetLineConfig,
-    .clearToSend = ClearToSend,
-    .carrierDetect = CarrierDetect,
-    .service = Service,
-    .flow = Flow,
-    .ended = Ended,
-    .watch = Watch,
-    .describe = Describe,
-    .free = Free,
-    .closedWords = "closed by the host",
+    .setLineConfig   = SetLineConfig,
+    .clearToSend     = ClearToSend,
+    .carrierDetect   = CarrierDetect,
+    .service         = Service,
+    .flow            = Flow,
+    .ended           = Ended,
+    .watch           = Watch,
+    .describe        = Describe,
+    .free            = Free,
+    .closedWords     = "closed by the host",
 };
 
 }  // namespace

@@ -81,8 +81,10 @@ TEST_F(ModemFixture, PeerClosingGivesNoCarrier) {
     int peer = Accept(listener);
     ASSERT_GE(peer, 0);
     EXPECT_TRUE(program.WaitFor("\r\nCONNECT 1200\r\n"));
-    Send(peer, "\x0c" "pagina");
-    EXPECT_TRUE(program.WaitFor("\x0c" "pagina"));
+    Send(peer, "\x0c"
+               "pagina");
+    EXPECT_TRUE(program.WaitFor("\x0c"
+                                "pagina"));
     Type(modem, "*1_");
     EXPECT_EQ(ReadUntil(peer, "*1_"), "*1_");
     Close(&peer);
@@ -99,10 +101,12 @@ TEST_F(ModemFixture, HostBytesComeAWhileAfterConnect) {
     Type(modem, Dial());
     int peer = Accept(listener);
     ASSERT_GE(peer, 0);
-    Send(peer, "\x0c" "eerste pagina");
+    Send(peer, "\x0c"
+               "eerste pagina");
     EXPECT_TRUE(program.WaitFor("\r\nCONNECT 1200\r\n"));
     EXPECT_FALSE(program.WaitFor("eerste", 200));
-    EXPECT_TRUE(program.WaitFor("\x0c" "eerste pagina"));
+    EXPECT_TRUE(program.WaitFor("\x0c"
+                                "eerste pagina"));
     Close(&peer);
 }
 
@@ -162,7 +166,8 @@ TEST_F(ModemFixture, PhoneBookGivesSpeedAndTelnet) {
     const std::string opening = {char(kIac), char(kDo), char(kOptionSuppressGoAhead)};
     EXPECT_EQ(ReadUntil(peer, opening), opening);
     Send(peer, std::string{'a', char(kIac), char(kIac), 'b'});
-    EXPECT_TRUE(program.WaitFor("a\xff" "b"));
+    EXPECT_TRUE(program.WaitFor("a\xff"
+                                "b"));
     Close(&peer);
 }
 
@@ -214,7 +219,8 @@ TEST_F(ModemFixture, StopWhileDiallingEndsCleanly) {
     const auto before = std::chrono::steady_clock::now();
     modem.stop(modem.context);
     modem.stop = nullptr;
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));  // not the 50 s the dial may take
+    EXPECT_LT(std::chrono::steady_clock::now() - before,
+              std::chrono::seconds(10));  // not the 50 s the dial may take
     StopSilentHost(&host);
 }
 

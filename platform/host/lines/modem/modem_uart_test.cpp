@@ -13,8 +13,8 @@
 namespace {
 
 constexpr uint16_t kBase = 0x3F8;
-constexpr uint16_t kData = kBase, kIer = kBase + 1, kLcr = kBase + 3, kMcr = kBase + 4,
-                   kLsr = kBase + 5, kMsr = kBase + 6;
+constexpr uint16_t kData = kBase, kIer = kBase + 1, kLcr = kBase + 3, kMcr = kBase + 4, kLsr = kBase + 5,
+                   kMsr         = kBase + 6;
 constexpr uint8_t kLsrDataReady = 0x01, kLsrTransmitterEmpty = 0x20, kMsrCarrier = 0x80;
 
 struct ModemOnUart : testing::Test {
@@ -71,9 +71,10 @@ TEST_F(ModemOnUart, DialsTheDemoAndBringsItsIndex) {
     const std::string page(reinterpret_cast<const char*>(index->bytes), index->size);
     got.clear();
     const bool arrived = Receive(page, &got);
-    size_t same = 0;
+    size_t same        = 0;
     while (same < got.size() && same < page.size() && got[same] == page[same]) ++same;
-    EXPECT_TRUE(arrived) << "got " << got.size() << " bytes, the first " << same << " right; page has " << page.size();
+    EXPECT_TRUE(arrived) << "got " << got.size() << " bytes, the first " << same << " right; page has "
+                         << page.size();
     EXPECT_NE(PortIn(kMsr) & kMsrCarrier, 0);
     PortOut(kMcr, 0x0A);  // DTR down: hang up
     got.clear();

@@ -58,8 +58,8 @@ struct NameLookup {
 };
 
 NameLookup* NameLookupStart(const std::string& host, uint16_t port) {
-    auto* lookup   = new NameLookup{std::make_shared<Answer>()};
-    Answer& answer = *lookup->answer;
+    auto* lookup              = new NameLookup{std::make_shared<Answer>()};
+    Answer& answer            = *lookup->answer;
     const std::string service = std::to_string(port);
     // A numeric address needs no resolver: it is taken at once.
     const addrinfo numeric = StreamHints(AI_NUMERICHOST | AI_NUMERICSERV);
@@ -81,9 +81,10 @@ NameLookup* NameLookupStart(const std::string& host, uint16_t port) {
         std::thread([shared = lookup->answer, host, service, resolver = testResolver] {
             const addrinfo hints = StreamHints(AI_NUMERICSERV);
             addrinfo* found      = nullptr;
-            const int error = (resolver ? resolver : getaddrinfo)(host.c_str(), service.c_str(), &hints, &found);
+            const int error =
+                (resolver ? resolver : getaddrinfo)(host.c_str(), service.c_str(), &hints, &found);
             Finish(shared.get(), found, error);
-            const char done = 1;
+            const char done                        = 1;
             [[maybe_unused]] const ssize_t written = write(shared->pipe[1], &done, 1);
         }).detach();
     } catch (const std::system_error&) {  // no thread to be had: the lookup fails as the resolver would

@@ -92,7 +92,7 @@ TEST_F(SlowNameServer, AnUnknownNameIsToldAsSuch) {
     DialAttempt dial;
     DialStart(&dial, "unknown.test", 23, kDeadline);
     LetGo();
-    int fd = -1;
+    int fd              = -1;
     DialOutcome outcome = DialOutcome::kDialling;
     for (int i = 0; i < 5000 && outcome == DialOutcome::kDialling; ++i) {
         outcome = DialPoll(&dial, 1000, &fd);

@@ -58,7 +58,7 @@ inline void Close(int* fd) {
 
 // A port on 127.0.0.1 where nothing listens: connecting there is refused.
 inline uint16_t RefusedPort() {
-    Listener listener = Listen();
+    Listener listener   = Listen();
     const uint16_t port = listener.port;
     Close(&listener.fd);
     return port;
@@ -134,7 +134,7 @@ struct Recorder {
 
     Recorder() { Recorders().push_back(this); }
     ~Recorder() { std::erase(Recorders(), this); }
-    Recorder(const Recorder&) = delete;
+    Recorder(const Recorder&)            = delete;
     Recorder& operator=(const Recorder&) = delete;
 
     void Listen(SerialEndpoint* e) { endpoint = e; }

@@ -17,13 +17,13 @@ constexpr uint64_t kLastBytesMicros = 1000000;
 struct Stream {
     LineEnd line;
     StreamTarget target;
-    bool dtr           = false;
-    bool wanted        = false;  // keep a connection: DTR is up, or the line was set up
-    bool triedSinceDtr = false;  // one attempt per rise of DTR
-    bool lineSetUp     = false;  // the program has programmed the UART once
-    uint64_t connectAfter = 0;   // the first connection waits for this (machine time)
-    uint64_t hangUpBy  = 0;      // nonzero: hang up once the last bytes are out, or then
-    bool endPending = false;     // the host ended the connection: to be told when drained
+    bool dtr              = false;
+    bool wanted           = false;  // keep a connection: DTR is up, or the line was set up
+    bool triedSinceDtr    = false;  // one attempt per rise of DTR
+    bool lineSetUp        = false;  // the program has programmed the UART once
+    uint64_t connectAfter = 0;      // the first connection waits for this (machine time)
+    uint64_t hangUpBy     = 0;      // nonzero: hang up once the last bytes are out, or then
+    bool endPending       = false;  // the host ended the connection: to be told when drained
     std::string endWhy;
 };
 
@@ -116,7 +116,7 @@ void Service(LineEnd* line, uint64_t now) {
     if (s->wanted && !Connected(*s) && !line->dial.active && !s->triedSinceDtr && now >= s->connectAfter)
         StartConnecting(s, now);
     if (line->dial.active) {
-        int fd = -1;
+        int fd                    = -1;
         const DialOutcome outcome = DialPoll(&line->dial, now, &fd);
         if (outcome == DialOutcome::kConnected) Connect(s, fd, now);
         else if (outcome != DialOutcome::kDialling) Failed(s);
@@ -213,32 +213,32 @@ void Describe(const LineEnd& line, uint64_t, LineState* state) {
 void Free(LineEnd* line) { delete LineOwner<Stream>(line); }
 
 constexpr LineKind kStream = {
-    .transmitByte = Transmit,
+    .transmitByte    = Transmit,
     .setControlLines = SetControlLines,
-    .setLineConfig = SetLineConfig,
-    .clearToSend = CarrierDetect,  // the far end is there to take characters
-    .carrierDetect = CarrierDetect,
-    .service = Service,
-    .flow = Flow,
-    .ended = Ended,
-    .watch = Watch,
-    .lastWords = LastWords,
-    .describe = Describe,
-    .free = Free,
-    .closedWords = "closed by the host",
+    .setLineConfig   = SetLineConfig,
+    .clearToSend     = CarrierDetect,  // the far end is there to take characters
+    .carrierDetect   = CarrierDetect,
+    .service         = Service,
+    .flow            = Flow,
+    .ended           = Ended,
+    .watch           = Watch,
+    .lastWords       = LastWords,
+    .describe        = Describe,
+    .free            = Free,
+    .closedWords     = "closed by the host",
 };
 
 }  // namespace
 
 void OpenStreamEndpoint(const StreamTarget& target, int comIndex, SerialEndpoint* endpoint) {
-    Stream* s            = new Stream;
-    s->target            = target;
-    s->line.stuckMicros  = kStuckMicros;
-    *endpoint            = LineEndpoint(&s->line, &kStream, s, comIndex);
+    Stream* s           = new Stream;
+    s->target           = target;
+    s->line.stuckMicros = kStuckMicros;
+    *endpoint           = LineEndpoint(&s->line, &kStream, s, comIndex);
 }
 
-bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet,
-                       SerialEndpoint* endpoint, std::string* error) {
+bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet, SerialEndpoint* endpoint,
+                       std::string* error) {
     StreamTarget target;
     target.telnet = telnet;
     if (!ParseHostAndPort(hostAndPort, &target.host, &target.port)) {

@@ -12,10 +12,10 @@
 
 struct StreamTarget {
     std::string host;
-    uint16_t port   = 0;
-    bool telnet     = false;
-    int timeoutMs   = 10000;
-    bool demo       = false;  // the demo service in process instead of a connection
+    uint16_t port = 0;
+    bool telnet   = false;
+    int timeoutMs = 10000;
+    bool demo     = false;  // the demo service in process instead of a connection
 };
 
 // Fills *endpoint; comIndex names the port in messages; stop() frees it.

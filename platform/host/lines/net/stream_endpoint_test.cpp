@@ -48,8 +48,10 @@ TEST_F(StreamFixture, ConnectsOnDtrAndCarriesBytesBothWays) {
     int peer = Accept(listener);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(CarrierWithin(endpoint, true));
-    Send(peer, "\x0c\x1b" "Bwelkom\xff");
-    EXPECT_TRUE(program.WaitFor("\x0c\x1b" "Bwelkom\xff"));  // raw: FFh is data
+    Send(peer, "\x0c\x1b"
+               "Bwelkom\xff");
+    EXPECT_TRUE(program.WaitFor("\x0c\x1b"
+                                "Bwelkom\xff"));  // raw: FFh is data
     Type(endpoint, "*12_\xff");
     EXPECT_EQ(ReadUntil(peer, "\xff"), "*12_\xff");
     Close(&peer);
@@ -60,8 +62,10 @@ TEST_F(StreamFixture, SettingUpTheLineConnectsWithoutDtr) {
     endpoint.setLineConfig(endpoint.context, SerialLineConfig{1200, 0x1A});
     int peer = Accept(listener);
     ASSERT_GE(peer, 0);
-    Send(peer, "\x0c" "welkom");
-    EXPECT_TRUE(program.WaitFor("\x0c" "welkom"));
+    Send(peer, "\x0c"
+               "welkom");
+    EXPECT_TRUE(program.WaitFor("\x0c"
+                                "welkom"));
     Close(&peer);
 }
 
@@ -159,12 +163,12 @@ TEST_F(StreamFixture, TelnetAnswersNegotiationAndUndoublesFF) {
     ASSERT_GE(peer, 0);
     const std::string opening = {char(kIac), char(kDo), char(kOptionSuppressGoAhead)};
     EXPECT_EQ(ReadUntil(peer, opening), opening);  // asked for at once: hosts pace without it
-    Send(peer, std::string{char(kIac), char(kDo), 24, char(kIac), char(kWill), 1, 'A',
-                           char(kIac), char(kIac), 'B', char(kIac), char(kSb), 24, 1,
-                           char(kIac), char(kSe), 'C'});
+    Send(peer, std::string{char(kIac), char(kDo), 24, char(kIac), char(kWill), 1, 'A', char(kIac), char(kIac),
+                           'B', char(kIac), char(kSb), 24, 1, char(kIac), char(kSe), 'C'});
     const std::string answers = {char(kIac), char(kWont), 24, char(kIac), char(kDo), 1};
     EXPECT_EQ(ReadUntil(peer, answers), answers);
-    EXPECT_TRUE(program.WaitFor("A\xff" "BC"));
+    EXPECT_TRUE(program.WaitFor("A\xff"
+                                "BC"));
     Type(endpoint, "\xff\r");
     const std::string escaped = {char(0xFF), char(0xFF), '\r', '\0'};
     EXPECT_EQ(ReadUntil(peer, escaped), escaped);
@@ -184,8 +188,7 @@ TEST(DemoEndpoint, ShowsTheIndexWhenTheLineOpens) {
     EXPECT_TRUE(program.WaitFor(indexBytes));
     const DemoPage* second = FindDemoPage(2);
     Type(endpoint, "*2_");
-    EXPECT_TRUE(program.WaitFor(std::string(reinterpret_cast<const char*>(second->bytes),
-                                            second->size)));
+    EXPECT_TRUE(program.WaitFor(std::string(reinterpret_cast<const char*>(second->bytes), second->size)));
     program.Listen(nullptr);
     endpoint.stop(endpoint.context);
 }

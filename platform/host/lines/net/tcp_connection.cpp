@@ -19,8 +19,7 @@ bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port
     std::string name;
     if (!text.empty() && text[0] == '[') {
         const size_t close = text.find(']');
-        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
-            return false;
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
         name  = text.substr(1, close - 1);
         colon = close + 1;
     } else {

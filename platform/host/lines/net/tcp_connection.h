@@ -16,16 +16,16 @@ struct NameLookup;
 bool ParseHostAndPort(const std::string& text, std::string* host, uint16_t* port);
 
 enum class DialOutcome : uint8_t {
-    kDialling,     // not decided yet
+    kDialling,  // not decided yet
     kConnected,
     kRefused,      // the host answered and refused: the line is busy
     kUnreachable,  // no such host, no route, or no answer before the deadline
 };
 
 struct DialAttempt {
-    bool active        = false;
-    int fd             = -1;
-    uint64_t deadline  = 0;  // machine time
+    bool active         = false;
+    int fd              = -1;
+    uint64_t deadline   = 0;        // machine time
     NameLookup* lookup  = nullptr;  // while the name is being looked up
     addrinfo* addresses = nullptr;
     addrinfo* next      = nullptr;  // the address after the one being tried

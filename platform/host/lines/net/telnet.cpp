@@ -7,9 +7,7 @@ namespace {
 bool RemoteMayDo(uint8_t option) {
     return option == kOptionSuppressGoAhead || option == kOptionBinary || option == kOptionEcho;
 }
-bool WeMayDo(uint8_t option) {
-    return option == kOptionSuppressGoAhead || option == kOptionBinary;
-}
+bool WeMayDo(uint8_t option) { return option == kOptionSuppressGoAhead || option == kOptionBinary; }
 
 void Say(std::string* reply, uint8_t verb, uint8_t option) {
     reply->push_back(static_cast<char>(kIac));
@@ -125,9 +123,7 @@ void TelnetReceive(TelnetSession* s, uint8_t byte, std::string* data, std::strin
     case TelnetPhase::kSub:
         if (byte == kIac) s->phase = TelnetPhase::kSubIac;
         break;
-    case TelnetPhase::kSubIac:
-        s->phase = byte == kSe ? TelnetPhase::kData : TelnetPhase::kSub;
-        break;
+    case TelnetPhase::kSubIac: s->phase = byte == kSe ? TelnetPhase::kData : TelnetPhase::kSub; break;
     }
 }
 

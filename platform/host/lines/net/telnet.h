@@ -24,13 +24,13 @@ constexpr uint8_t kOptionSuppressGoAhead = 3;
 }  // namespace telnet
 
 enum class TelnetPhase : uint8_t {
-    kData,        // plain data
-    kCr,          // data, after a CR (a NUL after it is padding)
-    kIac,         // after IAC
-    kOption,      // after IAC WILL/WONT/DO/DONT: the option byte comes next
-    kSub,         // inside IAC SB ... : dropped
-    kSubIac,      // inside a subnegotiation, after IAC
-    kUndecided,   // detection: an IAC arrived before telnet was known to be spoken
+    kData,       // plain data
+    kCr,         // data, after a CR (a NUL after it is padding)
+    kIac,        // after IAC
+    kOption,     // after IAC WILL/WONT/DO/DONT: the option byte comes next
+    kSub,        // inside IAC SB ... : dropped
+    kSubIac,     // inside a subnegotiation, after IAC
+    kUndecided,  // detection: an IAC arrived before telnet was known to be spoken
 };
 
 // The state of one option on one side, as the "Q method" of option
@@ -39,9 +39,9 @@ enum class TelnetPhase : uint8_t {
 enum class TelnetOptionState : uint8_t { kNo, kYes, kWantNo, kWantYes };
 
 struct TelnetSession {
-    bool active        = true;   // speaking telnet; false: raw until the peer shows it speaks it
-    TelnetPhase phase  = TelnetPhase::kData;
-    uint8_t verb       = 0;      // WILL/WONT/DO/DONT waiting for its option
+    bool active                = true;  // speaking telnet; false: raw until the peer shows it speaks it
+    TelnetPhase phase          = TelnetPhase::kData;
+    uint8_t verb               = 0;   // WILL/WONT/DO/DONT waiting for its option
     TelnetOptionState him[256] = {};  // options the server does
     TelnetOptionState us[256]  = {};  // options we do
     bool HimOn(uint8_t option) const { return him[option] == TelnetOptionState::kYes; }

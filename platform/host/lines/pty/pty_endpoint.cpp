@@ -23,8 +23,8 @@ namespace {
 constexpr uint64_t kNobodyRetryMicros = 100000;
 
 struct PtyEndpoint {
-    LineEnd line;      // line.fd is the master, once the line is open
-    int master = -1;   // while it is being opened
+    LineEnd line;     // line.fd is the master, once the line is open
+    int master = -1;  // while it is being opened
     int slave  = -1;
     std::string path;
     uint64_t nobodyUntil = 0;  // machine time: the far program has closed its side for now
@@ -58,11 +58,11 @@ void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
 // as it ends. So the far program gets a moment to read it first. A byte just
 // written may still be on its way into the queue, hence the settling time.
 void LetFarEndRead(LineEnd* line) {
-    PtyEndpoint* pty = LineOwner<PtyEndpoint>(line);
+    PtyEndpoint* pty            = LineOwner<PtyEndpoint>(line);
     constexpr uint64_t kLongest = 1000000;  // a far program that does not read
     constexpr uint64_t kSettle  = 20000;
-    const uint64_t start = MachineClockNow();
-    uint64_t emptySince  = start;
+    const uint64_t start        = MachineClockNow();
+    uint64_t emptySince         = start;
     for (;;) {
         const uint64_t now = MachineClockNow();
         LineWriteNow(&pty->line, now);
@@ -78,8 +78,8 @@ void LetFarEndRead(LineEnd* line) {
 // The pseudo-terminal, up but while the far program has closed its side.
 void Describe(const LineEnd& line, uint64_t now, LineState* state) {
     const PtyEndpoint& pty = LineOwner<PtyEndpoint>(line);
-    state->farEnd = "pseudo-terminal " + pty.path;
-    state->link   = Flow(line, now) == LineFlow::kOn ? LineLink::kUp : LineLink::kDown;
+    state->farEnd          = "pseudo-terminal " + pty.path;
+    state->link            = Flow(line, now) == LineFlow::kOn ? LineLink::kUp : LineLink::kDown;
 }
 
 void Free(LineEnd* line) {
@@ -90,12 +90,12 @@ void Free(LineEnd* line) {
 
 constexpr LineKind kPty = {
     .transmitByte = Transmit,
-    .flow = Flow,
-    .ended = Nobody,
-    .watch = Watch,
-    .lastWords = LetFarEndRead,
-    .describe = Describe,
-    .free = Free,
+    .flow         = Flow,
+    .ended        = Nobody,
+    .watch        = Watch,
+    .lastWords    = LetFarEndRead,
+    .describe     = Describe,
+    .free         = Free,
 };
 
 bool Fail(PtyEndpoint* pty, const char* what, std::string* error) {
@@ -115,9 +115,9 @@ std::string PtyEndpointPath(const SerialEndpoint& endpoint) {
 }
 
 bool CreatePtyEndpoint(int comIndex, SerialEndpoint* endpoint, std::string* error) {
-    auto* pty    = new PtyEndpoint;
-    int& master  = pty->master;
-    master       = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    auto* pty   = new PtyEndpoint;
+    int& master = pty->master;
+    master      = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) return Fail(pty, "posix_openpt", error);
     if (grantpt(master) != 0 || unlockpt(master) != 0) return Fail(pty, "unlockpt", error);
     char path[128];
