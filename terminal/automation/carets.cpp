@@ -2,7 +2,7 @@
 // scripts: a caret followed by "@".."]", "_" or "~" is that character AND 1Fh
 // ("^M" CR, "^[" ESC, "^~" 1Eh); before anything else the caret just goes
 // ("^^" is a caret, "^1" the digit, "^a" the letter).
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 
 namespace {
 

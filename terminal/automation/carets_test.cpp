@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 
 namespace {
 

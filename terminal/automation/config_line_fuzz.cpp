@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "terminal/automation/logfile.h"
-#include "terminal/display/decoder.h"
 #include "terminal/common/beep.h"
+#include "terminal/display/decoder.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/line_editor.h"
-#include "terminal/common/menu_window.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "platform/speaker.h"
 #include "terminal/automation/automation_test_support.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/pages/page_store.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/host/printer/escp_printer.h"
 #include "platform/host/printer/paper_picture.h"
 #include "platform/machine.h"
-#include "terminal/automation/config.h"
 #include "terminal/automation/print_screen.h"
+#include "terminal/common/config.h"
 #include "terminal/display/decoder.h"
 
 namespace {

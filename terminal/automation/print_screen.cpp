@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/dos.h"
-#include "terminal/automation/config.h"
 #include "terminal/common/beep.h"
+#include "terminal/common/config.h"
 #include "terminal/shell/entry_points.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "platform/machine.h"
 #include "platform/speaker.h"
-#include "terminal/automation/config.h"
 #include "terminal/automation/print_screen.h"
+#include "terminal/common/config.h"
 #include "terminal/display/decoder.h"
 #include "terminal/shell/entry_points.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The lines of a script: labels, comments and the nine commands.
 #include <string>
 
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 #include "terminal/automation/script.h"
 #include "terminal/display/decoder.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "terminal/automation/logfile.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/display/decoder.h"
 #include "terminal/shell/key_dispatch.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

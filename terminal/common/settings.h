@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "terminal/display/video_mode.h"
+#include "terminal/common/video_mode.h"
 
 struct Settings {
     int16_t comPort       = 1;     // 1..4

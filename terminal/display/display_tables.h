@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "terminal/display/video_mode.h"
+#include "terminal/common/video_mode.h"
 
 constexpr int kMaxScanLines   = 350;
 constexpr int kPageRowBytes   = 80;  // 40 cells of 2 bytes in every mode

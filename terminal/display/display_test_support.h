@@ -10,11 +10,11 @@
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "terminal/common/settings.h"
+#include "terminal/common/video_mode.h"
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/draw.h"
 #include "terminal/display/graphics.h"
 #include "terminal/display/mode_machine.h"
-#include "terminal/display/video_mode.h"
 
 inline void PrintTo(VideoMode mode, std::ostream* out) {
     *out << ModeName(mode);

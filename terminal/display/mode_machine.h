@@ -4,9 +4,9 @@
 #pragma once
 #include "platform/machine.h"
 #include "terminal/common/settings.h"
+#include "terminal/common/video_mode.h"
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/graphics.h"
-#include "terminal/display/video_mode.h"
 
 // The card that the machine profile's `video = auto` gives Zandloop started
 // with the mode's option word, so that pictures drawn here match its screen.

@@ -9,8 +9,8 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "terminal/common/settings.h"
+#include "terminal/common/video_mode.h"
 #include "terminal/display/graphics.h"
-#include "terminal/display/video_mode.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "terminal/automation/config.h"
 #include "terminal/automation/logfile.h"
 #include "terminal/common/beep.h"
-#include "terminal/common/menu_window.h"
+#include "terminal/common/config.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/speed_menu.h"
 #include "terminal/shell/key_dispatch.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The modem's set-up at start-up, the "Nummerkiezer" menu over the phone
 // book, and the dial with its reply window. The modem is driven only by the
-// configured strings (terminal/automation/config.h).
+// configured strings (terminal/common/config.h).
 #pragma once
 #include <string_view>
 

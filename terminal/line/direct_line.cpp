@@ -7,9 +7,9 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "terminal/automation/config.h"
-#include "terminal/line/dialer.h"
+#include "terminal/common/config.h"
 #include "terminal/common/settings.h"
+#include "terminal/line/dialer.h"
 
 bool HoldsModemCommand(std::string_view text) {
     bool lineStart = true;

@@ -1,9 +1,9 @@
 #include "terminal/line/line_notices.h"
 
 #include "terminal/common/control_codes.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
+#include "terminal/shell/menu_window.h"
 
 std::string LineNoticeText(const LineNotice& notice) {
     const char* words = "";

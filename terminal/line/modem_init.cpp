@@ -1,6 +1,6 @@
 // The modem's INIT string at start-up, and the drain of what it answers.
 #include "platform/timer.h"
-#include "terminal/automation/config.h"
+#include "terminal/common/config.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"

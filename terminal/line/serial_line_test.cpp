@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/machine_clock.h"
 #include "platform/ports.h"
 #include "platform/timer.h"
-#include "platform/machine_clock.h"
-#include "terminal/automation/config.h"
+#include "terminal/automation/read_config.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
 #include "terminal/line/dialer.h"

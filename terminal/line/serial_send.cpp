@@ -3,7 +3,7 @@
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/timer.h"
-#include "terminal/automation/config.h"
+#include "terminal/common/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"

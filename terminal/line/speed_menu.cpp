@@ -5,13 +5,13 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "terminal/common/beep.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/speed_menu.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/main_block.h"
+#include "terminal/shell/menu_window.h"
 
 const SpeedMenuEntry SpeedMenuEntries[kSpeedMenuEntryCount + 1] = {
     {"", 0},

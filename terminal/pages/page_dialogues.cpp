@@ -9,7 +9,7 @@
 #include "terminal/shell/entry_points.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/line_editor.h"
-#include "terminal/common/menu_window.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

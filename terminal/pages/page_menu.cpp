@@ -3,12 +3,12 @@
 #include "platform/keyboard.h"
 #include "terminal/common/beep.h"
 #include "terminal/common/control_codes.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/display/decoder.h"
 #include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/page_requests.h"
 #include "terminal/pages/page_store.h"
 #include "terminal/shell/entry_points.h"
+#include "terminal/shell/menu_window.h"
 
 PageMenuState pageMenu = {};
 std::string PendingRequest = kRequestsRefused;

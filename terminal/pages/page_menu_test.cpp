@@ -1,10 +1,10 @@
 #include "terminal/pages/page_menu.h"
 
-#include "terminal/common/menu_window.h"
 #include "terminal/display/decoder.h"
 #include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/page_requests.h"
 #include "terminal/pages/pages_test_support.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/display/decoder.h"
 #include "terminal/shell/key_dispatch.h"
+#include "terminal/shell/menu_window.h"
 #include "terminal/shell/mosaic_art.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "terminal/shell/key_dispatch.h"
 
 #include "platform/keyboard.h"
-#include "terminal/automation/config.h"
 #include "terminal/common/beep.h"
+#include "terminal/common/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/dialer.h"

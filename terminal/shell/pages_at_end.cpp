@@ -4,8 +4,8 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "terminal/common/menu_window.h"
 #include "terminal/shell/entry_points.h"
+#include "terminal/shell/menu_window.h"
 
 namespace {
 

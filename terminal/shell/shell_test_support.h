@@ -15,7 +15,7 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/speaker.h"
-#include "terminal/automation/config.h"
+#include "terminal/common/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
 #include "terminal/line/serial_driver.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "terminal/common/video_mode.h"
 #include "terminal/display/decoder_state.h"
-#include "terminal/display/video_mode.h"
 
 // "HERC", "CGAHR", "CGA", "PLAN", "EGA" (ModeName) in any letter case.
 bool ParseVideoModeName(std::string_view name, VideoMode* mode);

@@ -1,5 +1,6 @@
-// The tables that "Zandloop.CFG" fills at start-up (ReadConfig) and that the
-// dialer, the modem set-up, the function keys and printing only read after.
+// The tables that "Zandloop.CFG" fills at start-up (ReadConfig, in
+// terminal/automation/read_config.h) and that the dialer, the modem set-up,
+// the function keys and printing only read after.
 // Every string has a fixed maximum length; a longer value is cut silently.
 #pragma once
 #include <array>
@@ -63,18 +64,6 @@ extern PrinterCodeTable PrinterCodes;
 
 // Every table to its default.
 void ResetConfigTables();
-// Sets the defaults, then reads the file when it opens. Bad lines are written on
-// the console with their messages; after the whole file the program ends with
-// exit code 0 when any line was bad.
-void ReadConfig(std::string_view fileName);
-// ReadConfig without its ending: reads and reports, and returns true when a line was bad.
-bool ReadConfigFile(std::string_view fileName);
-// Applies one line as read (at most 80 characters) to the tables; returns its
-// message, empty when the line is good.
-std::string_view ApplyConfigLine(const std::string& line);
-// The caret notation for control characters, in place: "^M" is CR, "^[" ESC,
-// "^^" a caret; a caret at the end becomes a space.
-void ExpandCarets(std::string& text);
 
 // Assigns text cut to maxLength characters.
 inline void AssignCut(std::string& target, std::string_view text, size_t maxLength) {

@@ -1,5 +1,5 @@
 // The configuration tables and their defaults.
-#include "terminal/automation/config.h"
+#include "terminal/common/config.h"
 
 using namespace std::string_literals;
 

@@ -1,11 +1,11 @@
-#include "terminal/common/menu_window.h"
+#include "terminal/shell/menu_window.h"
 
 #include <cstring>
 #include <vector>
 
 #include "terminal/shell/help_page.h"
-#include "terminal/shell/title_page.h"
 #include "terminal/shell/shell_test_support.h"
+#include "terminal/shell/title_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "terminal/common/menu_window.h"
+#include "terminal/shell/menu_window.h"
 
 #include <algorithm>
 #include <iterator>
