@@ -8,11 +8,10 @@
 
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "terminal/automation/directory_browser.h"
 #include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
-#include "terminal/shell/entry_points.h"
-#include "terminal/shell/line_editor.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 

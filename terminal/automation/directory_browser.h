@@ -1,11 +1,13 @@
 // The directory browser (ALT-D): the names of files in a directory, by
 // default the terminal's own (every extension that begins with ".ZL"), so
 // that a name can be found before it is typed at a file prompt. It only
-// lists; it opens nothing. DirectoryBrowser itself is declared with the
-// other command keys.
+// lists; it opens nothing.
 #pragma once
 #include <string>
 #include <string_view>
+
+// ALT-D: asks for the mask and lists.
+void DirectoryBrowser();
 
 // The mask that what the user typed stands for: one letter x is "*.ZLx"; a
 // name without "*" or "?" is a directory whose ".ZL" files are wanted.

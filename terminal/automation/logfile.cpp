@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "terminal/automation/script_message.h"
 #include "terminal/common/beep.h"
-#include "terminal/shell/main_block.h"
+#include "terminal/common/shell_calls.h"
 
 uint8_t LogState = 0;
 LogfileState logfile = {};
@@ -39,7 +39,7 @@ void ReportRecordingStopped() {
     logfile  = LogfileState{};
     LogState = 0;
     Beep();
-    if (mainBlock.graphicsEntered) {
+    if (GraphicsEntered()) {
         ShowScriptMessage(kLogWriteFailed);
         return;
     }

@@ -1,6 +1,6 @@
 // The logfile: what the host sends, recorded byte for byte (never 0x1A, so
 // that a replay reads the whole file), and replayed page by page through the
-// decoder. LogState itself is declared with the shell's entry points.
+// decoder.
 //
 // Recorded bytes are gathered in a buffer and written out as soon as the
 // line falls quiet (a pass finds nothing received), when the buffer is full,
@@ -16,11 +16,16 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "terminal/shell/entry_points.h"
 
 constexpr uint8_t kLogEndOfFile      = 0x1A;  // never written into a logfile
 constexpr size_t kLogBufferBytes     = 4096;  // written out at once when full
 constexpr size_t kTypedFileNameLength = 40;
+
+// LogState 0: no logfile open, 1: open and paused, 2: open and recording.
+extern uint8_t LogState;
+void LogReceivedChar(uint8_t c);  // appends c while recording (never 0x1A)
+void CloseLogfile();              // writes out what is buffered and closes
+void LogfileMenu();               // ALT-L
 
 struct LogfileState {
     DosHandle handle = -1;

@@ -4,9 +4,10 @@
 
 #include "platform/idle.h"
 #include "terminal/automation/logfile.h"
-#include "terminal/display/decoder.h"
 #include "terminal/common/beep.h"
-#include "terminal/shell/key_dispatch.h"
+#include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
+#include "terminal/display/decoder.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "terminal/automation/print_screen.h"
 #include "terminal/common/beep.h"
 #include "terminal/common/config.h"
-#include "terminal/shell/entry_points.h"
 
 namespace {
 

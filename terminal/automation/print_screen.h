@@ -9,6 +9,6 @@
 
 // The bytes that print page, with the PrinterCodes as they are now.
 std::string PrinterBytesForPage(const PageImage& page);
-// PrintScreen (CTRL-PrtSc, declared with the other command keys) sends the
-// bytes for the decoder's page to PRN; a printer that cannot be opened or
-// written gets one beep, and the program goes on.
+// CTRL-PrtSc: sends the bytes for the decoder's page to PRN; a printer that
+// cannot be opened or written gets one beep, and the program goes on.
+void PrintScreen();

@@ -14,7 +14,6 @@
 #include "terminal/automation/print_screen.h"
 #include "terminal/common/config.h"
 #include "terminal/display/decoder.h"
-#include "terminal/shell/entry_points.h"
 
 namespace {
 

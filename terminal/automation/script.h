@@ -90,6 +90,8 @@ struct ScriptRun {
     DosHandle audit = -1;
 };
 
+// ALT-S: asks for the name and runs the script.
+void ScriptPrompt();
 void RunScript(std::string_view name);
 // A typed name as ScriptPrompt takes it (TypedFileName with ".ZLS").
 std::string ScriptFileName(std::string_view typed);

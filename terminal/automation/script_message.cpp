@@ -3,9 +3,9 @@
 #include <string>
 
 #include "terminal/automation/logfile.h"
+#include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
-#include "terminal/shell/key_dispatch.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 

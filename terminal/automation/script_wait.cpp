@@ -7,9 +7,10 @@
 #include "platform/timer.h"
 #include "terminal/automation/logfile.h"
 #include "terminal/automation/script.h"
+#include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/serial_driver.h"
-#include "terminal/shell/key_dispatch.h"
 
 namespace {
 

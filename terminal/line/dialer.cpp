@@ -5,12 +5,12 @@
 #include "terminal/automation/logfile.h"
 #include "terminal/common/beep.h"
 #include "terminal/common/config.h"
+#include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/dialer.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/speed_menu.h"
-#include "terminal/shell/key_dispatch.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "terminal/common/control_codes.h"
 #include "terminal/common/settings.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
-#include "terminal/shell/menu_window.h"
 
 std::string LineNoticeText(const LineNotice& notice) {
     const char* words = "";

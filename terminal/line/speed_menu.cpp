@@ -5,13 +5,12 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "terminal/common/beep.h"
+#include "terminal/common/control_codes.h"
 #include "terminal/common/settings.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/speed_menu.h"
-#include "terminal/shell/key_dispatch.h"
-#include "terminal/shell/main_block.h"
-#include "terminal/shell/menu_window.h"
 
 const SpeedMenuEntry SpeedMenuEntries[kSpeedMenuEntryCount + 1] = {
     {"", 0},
@@ -61,7 +60,7 @@ void SpeedMenu() {
 void SetLineSpeed(int entry) {
     if (entry < 1 || entry > kSpeedMenuEntryCount) return;
     if (!OpenPort(settings.comPort, SpeedMenuEntries[entry].lineSpeed, 'E', 7, 1)) {
-        CloseDown();
+        CloseDownBeforeEnd();
         DropDtr();
         ConsoleWriteLine("COM" + std::to_string(settings.comPort) + ": is defect geraakt!");
         ExitProgram(0);

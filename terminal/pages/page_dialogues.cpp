@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
+#include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/page_file.h"
 #include "terminal/pages/page_listing.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/entry_points.h"
-#include "terminal/shell/key_dispatch.h"
-#include "terminal/shell/line_editor.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 

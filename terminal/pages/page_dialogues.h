@@ -6,6 +6,19 @@
 
 enum class LoadVariant { kReplace, kAppend };
 
+// The "Save pagina's" dialogue: what came of it.
+enum class PageSave {
+    kWritten,  // every page is in the file
+    kNoName,   // the user gave no name: nothing was written
+    kFailed,   // the file could not be made or written (the message is on the screen)
+};
+PageSave SavePages();
+// Writes every stored page to a page file of a name nobody has yet, without a
+// dialogue (a recovery file at the end); the DOS error: kDosOk (the pages are
+// then no longer changed), kDosFileExists when the name is taken, others when
+// the file cannot be made or written there.
+int WriteStoredPagesToNewFile(const char* dosName);
+
 // The load dialogue: asks for the name, reads the file into the store.
 void LoadDialogue(LoadVariant variant);
 struct PagesLoaded {

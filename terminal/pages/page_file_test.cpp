@@ -1,8 +1,8 @@
 #include "terminal/pages/page_file.h"
 
 #include "terminal/pages/page_dialogues.h"
+#include "terminal/pages/page_store.h"
 #include "terminal/pages/pages_test_support.h"
-#include "terminal/shell/entry_points.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 #include "terminal/pages/page_menu.h"
 
 #include "platform/keyboard.h"
+#include "terminal/automation/print_screen.h"
 #include "terminal/common/beep.h"
 #include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/pages/page_dialogues.h"
+#include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_requests.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/entry_points.h"
-#include "terminal/shell/menu_window.h"
 
 PageMenuState pageMenu = {};
 std::string PendingRequest = kRequestsRefused;

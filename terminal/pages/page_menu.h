@@ -21,6 +21,8 @@ extern PageMenuState pageMenu;
 extern std::string PendingRequest;
 inline const std::string kRequestsRefused = "_";
 
+// ALT-P: the whole menu.
+void PageMenu();
 // PageMenu in its three parts: the menu drawn over the saved screen, one key
 // as the BIOS gives it (scan code high, ASCII low), the screen brought back.
 void OpenPageMenu();

@@ -19,7 +19,6 @@
 #include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/entry_points.h"
 
 namespace page_menu_fuzz {
 

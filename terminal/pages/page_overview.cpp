@@ -1,11 +1,11 @@
 // The overview list and its one-row scrolling. The scrolling moves rows with
 // the decoder's delete-row and insert-row commands between limits of its own,
 // so only the row that comes into view is drawn.
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/pages/page_listing.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "terminal/display/mode_machine.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/entry_points.h"
 
 namespace {
 

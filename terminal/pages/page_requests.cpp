@@ -4,10 +4,10 @@
 
 #include "terminal/common/beep.h"
 #include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/menu_window.h"
 
 PageNavigation pageNavigation = {};
 

@@ -5,12 +5,11 @@
 #include "terminal/common/beep.h"
 #include "terminal/common/control_codes.h"
 #include "terminal/common/settings.h"
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/key_dispatch.h"
-#include "terminal/shell/menu_window.h"
 
 namespace {
 
@@ -82,11 +81,7 @@ void SendStoredPage() {
     Upload upload;
     SendRows(page, upload);
     // Leaving the menu later shows the host's screen as the upload left it.
-    // The kept cursor-on stays as it was.
-    SavedScreen& saved = LatestSavedScreen();
-    const bool visible = saved.cursorVisible;
-    saved              = KeepScreen();
-    saved.cursorVisible = visible;
+    KeepScreenAsLatestSaved();
     PutChar(kCursorOff);
     if (pageMenu.overview) PageOverview();
     else ShowCurrentPage();

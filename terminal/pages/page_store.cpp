@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "terminal/display/decoder.h"
 #include "terminal/common/beep.h"
-#include "terminal/shell/entry_points.h"
+#include "terminal/display/decoder.h"
+#include "terminal/pages/page_store.h"
 
 PageStoreState PageStore = {};
 

@@ -23,6 +23,15 @@ extern PageStoreState PageStore;
 extern PageImage* (*allocateStoredPage)();
 PageImage* AllocateStoredPageFromHeap();
 
+// What the shell asks of the store: the count (0..100), whether some stored
+// page is not in a file yet; every page released; no pages, current page 1,
+// not changed; and ALT-B, the page on show stored.
+int StoredPageCount();
+bool StoredPagesChanged();
+void FreeStoredPages();
+void ResetPageStore();
+void StoreCurrentPage();
+
 // True when page index i is in use (1 <= i <= N).
 bool IsStoredPage(int index);
 // Page index i (1..N).

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "terminal/automation/logfile.h"
+#include "terminal/pages/page_dialogues.h"
 #include "terminal/pages/page_menu.h"
 #include "terminal/pages/page_store.h"
-#include "terminal/shell/entry_points.h"
 #include "terminal/shell/shell_test_support.h"
 
 class PagesTest : public ShellTest {

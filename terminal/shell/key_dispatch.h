@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 
 constexpr size_t kPendingKeysLength = 80;
 
@@ -24,5 +25,5 @@ void ResetKeyDispatch();
 // Replaces what is pending (cut to 80 characters).
 void SetPendingKeys(std::string_view keys);
 
-// True with *out set when a character is handed out. Never waits for a key.
-bool DispatchKey(uint8_t* out);
+// DispatchKey itself is declared in terminal/common/shell_calls.h: the lower
+// floors poll it too.

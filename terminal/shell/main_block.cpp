@@ -14,8 +14,8 @@
 #include "terminal/line/dialer.h"
 #include "terminal/line/line_notices.h"
 #include "terminal/line/serial_driver.h"
+#include "terminal/pages/page_store.h"
 #include "terminal/shell/clock.h"
-#include "terminal/shell/entry_points.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/options.h"
 #include "terminal/shell/pages_at_end.h"
@@ -115,6 +115,10 @@ EndOfPages CloseDown() {
     SayWhereThePagesAre(pages);
     return pages;
 }
+
+void CloseDownBeforeEnd() { CloseDown(); }
+
+bool GraphicsEntered() { return mainBlock.graphicsEntered; }
 
 void EndOnOutsideRequest() {
     if (!mainBlock.portOpened) EndBeforeGraphics();  // still starting: nothing sent, nothing stored

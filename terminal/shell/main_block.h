@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "terminal/common/shell_calls.h"
 #include "terminal/shell/pages_at_end.h"
 
 struct MainBlockState {

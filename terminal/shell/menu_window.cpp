@@ -57,6 +57,13 @@ SavedScreen& LatestSavedScreen() {
 
 void ShowLatestSavedScreen() { GiveBackScreen(LatestSavedScreen()); }
 
+void KeepScreenAsLatestSaved() {
+    SavedScreen& saved  = LatestSavedScreen();
+    const bool visible  = saved.cursorVisible;
+    saved               = KeepScreen();
+    saved.cursorVisible = visible;
+}
+
 int SavedScreenCount() { return static_cast<int>(savedScreens.size()); }
 
 void DrawMenuTitle(std::string_view title) {

@@ -5,10 +5,14 @@
 // A menu window, in order: SaveScreen; DrawMenuTitle; one line per choice
 // (alpha magenta, the key, alpha yellow, the text, CR LF); a prompt ending in
 // DC1; the answer (one key, or EditLine); DC4; the action; RestoreScreen.
+// Saved screens nest: a command key run inside a menu window may open a menu
+// of its own, and each RestoreScreen gives back what its SaveScreen found.
+// What the lower floors call of it is declared in terminal/common/shell_calls.h.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
+#include "terminal/common/shell_calls.h"
 #include "terminal/display/decoder_state.h"
 
 // A screen kept to be given back: the page, the cursor, and the decoder's
@@ -26,30 +30,8 @@ struct SavedScreen {
 SavedScreen KeepScreen();
 void GiveBackScreen(const SavedScreen& screen);
 
-// Saved screens nest: a command key run inside a menu window may open a menu
-// of its own, and each RestoreScreen gives back what its SaveScreen found.
-// Keeps the screen on top of the saved ones and switches the cursor off.
-void SaveScreen();
-// Gives back the latest saved screen and drops it.
-void RestoreScreen();
-// Forgets the latest saved screen without giving it back (the dialer leaves
-// its menu page on the screen for the dial's messages).
-void DropSavedScreen();
-// The latest saved screen, kept for its RestoreScreen. The page menu shows it
-// while it sends a page and then puts the host's screen after the upload in it.
+// The latest saved screen, kept for its RestoreScreen (made from the screen on
+// show when none is saved).
 SavedScreen& LatestSavedScreen();
-void ShowLatestSavedScreen();
 // How many saved screens wait for their RestoreScreen.
 int SavedScreenCount();
-// Clears the page and draws the double-height title bar of a menu on rows 1 and
-// 2: yellow mosaic bars either side of the magenta title, which starts in column
-// 22 - ceil(length / 2). Leaves the cursor at row 4, column 1.
-void DrawMenuTitle(std::string_view title);
-// A message that needs attention: double height, white on red, at the cursor.
-void PutAttentionMessage(std::string_view text);
-// Row 24 blanked for a message with the decoder's insert-row command, the
-// limit of the row commands at row 24 for that moment only (the page menu's
-// overview scrolls with lower limits); the cursor at row 24, column 1.
-void BlankMessageRow();
-// A short status message on row 24, after the row has been blanked.
-void PutStatusMessage(std::string_view text);

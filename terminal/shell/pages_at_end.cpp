@@ -4,7 +4,8 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "terminal/shell/entry_points.h"
+#include "terminal/pages/page_dialogues.h"
+#include "terminal/pages/page_store.h"
 #include "terminal/shell/menu_window.h"
 
 namespace {
