@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
-constexpr size_t kPhoneBookSize        = 9;
-constexpr size_t kPhoneNameLength      = 8;
-constexpr size_t kPhoneNumberLength    = 30;
-constexpr size_t kModemStringLength    = 40;
-constexpr size_t kFunctionKeyLength    = 80;
-constexpr size_t kPrinterCodeLength    = 20;
-constexpr size_t kConfigLineLength     = 80;
+constexpr size_t kPhoneBookSize     = 9;
+constexpr size_t kPhoneNameLength   = 8;
+constexpr size_t kPhoneNumberLength = 30;
+constexpr size_t kModemStringLength = 40;
+constexpr size_t kFunctionKeyLength = 80;
+constexpr size_t kPrinterCodeLength = 20;
+constexpr size_t kConfigLineLength  = 80;
 
 struct PhoneBookEntry {
     std::string name;    // upper case, up to 8 characters
     std::string number;  // up to 30 characters, dashes kept
 };
 struct PhoneBookTable {
-    int count = 0;                                        // 0..9
+    int count = 0;                                         // 0..9
     std::array<PhoneBookEntry, kPhoneBookSize + 1> entry;  // 1..count; 0 unused
 };
 
@@ -42,7 +42,7 @@ constexpr int kFirstBusyResponse = 9;
 constexpr int kLastBusyResponse  = 12;
 struct ModemResponseTable {
     std::array<std::string, kLastBusyResponse + 1> reply;  // 1..12; 0 unused; empty never matches
-    int busyCount = kFirstBusyResponse - 1;                 // 8..12: the last busy entry filled
+    int busyCount = kFirstBusyResponse - 1;                // 8..12: the last busy entry filled
 };
 
 constexpr int kFunctionKeyCount = 10;
@@ -50,10 +50,10 @@ constexpr int kFunctionKeyCount = 10;
 // Printer control strings (bytes); "*LEN*" in graphicsCommand stands for the
 // count of graphics bytes that follow.
 struct PrinterCodeTable {
-    std::string graphicsCommand;  // GRAFCMD
-    std::string thirdLineFeed;    // 1/3LF
+    std::string graphicsCommand;    // GRAFCMD
+    std::string thirdLineFeed;      // 1/3LF
     std::string twoThirdsLineFeed;  // 2/3LF
-    std::string lineFeed;         // LF
+    std::string lineFeed;           // LF
 };
 
 extern PhoneBookTable PhoneBook;

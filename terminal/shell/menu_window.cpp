@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint8_t kMosaicBar = 0x2C; // the two middle sixels: a bar through the cell
+constexpr uint8_t kMosaicBar = 0x2C;  // the two middle sixels: a bar through the cell
 constexpr int kTitleCentre   = 18;
 
 // Bounded only by how deep the user nests menus inside menus.
@@ -73,7 +73,8 @@ void DrawMenuTitle(std::string_view title) {
 
     PutText("\x0C\x1BM\x1BS");  // clear; double height; mosaic yellow
     for (int i = 0; i < pad; ++i) PutChar(kMosaicBar);
-    PutText("\x1B" "E");
+    PutText("\x1B"
+            "E");
     PutText(title);
     PutText("\x1BS");
     for (int column = length + pad + 5; column <= kPageColumns; ++column) PutChar(kMosaicBar);
@@ -81,7 +82,8 @@ void DrawMenuTitle(std::string_view title) {
 }
 
 void PutAttentionMessage(std::string_view text) {
-    PutText("\x1BM\x1B" "A\x1B]\x1BG");  // double height, red, red background, white
+    PutText("\x1BM\x1B"
+            "A\x1B]\x1BG");  // double height, red, red background, white
     PutText(text);
     PutText("  \x1B\\");  // black background again
 }

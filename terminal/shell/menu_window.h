@@ -19,9 +19,9 @@
 // double-height marks (the title page takes one off to write under its title).
 struct SavedScreen {
     PageImage page{};
-    int16_t cursorColumn = 1;
-    int16_t cursorRow    = 1;
-    bool cursorVisible   = false;
+    int16_t cursorColumn                = 1;
+    int16_t cursorRow                   = 1;
+    bool cursorVisible                  = false;
     bool doubleHeightRow[kPageRows + 1] = {};
 };
 

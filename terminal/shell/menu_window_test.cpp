@@ -19,12 +19,8 @@ struct TitleCase {
 };
 
 const TitleCase kTitleCases[] = {
-    {"Logfile", 18},
-    {"Opgeslagen pagina's", 12},
-    {"Scriptfile", 17},
-    {"Nummerkiezer", 16},
-    {"Save pagina's", 15},
-    {"Baudrate veranderen", 12},
+    {"Logfile", 18},      {"Opgeslagen pagina's", 12}, {"Scriptfile", 17},
+    {"Nummerkiezer", 16}, {"Save pagina's", 15},       {"Baudrate veranderen", 12},
 };
 
 TEST_F(MenuWindowTest, TitleBarIsCentredBetweenBars) {
@@ -60,15 +56,16 @@ TEST_F(MenuWindowTest, LongTitlesGetNoLeadingBars) {
 PageImage PageOf(const std::vector<std::string>& rows) {
     PageImage page = BlankPage();
     for (size_t r = 0; r < rows.size(); ++r)
-        std::memcpy(&page.cells[r * kPageColumns], rows[r].data(), std::min<size_t>(rows[r].size(), kPageColumns));
+        std::memcpy(&page.cells[r * kPageColumns], rows[r].data(),
+                    std::min<size_t>(rows[r].size(), kPageColumns));
     return page;
 }
 
 TEST_F(MenuWindowTest, ShowPageImageRedrawsEveryKindOfRow) {
     std::string fullRow(kPageColumns, 'f');
-    std::string linkRow = "\x01" + std::string(39, 'L');
+    std::string linkRow    = "\x01" + std::string(39, 'L');
     std::string attributes = "ab\xC1\xD2";  // attributes at the end are written
-    const PageImage page = PageOf({"first", fullRow, linkRow, attributes, "", "   spaced   "});
+    const PageImage page   = PageOf({"first", fullRow, linkRow, attributes, "", "   spaced   "});
 
     SetCursor(17, 9);
     PutChar(0x11);
@@ -77,7 +74,9 @@ TEST_F(MenuWindowTest, ShowPageImageRedrawsEveryKindOfRow) {
     EXPECT_EQ("first", RowText(1));
     EXPECT_EQ(fullRow, RowText(2));
     EXPECT_EQ("", RowText(3)) << "a link row is shown empty";
-    EXPECT_EQ("ab\x1B" "A\x1BR", RowText(4));
+    EXPECT_EQ("ab\x1B"
+              "A\x1BR",
+              RowText(4));
     EXPECT_EQ("   spaced", RowText(6));
     EXPECT_EQ(17, decoder.cursorColumn);
     EXPECT_EQ(9, decoder.cursorRow);
@@ -95,7 +94,8 @@ TEST_F(MenuWindowTest, ShowPageImageOfABlankPageLeavesTheScreenEmpty) {
 }
 
 TEST_F(MenuWindowTest, ShowPageImageTakesTheDecodersOwnPage) {
-    PutText("\x1B" "Bgreen\r\n\x1BMtall");
+    PutText("\x1B"
+            "Bgreen\r\n\x1BMtall");
     const PageImage before = pageImage;
     ShowPageImage(pageImage);
     EXPECT_EQ(0, std::memcmp(before.cells, pageImage.cells, kPageBytes));
@@ -112,7 +112,9 @@ TEST_F(MenuWindowTest, SaveAndRestoreKeepTheCursorState) {
         SaveScreen();
         EXPECT_FALSE(decoder.cursorVisible);
         DrawMenuTitle("Logfile");
-        PutText("\x1B" "ES\x1B" "CStop");
+        PutText("\x1B"
+                "ES\x1B"
+                "CStop");
         RestoreScreen();
 
         EXPECT_EQ(0, std::memcmp(host.cells, pageImage.cells, kPageBytes)) << on;
@@ -140,7 +142,8 @@ Screen ScreenNow() {
 // Each RestoreScreen gives back what its own SaveScreen found, however deep
 // menus are opened inside menus.
 TEST_F(MenuWindowTest, SavedScreensNest) {
-    PutText("\x1BMthe host's\x1BL page\r\n\r\n\x1B" "D\x1B]\x1BGon blue");
+    PutText("\x1BMthe host's\x1BL page\r\n\r\n\x1B"
+            "D\x1B]\x1BGon blue");
     SetCursor(8, 3);
     PutChar(0x11);
     std::vector<Screen> found;
@@ -149,7 +152,9 @@ TEST_F(MenuWindowTest, SavedScreensNest) {
         found.push_back(ScreenNow());
         SaveScreen();
         DrawMenuTitle(title);
-        PutText("\x1B" "EKeuze:\x1B" "C\x11");
+        PutText("\x1B"
+                "EKeuze:\x1B"
+                "C\x11");
     }
     EXPECT_EQ(3, SavedScreenCount());
     while (!found.empty()) {
@@ -178,7 +183,11 @@ TEST_F(MenuWindowTest, TheTitlePageIsGivenBackWithItsVersion) {
 // Bytes that the decoder would obey (pages made elsewhere hold them) show as
 // blanks, and the decoder's page keeps them for a later save.
 TEST_F(MenuWindowTest, ShowPageImageShowsCommandBytesAsBlanksAndKeepsThem) {
-    PageImage page = PageOf({"ab\x0C" "cd", "\x1E\x0B\x8A\x8B" "ef", "gh\x18"});
+    PageImage page                = PageOf({"ab\x0C"
+                                                           "cd",
+                                            "\x1E\x0B\x8A\x8B"
+                                                           "ef",
+                                            "gh\x18"});
     page.cells[PageIndex(24, 40)] = 0x0C;
     ShowPageImage(page);
     EXPECT_EQ(0, std::memcmp(page.cells, pageImage.cells, kPageBytes));
@@ -197,10 +206,14 @@ TEST_F(MenuWindowTest, HelpOverAMenuBringsTheMenuBackAndLeavesTheSlotAlone) {
     const PageImage host = pageImage;
     SaveScreen();
     DrawMenuTitle("Logfile");
-    PutText("\x1B" "EO\x1B" "CSchrijf naar een logfile\r\n\x1B" "EKeuze:\x1B" "C\x11");
-    const PageImage menu  = pageImage;
-    const int menuColumn  = decoder.cursorColumn;
-    const int menuRow     = decoder.cursorRow;
+    PutText("\x1B"
+            "EO\x1B"
+            "CSchrijf naar een logfile\r\n\x1B"
+            "EKeuze:\x1B"
+            "C\x11");
+    const PageImage menu = pageImage;
+    const int menuColumn = decoder.cursorColumn;
+    const int menuRow    = decoder.cursorRow;
 
     Press("ALT-F10");
     Press("F1");  // closes the help and does nothing else
@@ -211,7 +224,8 @@ TEST_F(MenuWindowTest, HelpOverAMenuBringsTheMenuBackAndLeavesTheSlotAlone) {
     EXPECT_EQ(menuColumn, decoder.cursorColumn);
     EXPECT_EQ(menuRow, decoder.cursorRow);
     EXPECT_TRUE(decoder.cursorVisible);
-    EXPECT_EQ(0, std::memcmp(host.cells, LatestSavedScreen().page.cells, kPageBytes)) << "the menu's copy is untouched";
+    EXPECT_EQ(0, std::memcmp(host.cells, LatestSavedScreen().page.cells, kPageBytes))
+        << "the menu's copy is untouched";
     EXPECT_EQ(8, LatestSavedScreen().cursorColumn);
     EXPECT_EQ(3, LatestSavedScreen().cursorRow);
 
@@ -222,7 +236,9 @@ TEST_F(MenuWindowTest, HelpOverAMenuBringsTheMenuBackAndLeavesTheSlotAlone) {
 TEST_F(MenuWindowTest, AttentionMessageIsDoubleHeightWhiteOnRed) {
     SetCursor(1, 10);
     PutAttentionMessage("Let op");
-    EXPECT_EQ("\x1BM\x1B" "A\x1B]\x1BGLet op  \x1B\\", RowText(10));
+    EXPECT_EQ("\x1BM\x1B"
+              "A\x1B]\x1BGLet op  \x1B\\",
+              RowText(10));
     const ScreenCell& cell = ScreenAt(10, 5);
     EXPECT_EQ('L', cell.glyph);
     EXPECT_EQ(7, cell.foreground);
