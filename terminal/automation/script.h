@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "terminal/common/shell_calls.h"
 
 constexpr size_t kScriptLineLength   = 80;  // the rest of a longer line is skipped (within a bound)
 constexpr size_t kScriptKeywordLength = 7;
@@ -98,10 +99,13 @@ std::string ScriptFileName(std::string_view typed);
 // One line of a script: a label is entered, a command carried out.
 void ExecuteScriptLine(ScriptRun& run, const std::string& line);
 
-// The waiting passes' steps. Take in: received characters go to the decoder
-// and, while recording, to the logfile. Watch the keys: one key from the
-// dispatcher; CTRL-C and ESC end the script, anything else goes to the host.
-bool TakeInOne(uint8_t* ch);
+// The waiting passes, each one line pass through scriptLine. Taking in:
+// received characters go to the decoder (and into the window, when there is
+// one) and, while recording, to the logfile. Watching the keys: one key from
+// the dispatcher; CTRL-C and ESC end the script, anything else goes to the
+// host. ScriptPass does both and is true when a character came; TakeInAll
+// only takes in everything that has arrived, WatchTheKeys only watches.
+bool ScriptPass(ScriptRun& run, PassTakes takes, ReceivedWindow* window = nullptr);
 void TakeInAll();
 void WatchTheKeys(ScriptRun& run);
 // Until a moment on the machine clock (tests and the headless runner move

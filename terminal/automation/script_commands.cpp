@@ -60,15 +60,8 @@ void Wacht(ScriptRun& run, const std::string& argument) {
 
 // Until the last characters received are the text.
 void WachtOp(ScriptRun& run, const std::string& text) {
-    std::string window;
-    while (window != text && run.running) {
-        uint8_t ch = 0;
-        if (TakeInOne(&ch)) {
-            if (window.size() == text.size()) window.erase(0, 1);
-            window.push_back(static_cast<char>(ch));
-        }
-        WatchTheKeys(run);
-    }
+    ReceivedWindow window(text.size());
+    while (window.text != text && run.running) ScriptPass(run, PassTakes::kOne, &window);
 }
 
 // What has arrived is taken in before each character goes out, not after it:
@@ -85,10 +78,10 @@ void Zend(ScriptRun& run, std::string text) {
 }
 
 // The number (1..) of the first reply text that occurs in the window, or 0.
-int FoundReply(const ScriptRun& run, const std::string& window) {
+int FoundReply(const ScriptRun& run, const ReceivedWindow& window) {
     for (size_t i = 0; i < run.choiceTexts.size(); ++i) {
         const std::string& reply = run.choiceTexts[i];
-        if (!reply.empty() && window.find(reply) != std::string::npos) return static_cast<int>(i + 1);
+        if (!reply.empty() && WindowHolds(window, reply)) return static_cast<int>(i + 1);
     }
     return 0;
 }
@@ -109,16 +102,10 @@ void Kies(ScriptRun& run, const std::string& argument) {
         }
         run.choiceTexts.push_back(line);
     }
-    std::string window;
+    ReceivedWindow window(kKiesWindowLength);
     int found = 0;
     while (found == 0 && run.running) {
-        uint8_t ch = 0;
-        if (TakeInOne(&ch)) {
-            if (window.size() == kKiesWindowLength) window.erase(0, 1);
-            window.push_back(static_cast<char>(ch));
-            found = FoundReply(run, window);
-        }
-        WatchTheKeys(run);
+        if (ScriptPass(run, PassTakes::kOne, &window)) found = FoundReply(run, window);
     }
     if (found > 0) Jump(run, ":" + word + std::to_string(found));
 }
@@ -129,10 +116,7 @@ void Cursor(ScriptRun& run, const std::string& argument) {
         run.message = "Verkeerd regelnummer";
         return;
     }
-    while (decoder.cursorRow != row && run.running) {
-        TakeInAll();
-        WatchTheKeys(run);
-    }
+    while (decoder.cursorRow != row && run.running) ScriptPass(run, PassTakes::kAll);
 }
 
 void Herhaal(ScriptRun& run, const std::string& argument) {

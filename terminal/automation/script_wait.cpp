@@ -5,18 +5,9 @@
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
-#include "terminal/automation/logfile.h"
 #include "terminal/automation/script.h"
-#include "terminal/common/control_codes.h"
 #include "terminal/common/shell_calls.h"
-#include "terminal/display/decoder.h"
 #include "terminal/line/serial_driver.h"
-
-namespace {
-
-constexpr uint8_t kCtrlC = 0x03;
-
-}  // namespace
 
 namespace {
 
@@ -28,28 +19,34 @@ ScriptLine scriptLine = kRealLine;
 
 void UseRealScriptLine() { scriptLine = kRealLine; }
 
-bool TakeInOne(uint8_t* ch) {
-    if (!scriptLine.receiveChar(ch)) {
-        LogfileLineQuiet();
-        return false;
-    }
-    PutChar(*ch);
-    if (LogState == 2 && *ch != kLogEndOfFile) LogReceivedChar(*ch);
-    return true;
+namespace {
+
+// A pass as a script waits: through the script's line, what the host sends
+// is shown and recorded.
+LinePassResult ScriptLinePass(PassTakes takes, PassKeys keys, ReceivedWindow* window) {
+    LinePassRules rules;
+    rules.takes       = takes;
+    rules.keys        = keys;
+    rules.window      = window;
+    rules.receiveChar = scriptLine.receiveChar;
+    rules.sendChar    = scriptLine.sendChar;
+    rules.dispatchKey = scriptLine.dispatchKey;
+    return LinePass(rules);
 }
 
-void TakeInAll() {
-    uint8_t ch = 0;
-    while (TakeInOne(&ch)) {
-    }
+}  // namespace
+
+// CTRL-C and ESC end the script; any other typed character goes to the host,
+// LOCAL mode or not.
+bool ScriptPass(ScriptRun& run, PassTakes takes, ReceivedWindow* window) {
+    const LinePassResult pass = ScriptLinePass(takes, PassKeys::kToHostUntilStop, window);
+    if (pass.stopKey) run.running = false;
+    return pass.received;
 }
 
-void WatchTheKeys(ScriptRun& run) {
-    uint8_t key = 0;
-    if (!scriptLine.dispatchKey(&key)) return;
-    if (key == kCtrlC || key == kEscape) run.running = false;
-    else scriptLine.sendChar(key);  // LOCAL mode or not
-}
+void TakeInAll() { ScriptLinePass(PassTakes::kAll, PassKeys::kNotRead, nullptr); }
+
+void WatchTheKeys(ScriptRun& run) { ScriptPass(run, PassTakes::kNothing); }
 
 void WaitForMachineTime(uint64_t until) {
     while (MachineMicroseconds() < until) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/common/received_window.h"
+
 // The key dispatcher, polled by every command that waits for the host: true
 // with *out set when a character is handed out (for the line, or the decoder
 // in LOCAL mode); otherwise it may have run a command key to its end. Never
@@ -54,3 +56,46 @@ bool GraphicsEntered();
 // program itself: changed pages offered for saving, graphics left, the port
 // and an open logfile closed.
 void CloseDownBeforeEnd();
+
+// The one line pass: what the host sent is shown, and the keys are watched.
+// Every loop that waits on the line (the main loop, the dial, a script's
+// waits, a page upload's pauses, the echo of a deleted row) is made of these
+// passes; the rules are what differs between them.
+enum class PassTakes : uint8_t {
+    kOne,      // at most one received character
+    kAll,      // everything that has arrived
+    kNothing,  // the line is not read
+};
+enum class PassKeys : uint8_t {
+    kNotRead,  // keys wait for a later pass
+    // A typed character goes to the host, or to the decoder in LOCAL mode;
+    // no key ends anything (the main loop).
+    kTyped,
+    // CTRL-C and ESC end the wait and are not sent; any other typed character
+    // goes to the host, LOCAL mode or not.
+    kToHostUntilStop,
+};
+struct LinePassRules {
+    PassTakes takes = PassTakes::kOne;
+    // Received characters are recorded while the logfile records, and a line
+    // found quiet writes out what is recorded.
+    bool logs = true;
+    // A line found quiet shows the line's notices (its end, a lost carrier).
+    bool lineNotices = false;
+    PassKeys keys    = PassKeys::kToHostUntilStop;
+    // Each received character also goes into the window, when there is one;
+    // then, before the keys, onReceived looks at it: true ends the wait.
+    ReceivedWindow* window                           = nullptr;
+    bool (*onReceived)(const ReceivedWindow& window) = nullptr;
+    // The line and the keys; left empty, the serial driver and the key
+    // dispatcher (a script under test has a line of its own).
+    bool (*receiveChar)(uint8_t* ch)  = nullptr;
+    void (*sendChar)(uint8_t ch)      = nullptr;
+    bool (*dispatchKey)(uint8_t* key) = nullptr;
+};
+struct LinePassResult {
+    bool received = false;  // the host sent something
+    bool stopKey  = false;  // CTRL-C or ESC was typed
+    bool done     = false;  // onReceived ended the wait
+};
+LinePassResult LinePass(const LinePassRules& rules);

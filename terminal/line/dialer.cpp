@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "terminal/automation/logfile.h"
 #include "terminal/common/beep.h"
 #include "terminal/common/config.h"
 #include "terminal/common/control_codes.h"
@@ -37,11 +36,11 @@ std::string NumberToDial(const std::string& stored) {
 }
 
 // Compares every configured reply with the window; handles each that occurs.
-bool HandleReplies(const std::string& window) {
+bool HandleReplies(const ReceivedWindow& window) {
     bool done = false;
     for (int i = 1; i <= kLastBusyResponse; ++i) {
         const std::string& reply = ModemResponses.reply[static_cast<size_t>(i)];
-        if (reply.empty() || window.find(reply) == std::string::npos) continue;
+        if (reply.empty() || !WindowHolds(window, reply)) continue;
         PutTextLine("\r\nOntvangen: " + reply);
         if (i < kFirstBusyResponse) SetLineSpeed(i);
         else PutTextLine("\r\nTelefoonnummer bezet");
@@ -96,27 +95,17 @@ void Dial(int entry) {
               kModemStringLength);
     SendModemString(kModemDial);
 
-    std::string window;
+    // Every reply of the modem is shown, and recorded as the main loop records
+    // what the line brings (a host that answers before the connect reply
+    // matches is in the logfile too). Typed characters go to the modem.
+    ReceivedWindow window(kReplyWindowLength);
+    LinePassRules dial;
+    dial.window     = &window;
+    dial.onReceived = HandleReplies;
     bool done = false;
     while (!done) {
-        uint8_t received = 0;
-        if (ReceiveChar(&received)) {
-            if (window.size() == kReplyWindowLength) window.erase(0, 1);
-            window.push_back(static_cast<char>(received));
-            // Every reply of the modem is shown, and recorded as the main loop
-            // records what the line brings (a host that answers before the
-            // connect reply matches is in the logfile too).
-            PutChar(received);
-            LogReceivedChar(received);
-            done = HandleReplies(window);
-        } else {
-            LogfileLineQuiet();
-        }
-        uint8_t key = 0;
-        if (DispatchKey(&key)) {
-            if (key == kCtrlC || key == kEscape) done = true;  // nothing is sent
-            else SendChar(key);
-        }
+        const LinePassResult pass = LinePass(dial);
+        done = pass.done || pass.stopKey;
     }
     PutTextLine("\r\nEinde kiespoging");
 }

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kPauseMs = 20;
-constexpr uint8_t kCtrlC    = 0x03;
 
 struct Upload {
     bool stopped = false;
@@ -23,13 +22,11 @@ struct Upload {
 // The pause after a character: the host's echo goes to the screen (not to a
 // logfile), a typed key goes to the host, ESC or CTRL-C stops the sending.
 void Pause(Upload& upload) {
+    LinePassRules pause;
+    pause.takes = PassTakes::kAll;
+    pause.logs  = false;
     WaitMilliseconds(kPauseMs);
-    uint8_t c = 0;
-    while (ReceiveChar(&c)) PutChar(c);
-    if (DispatchKey(&c)) {
-        if (c == kEscape || c == kCtrlC) upload.stopped = true;
-        else SendChar(c);
-    }
+    if (LinePass(pause).stopKey) upload.stopped = true;
 }
 
 void Send(Upload& upload, uint8_t byte) {

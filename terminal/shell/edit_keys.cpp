@@ -5,7 +5,8 @@
 #include "platform/timer.h"
 #include "terminal/display/decoder.h"
 #include "terminal/line/serial_driver.h"
-#include "terminal/shell/key_dispatch.h"
+#include "terminal/common/control_codes.h"
+#include "terminal/common/shell_calls.h"
 
 namespace {
 
@@ -17,16 +18,14 @@ constexpr uint8_t kLinkRowMark  = 0x01;
 // Shows what the host sends back until it has been quiet for two waits.
 // Characters shown here do not go into the logfile.
 void ShowEcho() {
+    LinePassRules echo;
+    echo.takes = PassTakes::kAll;
+    echo.logs  = false;
+    echo.keys  = PassKeys::kNotRead;
     int quietWaits = 0;
     while (quietWaits < kQuietWaitsToEnd) {
         WaitMilliseconds(kEchoWaitMs);
-        bool any = false;
-        uint8_t c = 0;
-        while (ReceiveChar(&c)) {
-            PutChar(c);
-            any = true;
-        }
-        quietWaits = any ? 0 : quietWaits + 1;
+        quietWaits = LinePass(echo).received ? 0 : quietWaits + 1;
     }
 }
 

@@ -87,19 +87,12 @@ void StartUp(int argc, char** argv) {
 }
 
 void MainLoopPass() {
-    uint8_t received = 0;
-    if (ReceiveChar(&received)) {
-        PutChar(received);
-        if (LogState == 2 && received != kLogEndOfFile) LogReceivedChar(received);
-    } else {
-        LogfileLineQuiet();  // what was recorded reaches the file while nothing comes
-        ShowLineNotices();   // after what the line brought before its end
-    }
-    uint8_t key = 0;
-    if (DispatchKey(&key)) {
-        if (settings.localMode) PutChar(key);
-        else SendChar(key);
-    }
+    // Everything the line brings is recorded, its notices are shown when it is
+    // quiet, and typed characters go to the host (or the decoder in LOCAL mode).
+    LinePassRules mainLoop;
+    mainLoop.lineNotices = true;
+    mainLoop.keys        = PassKeys::kTyped;
+    LinePass(mainLoop);
 }
 
 void RunMainLoop() {
