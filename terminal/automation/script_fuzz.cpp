@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "terminal/automation/script_fuzz_input.h"
+#include "terminal/automation/script_fuzz_input_test_support.h"
 
 // A beep (a logfile that fails) waits 200 ms, which would starve the fuzzer.
 void Beep() {}

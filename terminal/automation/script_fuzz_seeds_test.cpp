@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "terminal/automation/automation_test_support.h"
-#include "terminal/automation/script_fuzz_input.h"
+#include "terminal/automation/script_fuzz_input_test_support.h"
 
 namespace {
 

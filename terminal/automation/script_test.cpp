@@ -3,7 +3,7 @@
 #include "platform/line_reader.h"
 #include "platform/speaker.h"
 #include "terminal/automation/automation_test_support.h"
-#include "terminal/automation/script_far_end.h"
+#include "terminal/automation/script_far_end_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/timer.h"
 #include "terminal/automation/logfile.h"
 #include "terminal/line/dialer.h"
-#include "terminal/line/line_menu_fixture.h"
+#include "terminal/line/line_menu_test_support.h"
 
 namespace {
 

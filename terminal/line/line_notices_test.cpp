@@ -5,7 +5,7 @@
 
 #include "platform/host/lines/line_notices.h"
 #include "terminal/display/decoder.h"
-#include "terminal/line/line_menu_fixture.h"
+#include "terminal/line/line_menu_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The serial driver against a scripted 8250 (fake_uart.h), so that each
+// The serial driver against a scripted 8250 (fake_uart_test_support.h), so that each
 // register the driver touches, every byte it sends and every change of the
 // break bit can be seen. The machine around it (memory, BIOS data area, 8259,
 // interrupt delivery, clock) is the real stand-in PC.
@@ -18,7 +18,7 @@
 #include "platform/timer.h"
 #include "terminal/common/config.h"
 #include "terminal/common/settings.h"
-#include "terminal/line/fake_uart.h"
+#include "terminal/line/fake_uart_test_support.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/line/uart_registers.h"
 

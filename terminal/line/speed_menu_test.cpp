@@ -2,7 +2,7 @@
 // one split-speed flag it leaves on, and refused keys.
 #include <gtest/gtest.h>
 
-#include "terminal/line/line_menu_fixture.h"
+#include "terminal/line/line_menu_test_support.h"
 #include "terminal/line/speed_menu.h"
 
 namespace {

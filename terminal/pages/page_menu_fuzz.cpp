@@ -1,11 +1,11 @@
 // libFuzzer target: a page file loaded into the page menu and random keys on
-// its pages (see page_menu_fuzz_run.h). Aborts when the store or the decoder
+// its pages (see page_menu_fuzz_run_test_support.h). Aborts when the store or the decoder
 // is left unsound.
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/machine.h"
-#include "terminal/pages/page_menu_fuzz_run.h"
+#include "terminal/pages/page_menu_fuzz_run_test_support.h"
 
 // Refused keys beep; the real beep waits 200 ms, which would starve the
 // fuzzer, so this target only counts them.

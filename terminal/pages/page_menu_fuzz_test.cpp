@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "terminal/pages/page_menu_fuzz_run.h"
+#include "terminal/pages/page_menu_fuzz_run_test_support.h"
 #include "terminal/pages/pages_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "terminal/automation/script.h"
-#include "terminal/automation/script_far_end.h"
+#include "terminal/automation/script_far_end_test_support.h"
 #include "terminal/display/decoder_invariants_test_support.h"
 
 inline std::string ScriptWithAuditsKeptHere(std::string script) {
@@ -41,7 +41,8 @@ inline std::string RunScriptFuzzInput(const uint8_t* data, size_t size, const st
     ScriptFarEnd end;
     for (size_t from = split, part = 0; from != std::string::npos; ++part) {
         const size_t next = bytes.find('\xff', from + 1);
-        std::string text  = bytes.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
+        std::string text =
+            bytes.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
         if (part == 0) end.incoming = std::move(text);
         else end.answers.emplace_back("\r", std::move(text));
         from = next;

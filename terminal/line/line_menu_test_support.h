@@ -1,5 +1,5 @@
 // Test support for the speed menu and the dialer: the stand-in PC with the
-// scripted UART (fake_uart.h) on COM1, the decoder with its drawing recorder,
+// scripted UART (fake_uart_test_support.h) on COM1, the decoder with its drawing recorder,
 // and keys that only the test pushes.
 #pragma once
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "terminal/common/config.h"
 #include "terminal/common/settings.h"
 #include "terminal/display/decoder_test_support.h"
-#include "terminal/line/fake_uart.h"
+#include "terminal/line/fake_uart_test_support.h"
 #include "terminal/line/serial_driver.h"
 #include "terminal/shell/key_dispatch.h"
 #include "terminal/shell/main_block.h"
@@ -29,10 +29,10 @@ class LineMenuTest : public ::testing::Test {
         MachineProfile profile;
         for (std::string& com : profile.com) com.clear();
         // A window that is never opened: no key source but the test's pushes.
-        profile.output           = DisplayOutput::kWindow;
-        profile.printer          = "";
-        profile.runtimeDirectory = testing::TempDir() + "zl_menu_" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        profile.output  = DisplayOutput::kWindow;
+        profile.printer = "";
+        profile.runtimeDirectory =
+            testing::TempDir() + "zl_menu_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
         UseManualMachineClock(true);  // the program's waits take no real time
         ResetConfigTables();

@@ -3,7 +3,8 @@
 // script sends with its reply, a few polls later, as a host answers after a
 // moment (or echoes what it is sent). Keys come one a call once the host is
 // quiet; `patience` calls after the last key (or with the keys still held
-// back by a host that is never listened to) ESC comes, so that every run ends. WACHT's second passes at once (time is the test's).
+// back by a host that is never listened to) ESC comes, so that every run ends. WACHT's second passes at once
+// (time is the test's).
 #pragma once
 #include <string>
 #include <utility>
@@ -18,13 +19,13 @@ struct ScriptFarEnd {
     std::vector<std::pair<std::string, std::string>> answers;
     std::string sent;
     std::string keys;
-    bool echo         = false;  // every byte sent comes back
-    size_t patience   = 10000;
-    size_t keyCalls   = 0;
-    size_t seconds    = 0;  // WACHT steps
-    uint64_t micros   = 0;  // the test's clock
+    bool echo       = false;  // every byte sent comes back
+    size_t patience = 10000;
+    size_t keyCalls = 0;
+    size_t seconds  = 0;    // WACHT steps
+    uint64_t micros = 0;    // the test's clock
     std::string answering;  // on its way
-    int answerDelay   = 0;  // polls until it arrives
+    int answerDelay = 0;    // polls until it arrives
     // How many polls an answer takes; 0: it is there before the send returns,
     // as from a fast host while the machine is busy.
     int answerPolls = 3;

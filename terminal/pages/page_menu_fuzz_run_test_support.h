@@ -29,7 +29,8 @@ inline void Require(bool sound, const std::string& what) {
 }
 
 inline void CheckStore() {
-    Require(PageStore.count >= 0 && PageStore.count <= kPageStoreSize, "count " + std::to_string(PageStore.count));
+    Require(PageStore.count >= 0 && PageStore.count <= kPageStoreSize,
+            "count " + std::to_string(PageStore.count));
     for (int i = 1; i <= kPageStoreSize; ++i)
         Require((PageStore.pages[i] != nullptr) == (i <= PageStore.count), "slot " + std::to_string(i));
     Require(PageStore.current >= 0 && PageStore.current <= PageStore.count + 1,

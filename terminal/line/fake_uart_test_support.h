@@ -21,9 +21,9 @@ struct FakeUart {
     uint16_t base = 0x3F8;
     int irq       = 4;
     uint8_t rbr = 0, ier = 0, iir = 0x01, lcr = 0, mcr = 0;
-    uint16_t divisor = 0;
-    int ctsAfterPolls      = 0;   // MSR polls before CTS comes on; -1: never
-    int emptyAfterPolls    = 0;   // LSR polls before the THR is empty; -1: never
+    uint16_t divisor    = 0;
+    int ctsAfterPolls   = 0;  // MSR polls before CTS comes on; -1: never
+    int emptyAfterPolls = 0;  // LSR polls before the THR is empty; -1: never
     int msrPolls = 0, lsrPolls = 0;
     std::vector<SentByte> sent;
     std::string breakWrites;  // the level of each LCR write: '0' space (break), '1' mark
@@ -50,7 +50,8 @@ struct FakeUart {
             else u.sent.push_back({value, MachineMicroseconds()});
             break;
         case kUartInterruptEnable:
-            if (u.lcr & kLcrDivisorLatch) u.divisor = static_cast<uint16_t>((u.divisor & 0x00FF) | value << 8);
+            if (u.lcr & kLcrDivisorLatch)
+                u.divisor = static_cast<uint16_t>((u.divisor & 0x00FF) | value << 8);
             else u.ier = value;
             break;
         case kUartLineControl:
@@ -66,9 +67,7 @@ struct FakeUart {
         return polls++ >= after;
     }
 
-    void Attach() {
-        AttachPorts(base, static_cast<uint16_t>(base + 7), PortDevice{Read, Write, this});
-    }
+    void Attach() { AttachPorts(base, static_cast<uint16_t>(base + 7), PortDevice{Read, Write, this}); }
     // A byte from the far end: the UART raises its line when its receive
     // interrupt is enabled and OUT2 lets it onto the bus.
     bool Receive(uint8_t byte) {
