@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine (apt-get, with sudo when not root)
 # and builds into build/ (and, with --sanitize, build-asan/ as well). A build
-# directory that exists keeps the configuration it was given.
+# directory that exists keeps the configuration it was given. With --packages
+# it only installs (CI's checks of the sources need clang-format and python3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth x11-utils imagemagick clang socat inetutils-telnetd iproute2
-          scdoc man-db dpkg-dev desktop-file-utils lintian python3)
+          scdoc man-db dpkg-dev desktop-file-utils lintian python3 clang-format)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -18,6 +19,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+[ "${1:-}" = "--packages" ] && exit 0
 
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=OFF
