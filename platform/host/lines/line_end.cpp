@@ -67,11 +67,11 @@ bool ReadRaw(LineEnd* line, std::string* raw) {
 // Moves bytes between the far end and the buffers as the flow allows; false,
 // with why, when the far end has gone.
 bool Exchange(LineEnd* line, uint64_t now, LineFlow flow, std::string* why) {
-    if (line->farEnd == FarEnd::kDemo) {
+    if (line->transport && line->transport->inProcess) {
         if (flow != LineFlow::kOn) return true;
-        const size_t take = std::min(line->demoOut.size(), line->toProgram.Room());
-        line->toProgram.Push(std::string_view(line->demoOut).substr(0, take));
-        line->demoOut.erase(0, take);
+        const size_t take = std::min(line->fromFarEnd.size(), line->toProgram.Room());
+        line->toProgram.Push(std::string_view(line->fromFarEnd).substr(0, take));
+        line->fromFarEnd.erase(0, take);
         return true;
     }
     if (flow != LineFlow::kHeld) {
@@ -80,11 +80,8 @@ bool Exchange(LineEnd* line, uint64_t now, LineFlow flow, std::string* why) {
             *why = errno != 0 ? std::strerror(errno) : line->kind->closedWords;
             return false;
         }
-        if (line->farEnd == FarEnd::kRaw) {
-            data.swap(raw);
-        } else {
-            for (char c : raw) TelnetReceive(&line->session, static_cast<uint8_t>(c), &data, &replies);
-        }
+        if (line->transport && line->transport->receive) line->transport->receive(line, raw, &data, &replies);
+        else data.swap(raw);
         if (flow == LineFlow::kOn)
             line->toProgram.Push(data);  // never more than the room: data is no longer than raw
         // A reply that does not fit is dropped: the host that floods us with requests
@@ -105,7 +102,7 @@ bool Exchange(LineEnd* line, uint64_t now, LineFlow flow, std::string* why) {
 LineEnd* Line(void* context) { return static_cast<LineEnd*>(context); }
 
 LineFlow FlowNow(const LineEnd& line, uint64_t now) {
-    if (line.farEnd == FarEnd::kNone) return LineFlow::kOff;
+    if (!line.connected) return LineFlow::kOff;
     return line.kind->flow ? line.kind->flow(line, now) : LineFlow::kOn;
 }
 
@@ -121,14 +118,13 @@ void Service(void* context, uint64_t now) {
 void Watch(void* context, uint64_t now, LoopWaitSet* set) {
     const LineEnd& line = *Line(context);
     if (line.kind->watch) line.kind->watch(line, now, set);
-    DialWatch(line.dial, set);
     switch (FlowNow(line, now)) {
     case LineFlow::kOff: return;
     case LineFlow::kHeld: WakeOn(set, line.fd, false, !line.toFarEnd.Empty()); break;
     case LineFlow::kDropped:
     case LineFlow::kOn:
-        if (line.farEnd == FarEnd::kDemo) {
-            if (!line.demoOut.empty() && line.toProgram.Room() > 0) WakeAt(set, now);
+        if (line.transport && line.transport->inProcess) {
+            if (!line.fromFarEnd.empty() && line.toProgram.Room() > 0) WakeAt(set, now);
             return;
         }
         LineWatchDescriptor(line, set);
@@ -144,9 +140,7 @@ void TakeByte(void* context) { Line(context)->toProgram.Pop(); }
 void Describe(void* context, uint64_t now, LineState* state) {
     const LineEnd& line = *Line(context);
     *state              = LineState{};
-    state->link         = line.dial.active               ? LineLink::kConnecting
-                          : line.farEnd != FarEnd::kNone ? LineLink::kUp
-                                                         : LineLink::kDown;
+    state->link         = line.connected ? LineLink::kUp : LineLink::kDown;
     if (line.kind->describe) line.kind->describe(line, now, state);
 }
 
@@ -186,37 +180,19 @@ const LineEnd* LineOf(const SerialEndpoint& endpoint) {
     return endpoint.stop == Stop ? static_cast<const LineEnd*>(endpoint.context) : nullptr;
 }
 
-void LineConnect(LineEnd* line, FarEnd farEnd, int fd, uint64_t now) {
-    line->farEnd          = farEnd;
+void LineConnect(LineEnd* line, const LineTransport* transport, void* state, int fd, uint64_t now) {
+    line->connected       = true;
+    line->transport       = transport;
+    line->transportState  = state;
     line->fd              = fd;
     line->isSocket        = fd >= 0 && IsSocket(fd);
     line->writeStuckSince = now;
-    if (farEnd == FarEnd::kDemo) {
-        line->demo    = DemoSession{};
-        line->demoOut = DemoSessionStart(&line->demo);
-        return;
-    }
-    line->session = farEnd == FarEnd::kTelnet ? TelnetSession{} : TelnetDetectingSession();
-    if (farEnd == FarEnd::kTelnet) {
-        std::string opening;
-        TelnetStart(&line->session, &opening);
-        line->toFarEnd.Push(opening);
-    }
+    if (transport && transport->start) transport->start(line);
 }
 
 void LineSend(LineEnd* line, uint8_t byte) {
-    switch (line->farEnd) {
-    case FarEnd::kDemo: line->demoOut += DemoSessionReceive(&line->demo, byte); return;
-    case FarEnd::kMaybeTelnet:
-    case FarEnd::kTelnet: {
-        std::string escaped;
-        TelnetEscape(line->session, byte, &escaped);
-        line->toFarEnd.Push(escaped);
-        return;
-    }
-    case FarEnd::kNone:
-    case FarEnd::kRaw: line->toFarEnd.Push(std::string(1, static_cast<char>(byte))); return;
-    }
+    if (line->transport && line->transport->send) line->transport->send(line, byte);
+    else line->toFarEnd.Push(std::string(1, static_cast<char>(byte)));
 }
 
 bool LineWriteNow(LineEnd* line, uint64_t now) {
@@ -236,16 +212,17 @@ bool LineWriteNow(LineEnd* line, uint64_t now) {
 }
 
 void LineHangUp(LineEnd* line) {
-    DialCancel(&line->dial);
     if (line->fd >= 0) {
         shutdown(line->fd, SHUT_RDWR);
         close(line->fd);
     }
-    line->fd       = -1;
-    line->isSocket = false;
-    line->farEnd   = FarEnd::kNone;
+    line->fd             = -1;
+    line->isSocket       = false;
+    line->connected      = false;
+    line->transport      = nullptr;
+    line->transportState = nullptr;
     line->toFarEnd.Clear();
-    line->demoOut.clear();
+    line->fromFarEnd.clear();
 }
 
 bool LineWriteStuck(const LineEnd& line, uint64_t now, uint64_t limit) {

@@ -1,6 +1,6 @@
 // The skeleton that every serial endpoint shares (modem, tcp, telnet, demo,
 // pty, device): the far end behind a descriptor (a socket, a pseudo-terminal's
-// master, a device) or the demo service in process, the bytes for the program
+// master, a device) or a service in process, the bytes for the program
 // and the bytes for the far end, each in a bounded buffer, and the one way
 // they are opened, serviced, hung up and closed. A service reads from the
 // descriptor only what the buffer for the program has room for, so the rest
@@ -8,17 +8,17 @@
 // and writes what the far end takes without blocking.
 //
 // What differs between the kinds is a table of procedures (LineKind): the
-// UART's calls, and the few points where the skeleton asks the kind.
+// UART's calls, and the few points where the skeleton asks the kind. How the
+// bytes pass to a far end that is more than a byte stream (telnet, the demo
+// service) is another (LineTransport), given by the kind when it connects.
+// The kinds keep their own state (a call being dialled, a telnet session).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/host/lines/demo/demo_service.h"
 #include "platform/host/lines/line_notices.h"
-#include "platform/host/lines/net/tcp_connection.h"
-#include "platform/host/lines/net/telnet.h"
 #include "platform/machine_loop.h"
 #include "platform/serial.h"
 
@@ -41,15 +41,6 @@ struct ByteQueue {
     void Clear();
 };
 
-// What is at the far end of the line now.
-enum class FarEnd : uint8_t {
-    kNone,
-    kRaw,          // bytes as they are: a pseudo-terminal, a device, a raw TCP host
-    kMaybeTelnet,  // a TCP host, raw until it shows that it speaks telnet
-    kTelnet,       // a TCP host that speaks telnet from the start
-    kDemo,         // the demo service in process
-};
-
 // What the line does with the far end at this moment.
 enum class LineFlow : uint8_t {
     kOff,      // nothing read or written
@@ -59,6 +50,20 @@ enum class LineFlow : uint8_t {
 };
 
 struct LineEnd;
+
+// How bytes pass between the line and a far end that is more than a byte
+// stream; a far end without one takes and gives its bytes as they are.
+struct LineTransport {
+    // No descriptor: the far end is in process and leaves what it sends in fromFarEnd.
+    bool inProcess = false;
+    // The far end is there now: what it says first.
+    void (*start)(LineEnd* line) = nullptr;
+    // Bytes read from the descriptor: what reaches the program into *data, and
+    // what goes back to the far end into *replies.
+    void (*receive)(LineEnd* line, std::string_view raw, std::string* data, std::string* replies) = nullptr;
+    // One byte of the program's for the far end.
+    void (*send)(LineEnd* line, uint8_t byte) = nullptr;
+};
 
 struct LineKind {
     // The UART's calls, as in SerialEndpoint, with the LineEnd as context; null as there.
@@ -90,29 +95,30 @@ struct LineEnd {
     const LineKind* kind = nullptr;
     void* owner          = nullptr;  // the kind's record
     int comIndex         = 0;
-    FarEnd farEnd        = FarEnd::kNone;
+    bool connected       = false;  // a far end is there
     int fd               = -1;
     bool isSocket        = false;  // written with send, which never raises SIGPIPE
     ByteQueue toProgram;
     ByteQueue toFarEnd;
-    uint64_t writeStuckSince = 0;  // machine time the far end last took nothing we had for it
-    uint64_t stuckMicros     = 0;  // a far end that takes nothing this long has gone (0: never)
-    DialAttempt dial;              // a connection being made
-    TelnetSession session;
-    DemoSession demo;
-    std::string demoOut;  // what the demo service has sent and the program not yet taken
+    uint64_t writeStuckSince       = 0;        // machine time the far end last took nothing we had for it
+    uint64_t stuckMicros           = 0;        // a far end that takes nothing this long has gone (0: never)
+    const LineTransport* transport = nullptr;  // to the far end there now (null: bytes as they are)
+    void* transportState           = nullptr;  // the transport's record, kept by the kind
+    std::string fromFarEnd;  // what a far end in process has sent and the program not yet taken
 };
 
 // Open: the endpoint for the UART, on a line of the given kind (owner: the kind's record).
 SerialEndpoint LineEndpoint(LineEnd* line, const LineKind* kind, void* owner, int comIndex);
-// The far end is there now: fd (none for the demo service). A telnet host is
-// greeted, the demo service sends its first page.
-void LineConnect(LineEnd* line, FarEnd farEnd, int fd, uint64_t now);
-// One byte for the far end: escaped for telnet, to the demo service, or as it is.
+// The far end is there now: fd (none for one in process), reached through
+// transport (null: bytes as they are) with its record state; the transport's
+// start has been given its turn (a telnet host greeted, say).
+void LineConnect(LineEnd* line, const LineTransport* transport, void* state, int fd, uint64_t now);
+// One byte for the far end: through the transport, or as it is (also while
+// no far end is there: it waits in toFarEnd).
 void LineSend(LineEnd* line, uint8_t byte);
 // Writes what waits for the far end as far as it takes it now; false on an error.
 bool LineWriteNow(LineEnd* line, uint64_t now);
-// Hang-up: the connection (or the one being made) ends, what waited for it is gone.
+// Hang-up: the connection ends, what waited for it is gone (a call being made is the kind's).
 void LineHangUp(LineEnd* line);
 // True when the far end has taken nothing for longer than limit while bytes waited for it.
 bool LineWriteStuck(const LineEnd& line, uint64_t now, uint64_t limit);
@@ -126,6 +132,11 @@ T* LineOwner(void* line) {
 template <class T>
 const T& LineOwner(const LineEnd& line) {
     return *static_cast<const T*>(line.owner);
+}
+// The transport's record of the far end there now.
+template <class T>
+T* LineTransportState(LineEnd* line) {
+    return static_cast<T*>(line->transportState);
 }
 // The LineEnd of an endpoint that LineEndpoint made, else null.
 const LineEnd* LineOf(const SerialEndpoint& endpoint);

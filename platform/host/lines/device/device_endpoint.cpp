@@ -181,6 +181,6 @@ bool CreateDeviceEndpoint(int comIndex, const std::string& devicePath, SerialEnd
     device->realLine   = !IsPseudoTerminal(fd);
     *endpoint          = LineEndpoint(&device->line, &kDevice, device, comIndex);
     endpoint->realLine = device->realLine;
-    LineConnect(&device->line, FarEnd::kRaw, fd, 0);
+    LineConnect(&device->line, nullptr, nullptr, fd, 0);
     return true;
 }

@@ -7,10 +7,15 @@
 
 #include <algorithm>
 
+#include "platform/host/lines/demo/demo_line.h"
+#include "platform/host/lines/demo/demo_service.h"
 #include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/line_end.h"
 #include "platform/host/lines/modem/hayes_commands.h"
 #include "platform/host/lines/modem/hayes_mode.h"
+#include "platform/host/lines/net/tcp_connection.h"
+#include "platform/host/lines/net/telnet.h"
+#include "platform/host/lines/net/telnet_line.h"
 #include "platform/machine_clock.h"
 
 namespace {
@@ -37,7 +42,16 @@ struct Modem {
     bool hangUpWanted          = false;
     uint64_t lastProgramByteUs = 0;
     uint64_t hostHeldUntilUs   = 0;  // the host's bytes wait in the socket until then
+    DialAttempt dial;                // the call being made
+    TelnetSession telnet;            // a host's, while connected
+    DemoSession demo;                // the demo service's, while connected
 };
+
+// The call ends: the one being made, and the connection.
+void HangUp(Modem* m) {
+    DialCancel(&m->dial);
+    LineHangUp(&m->line);
+}
 
 void ToProgram(Modem* m, const std::string& text) { m->line.toProgram.Push(text); }
 
@@ -144,11 +158,10 @@ void Connected(Modem* m, int fd, bool telnet) {
         return;
     }
     m->line.toFarEnd.Clear();
-    LineConnect(&m->line,
-                fd < 0   ? FarEnd::kDemo
-                : telnet ? FarEnd::kTelnet
-                         : FarEnd::kMaybeTelnet,
-                fd, NowMicroseconds());
+    if (fd < 0) LineConnect(&m->line, &kDemoTransport, &m->demo, fd, NowMicroseconds());
+    else
+        LineConnect(&m->line, telnet ? &kTelnetTransport : &kMaybeTelnetTransport, &m->telnet, fd,
+                    NowMicroseconds());
 }
 
 void StartDial(Modem* m) {
@@ -162,16 +175,16 @@ void StartDial(Modem* m) {
     case DialTarget::Kind::kHost: break;
     }
     const uint64_t wait = static_cast<uint64_t>(m->settings.registers[kRegisterCarrierWait]) * 1000000;
-    DialStart(&m->line.dial, m->dialTarget.host, m->dialTarget.port, NowMicroseconds() + wait);
+    DialStart(&m->dial, m->dialTarget.host, m->dialTarget.port, NowMicroseconds() + wait);
 }
 
 void PollDial(Modem* m, uint64_t now) {
     if (m->mode != ModemMode::kDialling) {  // abandoned by a key or a hang-up
-        DialCancel(&m->line.dial);
+        DialCancel(&m->dial);
         return;
     }
     int fd = -1;
-    switch (DialPoll(&m->line.dial, now, &fd)) {
+    switch (DialPoll(&m->dial, now, &fd)) {
     case DialOutcome::kDialling: return;
     case DialOutcome::kConnected: Connected(m, fd, m->dialTarget.telnet); return;
     case DialOutcome::kRefused: m->dialFailure = ModemResult::kBusy; break;
@@ -187,12 +200,12 @@ void Service(LineEnd* line, uint64_t now) {
         // say) reach the host before the connection closes, as far as the
         // socket takes them at once.
         LineWriteNow(line, now);
-        LineHangUp(line);
+        HangUp(m);
         m->hangUpWanted = false;
     }
     CheckGuard(m);
     if (m->dialPending) StartDial(m);
-    if (line->dial.active) PollDial(m, now);
+    if (m->dial.active) PollDial(m, now);
 }
 
 // The host's first bytes wait until CONNECT has crossed the line; in command
@@ -204,7 +217,7 @@ LineFlow Flow(const LineEnd& line, uint64_t now) {
 }
 
 void Ended(LineEnd* line, const std::string&) {
-    LineHangUp(line);
+    HangUp(LineOwner<Modem>(line));
     Apply(LineOwner<Modem>(line), ModemEvent::kRemoteClosed);
 }
 
@@ -214,7 +227,8 @@ void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
         m.mode == ModemMode::kPlus1 || m.mode == ModemMode::kPlus2 || m.mode == ModemMode::kPlus3;
     if (counting) WakeAt(set, m.lastProgramByteUs + GuardTimeMicroseconds(m.settings));
     if (m.dialPending || m.hangUpWanted) WakeAt(set, now);
-    if (line.farEnd != FarEnd::kNone && now < m.hostHeldUntilUs) WakeAt(set, m.hostHeldUntilUs);
+    DialWatch(m.dial, set);
+    if (line.connected && now < m.hostHeldUntilUs) WakeAt(set, m.hostHeldUntilUs);
 }
 
 void SetControlLines(void* line, bool dtr, bool) {
@@ -254,7 +268,11 @@ void Describe(const LineEnd& line, uint64_t, LineState* state) {
                                                                     : LineLink::kDown;
 }
 
-void Free(LineEnd* line) { delete LineOwner<Modem>(line); }
+void Free(LineEnd* line) {
+    Modem* m = LineOwner<Modem>(line);
+    DialCancel(&m->dial);
+    delete m;
+}
 
 constexpr LineKind kModem = {
     .transmitByte    = Transmit,

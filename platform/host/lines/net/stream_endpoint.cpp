@@ -1,7 +1,12 @@
 #include "platform/host/lines/net/stream_endpoint.h"
 
+#include "platform/host/lines/demo/demo_line.h"
+#include "platform/host/lines/demo/demo_service.h"
 #include "platform/host/lines/endpoints.h"
 #include "platform/host/lines/line_end.h"
+#include "platform/host/lines/net/tcp_connection.h"
+#include "platform/host/lines/net/telnet.h"
+#include "platform/host/lines/net/telnet_line.h"
 #include "platform/machine_clock.h"
 
 namespace {
@@ -25,13 +30,17 @@ struct Stream {
     uint64_t hangUpBy     = 0;      // nonzero: hang up once the last bytes are out, or then
     bool endPending       = false;  // the host ended the connection: to be told when drained
     std::string endWhy;
+    DialAttempt dial;      // the connection being made
+    TelnetSession telnet;  // a telnet host's, while connected
+    DemoSession demo;      // the demo service's, while connected
 };
 
 Stream* Of(void* line) { return LineOwner<Stream>(line); }
-bool Connected(const Stream& s) { return s.line.farEnd != FarEnd::kNone; }
+bool Connected(const Stream& s) { return s.line.connected; }
 
 void HangUp(Stream* s) {
     s->hangUpBy = 0;
+    DialCancel(&s->dial);
     LineHangUp(&s->line);
 }
 
@@ -43,8 +52,9 @@ void Connect(Stream* s, int fd, uint64_t now) {
     // What the program typed before the connection goes out first, escaped now.
     const std::string early = s->line.toFarEnd.bytes.substr(s->line.toFarEnd.head);
     s->line.toFarEnd.Clear();
-    const FarEnd farEnd = s->target.demo ? FarEnd::kDemo : s->target.telnet ? FarEnd::kTelnet : FarEnd::kRaw;
-    LineConnect(&s->line, farEnd, fd, now);
+    if (s->target.demo) LineConnect(&s->line, &kDemoTransport, &s->demo, fd, now);
+    else if (s->target.telnet) LineConnect(&s->line, &kTelnetTransport, &s->telnet, fd, now);
+    else LineConnect(&s->line, nullptr, nullptr, fd, now);
     for (char c : early) LineSend(&s->line, static_cast<uint8_t>(c));
 }
 
@@ -59,7 +69,7 @@ std::string Address(const StreamTarget& target) {
 void Failed(Stream* s) {
     s->line.toFarEnd.Clear();
     std::string detail;
-    const LineFault fault = DialFailure(s->line.dial, &detail);
+    const LineFault fault = DialFailure(s->dial, &detail);
     PostLineNotice(s->line.comIndex, fault, Address(s->target), detail);
 }
 
@@ -84,24 +94,24 @@ void StartConnecting(Stream* s, uint64_t now) {
         Connect(s, -1, now);
         return;
     }
-    DialStart(&s->line.dial, s->target.host, s->target.port,
+    DialStart(&s->dial, s->target.host, s->target.port,
               now + static_cast<uint64_t>(s->target.timeoutMs) * 1000);
 }
 
 // A connection is there, being made, or about to be made (DTR has just risen).
 bool CallUnderWay(const Stream* s) {
-    return !s->target.demo && (Connected(*s) || s->line.dial.active || !s->triedSinceDtr);
+    return !s->target.demo && (Connected(*s) || s->dial.active || !s->triedSinceDtr);
 }
 
 // The hang-up waits for the last bytes: the connection being made, then their sending.
 bool LastBytesOut(Stream* s, uint64_t now) {
-    if (!Connected(*s) && !s->line.dial.active && !s->triedSinceDtr) StartConnecting(s, now);
-    if (s->line.dial.active) {
+    if (!Connected(*s) && !s->dial.active && !s->triedSinceDtr) StartConnecting(s, now);
+    if (s->dial.active) {
         int fd = -1;
-        if (DialPoll(&s->line.dial, now, &fd) == DialOutcome::kConnected) Connect(s, fd, now);
+        if (DialPoll(&s->dial, now, &fd) == DialOutcome::kConnected) Connect(s, fd, now);
     }
     if (Connected(*s)) LineWriteNow(&s->line, now);
-    return (!s->line.dial.active && !Connected(*s)) || (Connected(*s) && s->line.toFarEnd.Empty()) ||
+    return (!s->dial.active && !Connected(*s)) || (Connected(*s) && s->line.toFarEnd.Empty()) ||
            now >= s->hangUpBy;
 }
 
@@ -112,12 +122,12 @@ void Service(LineEnd* line, uint64_t now) {
         if (LastBytesOut(s, now)) HangUp(s);
         return;
     }
-    if (!s->wanted && (Connected(*s) || line->dial.active)) HangUp(s);
-    if (s->wanted && !Connected(*s) && !line->dial.active && !s->triedSinceDtr && now >= s->connectAfter)
+    if (!s->wanted && (Connected(*s) || s->dial.active)) HangUp(s);
+    if (s->wanted && !Connected(*s) && !s->dial.active && !s->triedSinceDtr && now >= s->connectAfter)
         StartConnecting(s, now);
-    if (line->dial.active) {
+    if (s->dial.active) {
         int fd                    = -1;
-        const DialOutcome outcome = DialPoll(&line->dial, now, &fd);
+        const DialOutcome outcome = DialPoll(&s->dial, now, &fd);
         if (outcome == DialOutcome::kConnected) Connect(s, fd, now);
         else if (outcome != DialOutcome::kDialling) Failed(s);
     }
@@ -135,13 +145,14 @@ void Watch(const LineEnd& line, uint64_t now, LoopWaitSet* set) {
         WakeAt(set, s.hangUpBy);
         WakeOn(set, line.fd, false, !line.toFarEnd.Empty());
     }
-    if (s.wanted && !Connected(s) && !line.dial.active && !s.triedSinceDtr) WakeAt(set, s.connectAfter);
+    if (s.wanted && !Connected(s) && !s.dial.active && !s.triedSinceDtr) WakeAt(set, s.connectAfter);
+    DialWatch(s.dial, set);
 }
 
 void Transmit(void* line, uint8_t byte) {
     Stream* s = Of(line);
     // Not connected yet: the byte waits for the connection the line is making.
-    if (!Connected(*s) && !(s->wanted && (s->line.dial.active || !s->triedSinceDtr))) return;
+    if (!Connected(*s) && !(s->wanted && (s->dial.active || !s->triedSinceDtr))) return;
     LineSend(&s->line, byte);
 }
 
@@ -199,18 +210,24 @@ void LastWords(LineEnd* line) {
     while (!LastBytesOut(s, MachineClockNow()) && HostMonotonicMicroseconds() - start < kLastBytesMicros &&
            !(Connected(*s) && LineWriteStuck(s->line, MachineClockNow(), kNoProgressMicros))) {
         LoopWaitSet set;
-        DialWatch(s->line.dial, &set);
+        DialWatch(s->dial, &set);
         LineWatchDescriptor(s->line, &set);
         HostWaitFor(&set.watches, 10000);
     }
 }
 
 void Describe(const LineEnd& line, uint64_t, LineState* state) {
-    const StreamTarget& target = LineOwner<Stream>(line).target;
+    const Stream& s            = LineOwner<Stream>(line);
+    const StreamTarget& target = s.target;
     state->farEnd = target.demo ? "demo service" : (target.telnet ? "telnet " : "tcp ") + Address(target);
+    if (s.dial.active) state->link = LineLink::kConnecting;
 }
 
-void Free(LineEnd* line) { delete LineOwner<Stream>(line); }
+void Free(LineEnd* line) {
+    Stream* s = LineOwner<Stream>(line);
+    DialCancel(&s->dial);
+    delete s;
+}
 
 constexpr LineKind kStream = {
     .transmitByte    = Transmit,
@@ -245,6 +262,14 @@ bool CreateTcpEndpoint(int comIndex, const std::string& hostAndPort, bool telnet
         *error = "'" + hostAndPort + "' is not HOST:PORT";
         return false;
     }
+    OpenStreamEndpoint(target, comIndex, endpoint);
+    return true;
+}
+
+// The "demo" endpoint: the demo service on the line, as if already dialled.
+bool CreateDemoEndpoint(int comIndex, SerialEndpoint* endpoint, std::string*) {
+    StreamTarget target;
+    target.demo = true;
     OpenStreamEndpoint(target, comIndex, endpoint);
     return true;
 }

@@ -134,6 +134,6 @@ bool CreatePtyEndpoint(int comIndex, SerialEndpoint* endpoint, std::string* erro
     std::fprintf(stderr, "COM%d: pseudo-terminal %s\n", comIndex + 1, path);
 
     *endpoint = LineEndpoint(&pty->line, &kPty, pty, comIndex);
-    LineConnect(&pty->line, FarEnd::kRaw, master, 0);
+    LineConnect(&pty->line, nullptr, nullptr, master, 0);
     return true;
 }
