@@ -42,6 +42,9 @@ int drawsAtColumn40 = 0;
 TEST_F(ClockTest, ShowsFiveSecondsAfterZero) {
     // Start just after a second has begun, so the test's own time cannot carry over.
     AdvanceMachineClock(static_cast<uint64_t>(100 - DosTimeOfDay().hundredths) * 10);
+    // The clock shows the seconds within the hour until "0" is pressed; in the
+    // hour's first second that is already 0:00, and "0" would draw nothing new.
+    if (DosTimeOfDay().minute == 0 && DosTimeOfDay().second == 0) AdvanceMachineClock(1000);
 
     PutText("\x1B" "Ahello");
     const PageImage before = pageImage;
@@ -86,6 +89,9 @@ TEST_F(ClockTest, ShowsFiveSecondsAfterZero) {
 
 TEST_F(ClockTest, CountsFromTheReferenceAcrossTheHour) {
     AdvanceMachineClock(static_cast<uint64_t>(100 - DosTimeOfDay().hundredths) * 10);
+    // The clock shows the seconds within the hour until "0" is pressed; in the
+    // hour's first second that is already 0:00, and "0" would draw nothing new.
+    if (DosTimeOfDay().minute == 0 && DosTimeOfDay().second == 0) AdvanceMachineClock(1000);
     const DosTime now = DosTimeOfDay();
     const int t       = now.minute * 60 + now.second;
     // A reference 10 seconds after now lies in the previous hour.
