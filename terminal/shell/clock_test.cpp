@@ -89,9 +89,6 @@ TEST_F(ClockTest, ShowsFiveSecondsAfterZero) {
 
 TEST_F(ClockTest, CountsFromTheReferenceAcrossTheHour) {
     AdvanceMachineClock(static_cast<uint64_t>(100 - DosTimeOfDay().hundredths) * 10);
-    // The clock shows the seconds within the hour until "0" is pressed; in the
-    // hour's first second that is already 0:00, and "0" would draw nothing new.
-    if (DosTimeOfDay().minute == 0 && DosTimeOfDay().second == 0) AdvanceMachineClock(1000);
     const DosTime now = DosTimeOfDay();
     const int t       = now.minute * 60 + now.second;
     // A reference 10 seconds after now lies in the previous hour.
