@@ -9,28 +9,47 @@ uint64_t displayWriteCount = 0;
 
 namespace {
 std::vector<uint8_t> conventionalRam(0xA0000, 0);
-unsigned nextSpanAnswer = 0;
-
-uint8_t* DirectBytes(uint32_t first, uint32_t size) {
-    if (size == 0 || first + size > kMemoryPageCount * kMemoryPageSize) return nullptr;
-    const uint32_t firstPage = first >> 12;
-    uint8_t* const base      = memoryPages[firstPage].direct;
-    if (base == nullptr) return nullptr;
-    const auto at = [](uint32_t page) { return reinterpret_cast<uintptr_t>(memoryPages[page].direct); };
-    for (uint32_t p = firstPage + 1; p <= (first + size - 1) >> 12; ++p)
-        if (memoryPages[p].direct == nullptr || at(p) != at(p - 1) + kMemoryPageSize) return nullptr;
-    return base + (first & (kMemoryPageSize - 1));
-}
 }  // namespace
 
 namespace memory_detail {
-SpanAnswer spanAnswers[4];
 uint32_t mapVersion = 1;
+SegmentRun segmentRuns[2];
 
-uint8_t* LookUpDirectSpan(uint32_t firstLinear, uint32_t size) {
-    SpanAnswer& answer = spanAnswers[nextSpanAnswer++ % 4];
-    answer             = {firstLinear, size, mapVersion, DirectBytes(firstLinear, size)};
-    return answer.bytes;
+// What answers from a segment's first byte on, kept while the page map stays:
+// plain memory in one run of one buffer, or one device with a fill and single
+// writes, at most 64 KB of either.
+const SegmentRun& LookUpSegmentRun(uint32_t base) {
+    static unsigned turn = 0;
+    SegmentRun& run      = segmentRuns[turn++ % 2];
+    run                  = {base, mapVersion};
+    const MemoryPage& first = memoryPages[base >> 12];
+    const bool straight     = first.direct != nullptr;
+    if (!straight && (first.device.fill == nullptr || first.device.write == nullptr)) return run;
+    const auto follows = [&](uint32_t page) {
+        const MemoryPage& next = memoryPages[page];
+        if (next.video != first.video) return false;
+        if (straight)
+            return next.direct != nullptr &&
+                   reinterpret_cast<uintptr_t>(next.direct) ==
+                       reinterpret_cast<uintptr_t>(memoryPages[page - 1].direct) + kMemoryPageSize;
+        return next.direct == nullptr && next.device.fill == first.device.fill &&
+               next.device.write == first.device.write && next.device.context == first.device.context;
+    };
+    uint32_t end = (base >> 12) + 1;
+    while (end < kMemoryPageCount && (end << 12) - base < 0x10000 && follows(end)) ++end;
+    run.size  = std::min<uint32_t>((end << 12) - base, 0x10000);
+    run.video = first.video;
+    if (straight) run.bytes = first.direct + (base & (kMemoryPageSize - 1));
+    else run.device = &first.device;
+    return run;
+}
+
+void PokeWordElsewhere(uint16_t segment, uint16_t offset, uint16_t value) {
+    PokeWord(segment, offset, value);
+}
+
+uint8_t PeekByteElsewhere(uint16_t segment, uint16_t offset) {
+    return PeekByte(segment, offset);
 }
 }  // namespace memory_detail
 

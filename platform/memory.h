@@ -4,8 +4,11 @@
 // (a host buffer, possibly mirrored) or through a handler (EGA planes behind
 // the graphics controller).
 #pragma once
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint32_t kMemoryPageSize  = 0x1000;
 constexpr uint32_t kMemoryPageCount = 0x100;  // 256 pages of 4 KB = 1 MB
@@ -88,40 +91,133 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count);
 void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t count, size_t stride,
                       size_t runs);
 
-// The page whose device answers every byte of segment:offset .. offset + size - 1
-// with its fill and its single writes, inside the segment, else null. For
-// drawing that writes many short runs into one cell of planar memory: the pages
-// are looked up once a cell instead of once a run; the caller calls the device
-// with linear addresses and counts its writes with NoteDisplayWrites when the
-// page is video. Good until the page map changes.
-const MemoryPage* DeviceSpan(uint16_t segment, uint16_t offset, uint32_t size);
-
-// The host bytes behind linear addresses first .. first + size - 1 when they
-// are plain memory in one run of one buffer (no device, nothing mirrored
-// inside), else null. For drawing that stores many bytes at offsets of its own
-// tables: the pages are looked up once a call instead of once a byte, and the
-// caller counts what it wrote into display memory with NoteDisplayWrites. Good
-// until the page map changes; ask again for every drawing call.
-namespace memory_detail {
-struct SpanAnswer {
-    uint32_t first = 0, size = 0, version = 0;
-    uint8_t* bytes = nullptr;
+// One segment held open for a drawing loop that stores, loads and fills many
+// bytes at offsets of its own tables (ES loaded once). What lies behind the
+// segment is looked up once: plain memory, reached at once, or one device
+// with a fill (the EGA planes), called at once; each access checks its offset
+// against it and goes through the page map byte by byte where neither
+// answers. CloseSegment counts what was stored into display memory, as single
+// writes count their own.
+struct OpenedSegment {
+    uint16_t segment;
+    uint8_t* bytes;              // plain memory from the segment's byte 0 on, or null
+    uint32_t bytesSize;          // how far it reaches (0 without), at most 64 KB
+    const MemoryDevice* device;  // else the one device with a fill that answers there, or null
+    uint32_t deviceSize;         // how far it reaches (0 without), at most 64 KB
+    uint32_t linear;             // of the segment's byte 0
+    bool video;                  // it is display memory
+    uint64_t stored;             // bytes stored at once
 };
-extern SpanAnswer spanAnswers[4];  // the last few answers, while the page map stays
+namespace memory_detail {
+struct SegmentRun {
+    uint32_t base = 0, version = 0;
+    uint8_t* bytes              = nullptr;
+    const MemoryDevice* device  = nullptr;
+    uint32_t size               = 0;
+    bool video                  = false;
+};
+extern SegmentRun segmentRuns[2];  // the last two segments opened (the two planes of PLAN)
 extern uint32_t mapVersion;        // bumped by every change of the page map
-uint8_t* LookUpDirectSpan(uint32_t firstLinear, uint32_t size);
-}  // namespace memory_detail
-inline uint8_t* DirectSpan(uint32_t firstLinear, uint32_t size) {
-    using namespace memory_detail;
-    for (const SpanAnswer& answer : spanAnswers)
-        if (answer.first == firstLinear && answer.size == size && answer.version == mapVersion)
-            return answer.bytes;
-    return LookUpDirectSpan(firstLinear, size);
+const SegmentRun& LookUpSegmentRun(uint32_t base);
+// Out of line, so that the loops around the accesses at once stay small.
+void PokeWordElsewhere(uint16_t segment, uint16_t offset, uint16_t value);
+uint8_t PeekByteElsewhere(uint16_t segment, uint16_t offset);
+inline OpenedSegment Opened(uint16_t segment, const SegmentRun& run) {
+    return {segment,    run.bytes,  run.bytes ? run.size : 0, run.device, run.device ? run.size : 0,
+            run.base, run.video, 0};
 }
-inline void NoteDisplayWrites(uint64_t count) { displayWriteCount += count; }
-// Bumped by every change of the page map: what DeviceSpan and DirectSpan
-// answered holds while it stays the same.
-inline uint32_t MemoryMapVersion() { return memory_detail::mapVersion; }
+}  // namespace memory_detail
+inline OpenedSegment OpenSegment(uint16_t segment) {
+    using namespace memory_detail;
+    const uint32_t base = LinearAddress(segment, 0);
+    for (const SegmentRun& run : segmentRuns)
+        if (run.base == base && run.version == mapVersion) return Opened(segment, run);
+    return Opened(segment, LookUpSegmentRun(base));
+}
+inline void CloseSegment(const OpenedSegment& opened) {
+    if (opened.video) displayWriteCount += opened.stored;
+}
+// As PokeWord: the low byte at offset, the high byte after it. An offset
+// past the segment's end wraps in it, as on the 8086.
+inline void PokeWordAt(OpenedSegment& opened, uint32_t offset, uint16_t value) {
+    if (size_t{offset} + 2 <= opened.bytesSize) [[likely]] {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(opened.bytes + offset, &value, 2);  // one store
+        } else {
+            opened.bytes[offset]     = static_cast<uint8_t>(value & 0xFF);
+            opened.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+        }
+        opened.stored += 2;
+    } else {
+        memory_detail::PokeWordElsewhere(opened.segment, static_cast<uint16_t>(offset), value);
+    }
+}
+// True when plain memory answers for offsets 0 .. end - 1 of the segment: a
+// loop whose every offset lies below `end` may then store with PokeWordWithin,
+// which checks nothing but in builds with assertions on.
+inline bool SegmentHoldsBytes(const OpenedSegment& opened, uint32_t end) {
+    return end <= opened.bytesSize;
+}
+inline void PokeWordWithin(OpenedSegment& opened, uint32_t offset, uint16_t value) {
+    assert(size_t{offset} + 2 <= opened.bytesSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(opened.bytes + offset, &value, 2);
+    } else {
+        opened.bytes[offset]     = static_cast<uint8_t>(value & 0xFF);
+        opened.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    opened.stored += 2;
+}
+inline uint8_t PeekByteAt(const OpenedSegment& opened, uint32_t offset) {
+    return offset < opened.bytesSize ? opened.bytes[offset]
+               : memory_detail::PeekByteElsewhere(opened.segment, static_cast<uint16_t>(offset));
+}
+// As FillBytes.
+inline void FillBytesAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count) {
+    if (count <= opened.bytesSize && offset <= opened.bytesSize - count) {
+        std::memset(opened.bytes + offset, value, count);
+        opened.stored += count;
+    } else {
+        FillBytes(opened.segment, static_cast<uint16_t>(offset), value, count);
+    }
+}
+// As FillBytesStrided.
+inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count, size_t stride,
+                               size_t runs) {
+    if (count == 0 || runs == 0) return;
+    const size_t span = stride * (runs - 1) + count;
+    if (span <= opened.deviceSize && offset <= opened.deviceSize - span) [[likely]] {
+        const MemoryDevice& device = *opened.device;
+        const uint32_t linear      = opened.linear + offset;
+        if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
+        else device.fill(device.context, linear, value, static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
+                         static_cast<uint32_t>(runs));
+        opened.stored += count * runs;
+    } else {
+        FillBytesStrided(opened.segment, static_cast<uint16_t>(offset), value, count, stride, runs);
+    }
+}
+
+// True when the one device answers for offsets 0 .. end - 1 of the segment:
+// fills that all lie below `end` may then go out with FillBytesStridedWithin,
+// which checks nothing but in builds with assertions on.
+inline bool SegmentHoldsDevice(const OpenedSegment& opened, uint32_t end) {
+    return end <= opened.deviceSize;
+}
+inline void FillBytesStridedWithin(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count,
+                                   size_t stride, size_t runs) {
+    assert(count > 0 && runs > 0 && offset + stride * (runs - 1) + count <= opened.deviceSize);
+    const MemoryDevice& device = *opened.device;
+    const uint32_t linear      = opened.linear + offset;
+    if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
+    else device.fill(device.context, linear, value, static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
+                     static_cast<uint32_t>(runs));
+    opened.stored += count * runs;
+}
+
+// The page whose device answers every byte of segment:offset .. offset + size - 1
+// with its fill and its single writes, inside the segment, else null.
+const MemoryPage* DeviceSpan(uint16_t segment, uint16_t offset, uint32_t size);
 
 // Maps host bytes at linear addresses first..first + size - 1 (size a multiple of 4 KB;
 // a buffer smaller than the window is mirrored across it).

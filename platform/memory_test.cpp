@@ -56,26 +56,93 @@ TEST(Memory, MirroredWindowSharesBytes) {
     EXPECT_EQ(PeekByte(0xB800, 0), 0xFF);
 }
 
-// Straight access only where every byte of the range is the buffer's, in
-// order; an answer given before the page map changed is not given again.
-TEST(Memory, DirectSpanOnlyOverOneBufferInOrder) {
+// An opened segment reaches straight only as far as the buffer's bytes lie
+// in order behind it; what it found is not used again once the page map
+// changed.
+TEST(Memory, OpenedSegmentReachesOnlyOverOneBufferInOrder) {
     static uint8_t planes[0x8000];
     MapDirectMemory(0xB8000, 0x8000, planes, 0x4000, true);  // BC00h mirrors B800h
-    EXPECT_EQ(DirectSpan(0xB8000, 0x4000), planes);
-    EXPECT_EQ(DirectSpan(0xB8010, 0x3FF0), planes + 0x10);
-    EXPECT_EQ(DirectSpan(0xB8000, 0x4001), nullptr) << "the mirror is not the next bytes";
-    EXPECT_EQ(DirectSpan(0xBC000, 0x4000), planes);
+    EXPECT_EQ(OpenSegment(0xB800).bytes, planes);
+    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0x4000u) << "the mirror is not the next bytes";
+    EXPECT_EQ(OpenSegment(0xB801).bytes, planes + 0x10);
+    EXPECT_EQ(OpenSegment(0xB801).bytesSize, 0x3FF0u);
+    EXPECT_EQ(OpenSegment(0xBC00).bytes, planes);
     MapDirectMemory(0xBC000, 0x4000, planes + 0x4000, 0x4000, true);  // a second plane
-    EXPECT_EQ(DirectSpan(0xBC000, 0x4000), planes + 0x4000);
-    EXPECT_EQ(DirectSpan(0xB8000, 0x8000), planes);
+    EXPECT_EQ(OpenSegment(0xBC00).bytes, planes + 0x4000);
+    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0x8000u);
     MemoryDevice device;
     device.read = [](void*, uint32_t) -> uint8_t { return 0; };
     MapDeviceMemory(0xBC000, 0x1000, device, true);
-    EXPECT_EQ(DirectSpan(0xB8000, 0x8000), nullptr) << "a page behind a device";
-    EXPECT_EQ(DirectSpan(0xB8000, 0x4000), planes);
+    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0x4000u) << "a page behind a device";
+    EXPECT_EQ(OpenSegment(0xBC00).bytesSize, 0u);
+    EXPECT_EQ(OpenSegment(0xBC00).deviceSize, 0u) << "a device without a fill";
     UnmapMemory(0xB8000, 0x8000);
-    EXPECT_EQ(DirectSpan(0xB8000, 0x4000), nullptr);
-    EXPECT_EQ(DirectSpan(0xF0000, 0x20000), nullptr) << "past the end of the address space";
+    EXPECT_EQ(OpenSegment(0xB800).bytes, nullptr);
+    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0u);
+    static uint8_t top[0x10000];
+    MapDirectMemory(0xF0000, 0x10000, top, sizeof top, false);
+    EXPECT_EQ(OpenSegment(0xFFFF).bytesSize, 0x10u) << "not past the end of the address space";
+    EXPECT_FALSE(OpenSegment(0xFFFF).video);
+    UnmapMemory(0xF0000, 0x10000);
+}
+
+// Stores, loads and fills through an opened segment leave what PokeByte,
+// PeekByte, FillBytes and FillBytesStrided leave, and count the same display
+// writes: straight into plain memory, through a device's fill, and past the
+// end of what answers at once (the rest of the segment, wrapping at its end).
+TEST(Memory, OpenedSegmentDoesWhatSingleAccessesDo) {
+    static uint8_t plain[0x4000];
+    static uint8_t behind[0x10000];
+    static int fills = 0;
+    MemoryDevice planes;
+    planes.read  = [](void*, uint32_t linear) { return behind[linear & 0xFFFF]; };
+    planes.write = [](void*, uint32_t linear, uint8_t value) { behind[linear & 0xFFFF] = value; };
+    planes.fill  = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride, uint32_t runs) {
+        ++fills;
+        for (uint32_t r = 0; r < runs; ++r)
+            for (uint32_t i = 0; i < count; ++i) behind[(linear + r * stride + i) & 0xFFFF] = value;
+    };
+    const auto windowBytes = [] {
+        std::vector<uint8_t> bytes(0x10000);
+        for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = PeekByte(0xB000, static_cast<uint16_t>(i));
+        return bytes;
+    };
+    // Plain memory for the first 16 KB of the segment, then a device, or the device for all of it.
+    const auto map = [&](bool withPlain) {
+        std::fill(std::begin(plain), std::end(plain), 0);
+        std::fill(std::begin(behind), std::end(behind), 0);
+        MapDeviceMemory(0xB0000, 0x10000, planes, true);
+        if (withPlain) MapDirectMemory(0xB0000, 0x4000, plain, sizeof plain, true);
+    };
+    const uint32_t offsets[] = {0, 0x100, 0x3FFE, 0x3FFF, 0x4000, 0xFFFE, 0xFFFF, 0x10000, 0x1FFFF};
+    for (bool withPlain : {true, false}) {
+        SCOPED_TRACE(withPlain ? "plain memory, then a device" : "a device");
+        map(withPlain);
+        uint64_t before = displayWriteCount;
+        for (uint32_t offset : offsets) {
+            PokeWord(0xB000, static_cast<uint16_t>(offset), static_cast<uint16_t>(offset * 7 + 1));
+            FillBytes(0xB000, static_cast<uint16_t>(offset + 0x20), 0x5A, 3);
+            FillBytesStrided(0xB000, static_cast<uint16_t>(offset + 0x40), 0xA5, 2, 80, 3);
+        }
+        const std::vector<uint8_t> single = windowBytes();
+        const uint64_t singleWrites       = displayWriteCount - before;
+
+        map(withPlain);
+        before               = displayWriteCount;
+        OpenedSegment opened = OpenSegment(0xB000);
+        for (uint32_t offset : offsets) {
+            PokeWordAt(opened, offset, static_cast<uint16_t>(offset * 7 + 1));
+            FillBytesAt(opened, offset + 0x20, 0x5A, 3);
+            FillBytesStridedAt(opened, offset + 0x40, 0xA5, 2, 80, 3);
+        }
+        CloseSegment(opened);
+        EXPECT_EQ(windowBytes(), single);
+        EXPECT_EQ(displayWriteCount - before, singleWrites);
+        for (uint32_t offset : offsets)
+            EXPECT_EQ(PeekByteAt(opened, offset), PeekByte(0xB000, static_cast<uint16_t>(offset))) << offset;
+    }
+    EXPECT_GT(fills, 0);
+    UnmapMemory(0xB0000, 0x10000);
 }
 
 // One device's page only where that one device, with a fill and single

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr uint16_t kEgaMemory = 0xA000;
+constexpr uint16_t kEgaMemory   = 0xA000;
+constexpr uint32_t kScreenBytes = 28000;  // 80 x 350
 constexpr uint16_t kGcIndex   = 0x3CE;
 constexpr uint16_t kGcData    = 0x3CF;
 
@@ -93,49 +94,19 @@ struct GlyphRun {
 GlyphRun glyphRun[256 * 2 * kMaxCellHeight];
 uint16_t glyphRunStart[257];
 
-// The byte columns of one cell, written through the device that holds them
-// all when there is one (the planes): looked up once a cell, not once a run.
-struct CellColumns {
-    const MemoryPage* page;  // null: through the page map, byte by byte
-    uint16_t offset;         // of the cell's top line
-    uint32_t linear;
-    uint64_t writes;
-};
-
-// The device's page for the whole graphics screen (80 x 350 bytes), asked
-// again when the page map changes.
-constexpr uint32_t kScreenBytes = 28000;
-struct ScreenPage {
-    uint32_t mapVersion     = 0;
-    const MemoryPage* page = nullptr;
-};
-ScreenPage screenPage;
-
-CellColumns OpenCell(int16_t x, LineSpan lines) {
-    const auto offset = static_cast<uint16_t>(displayTables.lineOffset[lines.first] + x);
-    const auto size   = static_cast<uint32_t>((lines.end - lines.first - 1) * kPageRowBytes + 2);
-    if (screenPage.mapVersion != MemoryMapVersion())
-        screenPage = {MemoryMapVersion(), DeviceSpan(kEgaMemory, 0, kScreenBytes)};
-    const MemoryPage* page = offset + size <= kScreenBytes ? screenPage.page : DeviceSpan(kEgaMemory, offset, size);
-    return {page, offset, LinearAddress(kEgaMemory, offset), 0};
-}
-
-// 0FFh into `width` bytes at `at` from the cell's top on `lines` scan lines, 80 bytes apart.
-inline void FillCell(CellColumns& cell, int at, uint32_t width, uint32_t lines) {
-    if (cell.page == nullptr) {
-        FillBytesStrided(kEgaMemory, static_cast<uint16_t>(cell.offset + at), 0xFF, width, kPageRowBytes, lines);
-        return;
+// 0FFh into `width` bytes at `offset` on `lines` scan lines, 80 bytes apart:
+// checked against what the planes hold, or, for the fills of a cell that the
+// planes are known to hold whole, not checked again.
+struct CheckedFill {
+    static void Fill(OpenedSegment& planes, uint32_t offset, size_t width, size_t lines) {
+        FillBytesStridedAt(planes, offset, 0xFF, width, kPageRowBytes, lines);
     }
-    const MemoryDevice& device = cell.page->device;
-    const uint32_t linear      = cell.linear + static_cast<uint32_t>(at);
-    if (width * lines == 1) device.write(device.context, linear, 0xFF);  // costs less than a fill of one
-    else device.fill(device.context, linear, 0xFF, width, kPageRowBytes, lines);
-    cell.writes += width * lines;
-}
-
-void CloseCell(const CellColumns& cell) {
-    if (cell.page != nullptr && cell.page->video) NoteDisplayWrites(cell.writes);
-}
+};
+struct FillWithin {
+    static void Fill(OpenedSegment& planes, uint32_t offset, size_t width, size_t lines) {
+        FillBytesStridedWithin(planes, offset, 0xFF, width, kPageRowBytes, lines);
+    }
+};
 
 }  // namespace
 
@@ -173,10 +144,9 @@ void PrepareEgaGlyphs() {
 // planes, so one read loads the latches for every masked write of the cell, and
 // each byte with glyph pixels takes the foreground there: a run of lines with
 // the same pixels in one strided fill, under one bit mask.
-void EgaDrawGlyph(uint8_t glyph) {
-    const bool doubled   = decoder.doubleHeight;
-    const LineSpan lines = CellLines(doubled);
-    if (lines.first >= lines.end) return;
+template <typename Filler>
+void GlyphIntoPlanes(uint8_t glyph, LineSpan lines, OpenedSegment& planes, uint32_t cellTop) {
+    const bool doubled = decoder.doubleHeight;
     // Kept apart from the decoder and the tables: the writes below may alias them.
     const int top              = lines.first - decoder.drawY;  // the cell's lines on the screen
     const int bottom           = lines.end - decoder.drawY;
@@ -184,24 +154,33 @@ void EgaDrawGlyph(uint8_t glyph) {
     const int lineShift        = doubled ? 1 : 0;  // double height: each glyph line on two scan lines
     const GlyphRun* const runs = glyphRun + glyphRunStart[glyph];
     const GlyphRun* const last = glyphRun + glyphRunStart[glyph + 1];
-    CellColumns cell           = OpenCell(decoder.drawX, lines);
     SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
-    FillCell(cell, 0, 2, static_cast<uint32_t>(bottom - top));
-    if (runs != last) {
-        static_cast<void>(PeekByte(kEgaMemory, cell.offset));  // latches: the background
-        Gc(kSetReset, foreground);
-        PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
-        uint8_t mask = 0xFF;
-        for (const GlyphRun* run = runs; run != last; ++run) {
-            const int first = std::max(run->first << lineShift, top);
-            const int end   = std::min(run->end << lineShift, bottom);
-            if (first >= end) continue;
-            if (run->pixels != mask) PortOut(kGcData, mask = run->pixels);
-            FillCell(cell, (first - top) * kPageRowBytes + run->half, run->width, static_cast<uint32_t>(end - first));
-        }
-        if (mask != 0xFF) PortOut(kGcData, 0xFF);
+    Filler::Fill(planes, cellTop, 2, static_cast<size_t>(bottom - top));
+    if (runs == last) return;
+    static_cast<void>(PeekByte(kEgaMemory, static_cast<uint16_t>(cellTop)));  // latches: the background
+    Gc(kSetReset, foreground);
+    PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
+    uint8_t mask = 0xFF;
+    for (const GlyphRun* run = runs; run != last; ++run) {
+        const int first = std::max(run->first << lineShift, top);
+        const int end   = std::min(run->end << lineShift, bottom);
+        if (first >= end) continue;
+        if (run->pixels != mask) PortOut(kGcData, mask = run->pixels);
+        Filler::Fill(planes, cellTop + static_cast<uint32_t>((first - top) * kPageRowBytes + run->half), run->width,
+                     static_cast<size_t>(end - first));
     }
-    CloseCell(cell);
+    if (mask != 0xFF) PortOut(kGcData, 0xFF);
+}
+
+void EgaDrawGlyph(uint8_t glyph) {
+    const LineSpan lines = CellLines(decoder.doubleHeight);
+    if (lines.first >= lines.end) return;
+    const auto cellTop   = static_cast<uint32_t>(displayTables.lineOffset[lines.first] + decoder.drawX);
+    OpenedSegment planes = OpenSegment(kEgaMemory);
+    const auto reach     = cellTop + static_cast<uint32_t>((lines.end - lines.first - 1) * kPageRowBytes + 2);
+    if (cellTop <= 0xFFFF && SegmentHoldsDevice(planes, reach)) GlyphIntoPlanes<FillWithin>(glyph, lines, planes, cellTop);
+    else GlyphIntoPlanes<CheckedFill>(glyph, lines, planes, cellTop);
+    CloseSegment(planes);
 }
 
 void EgaDrawHeldMosaic() {

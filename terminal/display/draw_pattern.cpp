@@ -3,8 +3,6 @@
 // 16-bit pattern words, word 0 on even scan lines and word 1 on odd ones.
 // A cell line is one 16-bit store, high byte at the lower address. The
 // Plantronics planes use the same per-plane operations with a fixed word.
-#include <cstring>
-
 #include "platform/memory.h"
 #include "terminal/display/decoder_state.h"
 #include "terminal/display/display_tables.h"
@@ -13,37 +11,17 @@
 
 namespace {
 
-// A plane's bytes: stored straight into the host bytes behind them when the
-// page map allows (as it does on every adapter of these modes), else byte by
-// byte through the page map. Only a cell inside the page row goes straight:
-// every offset it reaches then lies within the plane's bytes.
-struct Plane {
-    uint16_t segment;
-    uint8_t* direct;  // byte 0 of the segment, or null
-};
-
-Plane PlaneForCell(uint16_t segment, int x) {
-    const bool inRow = x >= 0 && x <= kPageRowBytes - 2;
-    return {segment, inRow ? DirectSpan(LinearAddress(segment, 0), displayTables.planeBytes) : nullptr};
-}
-
 uint16_t LineAddress(int y, int x) {
     return static_cast<uint16_t>(displayTables.lineOffset[y] + x);
 }
 
-void StoreLine(const Plane& plane, uint16_t offset, uint16_t value) {
-    if (plane.direct) {
-        plane.direct[offset]     = LeftByte(value);
-        plane.direct[offset + 1] = RightByte(value);
-    } else {
-        PokeByte(plane.segment, offset, LeftByte(value));
-        PokeByte(plane.segment, static_cast<uint16_t>(offset + 1), RightByte(value));
-    }
+// A cell line as a word stored: its high byte goes to the lower address.
+constexpr uint16_t InMemoryOrder(uint16_t line) {
+    return static_cast<uint16_t>(line << 8 | line >> 8);
 }
 
-// The bytes stored straight count as display writes, as the page map counts its own.
-void CountLines(const Plane& plane, LineSpan lines) {
-    if (plane.direct && lines.end > lines.first) NoteDisplayWrites(2 * static_cast<uint64_t>(lines.end - lines.first));
+void StoreLine(OpenedSegment& plane, uint16_t offset, uint16_t line) {
+    PokeWordAt(plane, offset, InMemoryOrder(line));
 }
 
 uint16_t PatternWord(int colour, int word, int y) {
@@ -53,16 +31,19 @@ uint16_t PatternWord(int colour, int word, int y) {
 }  // namespace
 
 // The pattern words for both parities and the glyph's slot are looked up once;
-// each line is then one word made and stored.
+// each line is then one word made and stored. The words are made in the order
+// of their bytes in display memory (the glyph line's high byte first), so
+// that each goes out as it is.
 void GlyphOnPlane(uint16_t segment, uint8_t glyph, int word) {
     const DecoderState& d = decoder;
     const bool doubled    = d.doubleHeight;
     const LineSpan lines  = CellLines(doubled);
-    const Plane plane     = PlaneForCell(segment, d.drawX);
-    uint16_t background[2], difference[2];  // B, and F XOR B, by line parity
+    OpenedSegment plane   = OpenSegment(segment);
+    uint16_t background[2], difference[2];  // B, and F XOR B, by line parity, in memory order
     for (int parity = 0; parity < 2; ++parity) {
-        background[parity] = PatternWord(d.background, word, parity);
-        difference[parity] = static_cast<uint16_t>(PatternWord(d.foreground, word, parity) ^ background[parity]);
+        const uint16_t b   = PatternWord(d.background, word, parity);
+        background[parity] = InMemoryOrder(b);
+        difference[parity] = InMemoryOrder(static_cast<uint16_t>(PatternWord(d.foreground, word, parity) ^ b));
     }
     // Kept apart from the decoder: the stores below may alias anything.
     const uint8_t* const slot    = &displayTables.font[glyph * kGlyphSlotBytes];
@@ -73,20 +54,18 @@ void GlyphOnPlane(uint16_t segment, uint8_t glyph, int word) {
     const auto lineValue         = [&](int y) {
         const int k              = y - drawY;
         const uint8_t* line      = slot + 2 * (k >> perLine);
-        const uint16_t glyphLine = static_cast<uint16_t>(line[0] << 8 | line[1]);
+        const uint16_t glyphLine = static_cast<uint16_t>(line[0] | line[1] << 8);  // as it lies in memory
         return static_cast<uint16_t>((difference[k & 1] & glyphLine) ^ background[k & 1]);
     };
-    if (uint8_t* const bytes = plane.direct) {
-        for (int y = lines.first; y < lines.end; ++y) {
-            const uint16_t value = lineValue(y);
-            uint8_t* const at    = bytes + offset[y] + drawX;
-            at[0]                = LeftByte(value);
-            at[1]                = RightByte(value);
-        }
-        CountLines(plane, lines);
-        return;
+    // A cell inside the page row reaches no further than the plane's bytes.
+    if (drawX >= 0 && drawX <= kPageRowBytes - 2 && SegmentHoldsBytes(plane, displayTables.planeBytes)) {
+        for (int y = lines.first; y < lines.end; ++y)
+            PokeWordWithin(plane, static_cast<uint32_t>(offset[y] + drawX), lineValue(y));
+    } else {
+        for (int y = lines.first; y < lines.end; ++y)
+            PokeWordAt(plane, static_cast<uint32_t>(offset[y] + drawX), lineValue(y));
     }
-    for (int y = lines.first; y < lines.end; ++y) StoreLine(plane, LineAddress(y, drawX), lineValue(y));
+    CloseSegment(plane);
 }
 
 void HeldMosaicOnPlane(uint16_t segment, int word) {
@@ -96,53 +75,43 @@ void HeldMosaicOnPlane(uint16_t segment, int word) {
         PaintCellOnPlane(segment, static_cast<int16_t>(x), decoder.background, lines, word);
         return;
     }
-    const Plane plane = PlaneForCell(segment, x);
+    OpenedSegment plane = OpenSegment(segment);
     for (int y = lines.first; y < lines.end; ++y) {
         const uint16_t at = LineAddress(y, x);
-        if (plane.direct) {
-            plane.direct[at]     = plane.direct[at - 2];
-            plane.direct[at + 1] = plane.direct[at - 1];
-        } else {
-            CopyBytes(segment, at, segment, static_cast<uint16_t>(at - 2), 2);
-        }
+        PokeWordAt(plane, at,
+                   static_cast<uint16_t>(PeekByteAt(plane, static_cast<uint16_t>(at - 2)) |
+                                         PeekByteAt(plane, static_cast<uint16_t>(at - 1)) << 8));
     }
-    CountLines(plane, lines);
+    CloseSegment(plane);
 }
 
 void FillRowOnPlane(uint16_t segment, int word) {
     const int x = decoder.drawX;
     if (x < 0 || x >= kPageRowBytes) return;
     const LineSpan lines = CellLines(CursorRowIsDoubleHeight());
-    const Plane plane    = PlaneForCell(segment, x & ~1);
     const size_t count   = static_cast<size_t>(kPageRowBytes - x);
-    for (int y = lines.first; y < lines.end; ++y) {  // pattern words have two equal bytes
-        const uint8_t value = RightByte(PatternWord(decoder.background, word, y));
-        if (plane.direct) std::memset(plane.direct + LineAddress(y, x), value, count);
-        else FillBytes(segment, LineAddress(y, x), value, count);
-    }
-    if (plane.direct && lines.end > lines.first) NoteDisplayWrites(count * static_cast<uint64_t>(lines.end - lines.first));
+    OpenedSegment plane  = OpenSegment(segment);
+    for (int y = lines.first; y < lines.end; ++y)  // pattern words have two equal bytes
+        FillBytesAt(plane, LineAddress(y, x), RightByte(PatternWord(decoder.background, word, y)), count);
+    CloseSegment(plane);
 }
 
 void PaintCellOnPlane(uint16_t segment, int16_t x, int colour, LineSpan lines, int word) {
-    const Plane plane = PlaneForCell(segment, x);
+    OpenedSegment plane = OpenSegment(segment);
     for (int y = lines.first; y < lines.end; ++y) StoreLine(plane, LineAddress(y, x), PatternWord(colour, word, y));
-    CountLines(plane, lines);
+    CloseSegment(plane);
 }
 
 void ToggleCellOnPlane(uint16_t segment) {
     const LineSpan lines = CellLines(decoder.doubleHeight && !decoder.attributesStale);
-    const Plane plane    = PlaneForCell(segment, decoder.drawX);
+    OpenedSegment plane  = OpenSegment(segment);
     for (int y = lines.first; y < lines.end; ++y) {
         const uint16_t at = LineAddress(y, decoder.drawX);
-        if (plane.direct) {
-            plane.direct[at]     = static_cast<uint8_t>(~plane.direct[at]);
-            plane.direct[at + 1] = static_cast<uint8_t>(~plane.direct[at + 1]);
-        } else {
-            for (uint16_t i = 0; i < 2; ++i)
-                PokeByte(segment, static_cast<uint16_t>(at + i), static_cast<uint8_t>(~PeekByte(segment, static_cast<uint16_t>(at + i))));
-        }
+        const auto word   = static_cast<uint16_t>(PeekByteAt(plane, at) |
+                                                PeekByteAt(plane, static_cast<uint16_t>(at + 1)) << 8);
+        PokeWordAt(plane, at, static_cast<uint16_t>(~word));
     }
-    CountLines(plane, lines);
+    CloseSegment(plane);
 }
 
 void MoveRowsUpOnPlane(uint16_t segment, int16_t limitRow) {
