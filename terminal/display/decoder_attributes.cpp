@@ -65,17 +65,27 @@ struct HoldWalk {
 HoldWalk holdWalk;
 
 // True when the walk stopped at or before `column` of `row` and the row still
-// holds the bytes it walked.
+// holds the bytes it walked (compared eight at a time).
 template <typename Walk>
 bool WalkCarriesOn(const Walk& walk, int row, int column, const uint8_t* cells) {
-    return walk.row == row && walk.column <= column && std::memcmp(walk.cells, cells, static_cast<size_t>(walk.column)) == 0;
+    if (walk.row != row || walk.column > column) return false;
+    int at = 0;
+    for (; at + 8 <= walk.column; at += 8) {
+        uint64_t kept, now;
+        std::memcpy(&kept, walk.cells + at, 8);
+        std::memcpy(&now, cells + at, 8);
+        if (kept != now) return false;
+    }
+    for (; at < walk.column; ++at)
+        if (walk.cells[at] != cells[at]) return false;
+    return true;
 }
 
 template <typename Walk>
 void KeepWalk(Walk& walk, int row, int column, const uint8_t* cells) {
     walk.row    = row;
     walk.column = column;
-    std::memcpy(walk.cells, cells, static_cast<size_t>(column));
+    std::memcpy(walk.cells, cells, kPageColumns);  // the whole row: one fixed copy
 }
 
 }  // namespace
@@ -164,11 +174,13 @@ void FeedStoredByte(uint8_t b) {
     Cell(row, column) = b;
 }
 
+namespace {
+
 // The bytes fed back store what the cells already hold, so they must not
 // start redraws of their own (a background code would otherwise set the
 // request again for every later one). The row's length is read as the feed
 // goes: a background code fed back may extend it to column 40.
-void RedrawRestOfRow() {
+void FeedRestOfRow() {
     DecoderState& d       = decoder;
     const bool wasVisible = d.cursorVisible;
     const bool wasFeeding = d.redrawFeeding;
@@ -176,9 +188,6 @@ void RedrawRestOfRow() {
     if (d.attributesStale) RecomputeAttributes();
     const int row    = d.cursorRow;
     const int column = d.cursorColumn;
-    // The lower half under the row's normal-height cells shows their
-    // background, which the change may have moved: the whole band is drawn again.
-    if (d.doubleHeightRow[row]) MarkRowStale(row);
     d.redrawFeeding  = true;
     for (int c = column; c <= d.rowLength[row]; ++c) FeedStoredByte(Cell(row, c));
     d.redrawFeeding = wasFeeding;
@@ -188,12 +197,29 @@ void RedrawRestOfRow() {
     d.redrawRequested = false;
 }
 
+}  // namespace
+
+// The lower half under the row's normal-height cells shows their background,
+// which the change may have moved: the whole band is drawn again.
+void RedrawRestOfRow() {
+    if (decoder.doubleHeightRow[decoder.cursorRow]) MarkRowStale(decoder.cursorRow);
+    FeedRestOfRow();
+}
+
 void RedrawAfterAttributeChange() {
     DecoderState& d  = decoder;
     const int row    = d.cursorRow;
     const int column = d.cursorColumn;
     if (!d.doubleHeightRow[row]) {
         RedrawRestOfRow();
+        return;
+    }
+    // Written to column 40 and shown with its lower half as the page has it,
+    // the band needs only its rest fed again and the lower half under its
+    // normal-height cells painted in their backgrounds.
+    if (d.rowLength[row] == kPageColumns && RowShowsItsBand(row)) {
+        FeedRestOfRow();
+        PaintLowerHalfUnderNormalCells(column - 1);  // from the attribute cell, which the cursor just left
         return;
     }
     MarkRowStale(row);

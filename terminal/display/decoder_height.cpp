@@ -93,6 +93,20 @@ void NormalHeightRepaint() {
     }
 }
 
+void PaintLowerHalfUnderNormalCells(int fromColumn) {
+    const int row        = decoder.cursorRow;
+    ColourWalk walk{7, 0};
+    bool normal          = true;
+    const uint8_t* cells = RowCells(row);
+    for (int c = 1; c <= kPageColumns; ++c) {
+        const uint8_t b = cells[c - 1];
+        walk.Step(b);
+        if (b == kNormalHeightCode) normal = true;
+        if (b == kDoubleHeightCode) normal = false;
+        if (normal && c >= fromColumn) PaintLowerCell(static_cast<int16_t>((c - 1) * 2), walk.background);
+    }
+}
+
 // A stored ESC M has just been overwritten.
 void DoubleHeightCheck() {
     DecoderState& d = decoder;

@@ -128,5 +128,13 @@ void RedrawHeldCellsBeside();
 // would leave: the row's length, which a background code extends to column
 // 40, the hold codes of the row, and bytes stored under a lower half.
 void RedrawAfterAttributeChange();
+// True when the row is no lower half, the page makes the row below its lower
+// half and the screen shows both so, with the decoder's marks agreeing.
+bool RowShowsItsBand(int row);
+// In the cursor row, marked double height: the lower cells under its
+// normal-height cells from `fromColumn` on painted in their backgrounds, as a
+// fresh drawing of the page leaves them. A change of attribute moves the
+// backgrounds from its own cell on only.
+void PaintLowerHalfUnderNormalCells(int fromColumn);
 // Draws afresh every row that fell behind the page.
 void BringScreenUpToDate();

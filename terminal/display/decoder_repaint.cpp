@@ -140,6 +140,12 @@ void NoteCarefulWrite(int row, uint8_t old, uint8_t v) {
     }
 }
 
+bool RowShowsItsBand(int row) {
+    const ScreenRows& s = screenRows;
+    return !s.lowerHalf[row] && !s.showsLowerHalf[row] && s.lowerHalf[row + 1] && s.showsLowerHalf[row + 1] &&
+           MarksAgree(row);
+}
+
 void NoteLowerHalfPainted(int row) {
     screenRows.paintedFromAbove |= 1u << (row + 1);
     screenRows.checkDue = true;
