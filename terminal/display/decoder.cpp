@@ -122,7 +122,7 @@ void DrawCharacter(uint8_t v, uint8_t care) {
     if (d.mosaicMode && (v < 0x40 || v > 0x5F))
         glyph = static_cast<uint8_t>(d.separatedMosaic ? v + 0x60 : v + 0x80);
     DrawGlyph(glyph);
-    if (care & kMayHoldCodes) RedrawHeldCellsBeside();
+    if ((care & kMayHoldCodes) && HoldCodeBeside()) RedrawHeldCellsBeside();
     CursorRight();
 }
 
@@ -139,7 +139,7 @@ void DrawAttributeCell(uint8_t care) {
         held = PageHoldsMosaicAt(d.cursorRow, d.cursorColumn);
     if (held) DrawHeldMosaic();
     else DrawGlyph(kSpace);
-    if (care & kMayHoldCodes) RedrawHeldCellsBeside();
+    if ((care & kMayHoldCodes) && HoldCodeBeside()) RedrawHeldCellsBeside();
     CursorRight();
 }
 

@@ -100,9 +100,11 @@ void PaintLowerHalfUnderNormalCells(int fromColumn) {
     const uint8_t* cells = RowCells(row);
     for (int c = 1; c <= kPageColumns; ++c) {
         const uint8_t b = cells[c - 1];
-        walk.Step(b);
-        if (b == kNormalHeightCode) normal = true;
-        if (b == kDoubleHeightCode) normal = false;
+        if (b >= 0xC0) {  // only codes from ESC @ on change colours or height
+            walk.Step(b);
+            if (b == kNormalHeightCode) normal = true;
+            if (b == kDoubleHeightCode) normal = false;
+        }
         if (normal && c >= fromColumn) PaintLowerCell(static_cast<int16_t>((c - 1) * 2), walk.background);
     }
 }

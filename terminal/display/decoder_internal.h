@@ -120,6 +120,9 @@ bool PageHoldsMosaicAt(int row, int column);
 // The cell at the cursor was drawn again: when a hold code follows it, the
 // held cells to its right copy it anew.
 void RedrawHeldCellsBeside();
+inline bool HoldCodeBeside() {
+    return decoder.cursorColumn < kPageColumns && Cell(decoder.cursorRow, decoder.cursorColumn + 1) == kHoldCode;
+}
 // PutChar's redraw after a change of attribute inside the written part of the
 // row: the rest of the row fed again. A row marked double height is drawn
 // afresh as a band before the cursor goes back on (the lower half under its
