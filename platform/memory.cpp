@@ -15,14 +15,15 @@ namespace memory_detail {
 uint32_t mapVersion = 1;
 SegmentRun segmentRuns[2];
 
-// What answers from a segment's first byte on, kept while the page map stays:
-// plain memory in one run of one buffer, or one device with a fill and single
+// Plain memory in one run of one buffer, or one device with a fill and single
 // writes, at most 64 KB of either.
-const SegmentRun& LookUpSegmentRun(uint32_t base) {
+const SegmentRun& LookUpSegmentRun(uint32_t linear) {
     static unsigned turn = 0;
     SegmentRun& run      = segmentRuns[turn++ % 2];
-    run                  = {base, mapVersion};
-    const MemoryPage& first = memoryPages[base >> 12];
+    run                  = {};
+    run.linear           = linear;
+    run.version          = mapVersion;
+    const MemoryPage& first = memoryPages[linear >> 12];
     const bool straight     = first.direct != nullptr;
     if (!straight && (first.device.fill == nullptr || first.device.write == nullptr)) return run;
     const auto follows = [&](uint32_t page) {
@@ -35,12 +36,17 @@ const SegmentRun& LookUpSegmentRun(uint32_t base) {
         return next.direct == nullptr && next.device.fill == first.device.fill &&
                next.device.write == first.device.write && next.device.context == first.device.context;
     };
-    uint32_t end = (base >> 12) + 1;
-    while (end < kMemoryPageCount && (end << 12) - base < 0x10000 && follows(end)) ++end;
-    run.size  = std::min<uint32_t>((end << 12) - base, 0x10000);
-    run.video = first.video;
-    if (straight) run.bytes = first.direct + (base & (kMemoryPageSize - 1));
-    else run.device = &first.device;
+    uint32_t end = (linear >> 12) + 1;
+    while (end < kMemoryPageCount && (end << 12) - linear < 0x10000 && follows(end)) ++end;
+    const uint32_t size = std::min<uint32_t>((end << 12) - linear, 0x10000);
+    run.video           = first.video;
+    if (straight) {
+        run.bytes     = first.direct + (linear & (kMemoryPageSize - 1));
+        run.bytesSize = size;
+    } else {
+        run.device     = &first.device;
+        run.deviceSize = size;
+    }
     return run;
 }
 

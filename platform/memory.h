@@ -98,54 +98,50 @@ void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t c
 // against it and goes through the page map byte by byte where neither
 // answers. CloseSegment counts what was stored into display memory, as single
 // writes count their own.
+namespace memory_detail {
+// What answers from a segment's first byte on, kept while the page map stays.
+struct SegmentRun {
+    uint8_t* bytes              = nullptr;  // plain memory from the segment's byte 0 on, or null
+    uint32_t bytesSize          = 0;        // how far it reaches (0 without), at most 64 KB
+    uint32_t deviceSize         = 0;        // how far the device reaches (0 without), at most 64 KB
+    const MemoryDevice* device  = nullptr;  // else the one device with a fill that answers there, or null
+    uint32_t linear             = 0;        // of the segment's byte 0
+    bool video                  = false;    // it is display memory
+    uint32_t version            = 0;        // of the page map it was found in
+};
+}  // namespace memory_detail
 struct OpenedSegment {
+    memory_detail::SegmentRun run;
     uint16_t segment;
-    uint8_t* bytes;              // plain memory from the segment's byte 0 on, or null
-    uint32_t bytesSize;          // how far it reaches (0 without), at most 64 KB
-    const MemoryDevice* device;  // else the one device with a fill that answers there, or null
-    uint32_t deviceSize;         // how far it reaches (0 without), at most 64 KB
-    uint32_t linear;             // of the segment's byte 0
-    bool video;                  // it is display memory
-    uint64_t stored;             // bytes stored at once
+    uint64_t stored;  // bytes stored at once
 };
 namespace memory_detail {
-struct SegmentRun {
-    uint32_t base = 0, version = 0;
-    uint8_t* bytes              = nullptr;
-    const MemoryDevice* device  = nullptr;
-    uint32_t size               = 0;
-    bool video                  = false;
-};
 extern SegmentRun segmentRuns[2];  // the last two segments opened (the two planes of PLAN)
 extern uint32_t mapVersion;        // bumped by every change of the page map
-const SegmentRun& LookUpSegmentRun(uint32_t base);
+const SegmentRun& LookUpSegmentRun(uint32_t linear);
 // Out of line, so that the loops around the accesses at once stay small.
 void PokeWordElsewhere(uint16_t segment, uint16_t offset, uint16_t value);
 uint8_t PeekByteElsewhere(uint16_t segment, uint16_t offset);
-inline OpenedSegment Opened(uint16_t segment, const SegmentRun& run) {
-    return {segment,    run.bytes,  run.bytes ? run.size : 0, run.device, run.device ? run.size : 0,
-            run.base, run.video, 0};
-}
 }  // namespace memory_detail
 inline OpenedSegment OpenSegment(uint16_t segment) {
     using namespace memory_detail;
-    const uint32_t base = LinearAddress(segment, 0);
+    const uint32_t linear = LinearAddress(segment, 0);
     for (const SegmentRun& run : segmentRuns)
-        if (run.base == base && run.version == mapVersion) return Opened(segment, run);
-    return Opened(segment, LookUpSegmentRun(base));
+        if (run.linear == linear && run.version == mapVersion) return {run, segment, 0};
+    return {LookUpSegmentRun(linear), segment, 0};
 }
 inline void CloseSegment(const OpenedSegment& opened) {
-    if (opened.video) displayWriteCount += opened.stored;
+    if (opened.run.video) displayWriteCount += opened.stored;
 }
 // As PokeWord: the low byte at offset, the high byte after it. An offset
 // past the segment's end wraps in it, as on the 8086.
 inline void PokeWordAt(OpenedSegment& opened, uint32_t offset, uint16_t value) {
-    if (size_t{offset} + 2 <= opened.bytesSize) [[likely]] {
+    if (size_t{offset} + 2 <= opened.run.bytesSize) [[likely]] {
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(opened.bytes + offset, &value, 2);  // one store
+            std::memcpy(opened.run.bytes + offset, &value, 2);  // one store
         } else {
-            opened.bytes[offset]     = static_cast<uint8_t>(value & 0xFF);
-            opened.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+            opened.run.bytes[offset]     = static_cast<uint8_t>(value & 0xFF);
+            opened.run.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
         }
         opened.stored += 2;
     } else {
@@ -156,26 +152,30 @@ inline void PokeWordAt(OpenedSegment& opened, uint32_t offset, uint16_t value) {
 // loop whose every offset lies below `end` may then store with PokeWordWithin,
 // which checks nothing but in builds with assertions on.
 inline bool SegmentHoldsBytes(const OpenedSegment& opened, uint32_t end) {
-    return end <= opened.bytesSize;
+    return end <= opened.run.bytesSize;
 }
 inline void PokeWordWithin(OpenedSegment& opened, uint32_t offset, uint16_t value) {
-    assert(size_t{offset} + 2 <= opened.bytesSize);
+    assert(size_t{offset} + 2 <= opened.run.bytesSize);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(opened.bytes + offset, &value, 2);
+        std::memcpy(opened.run.bytes + offset, &value, 2);
     } else {
-        opened.bytes[offset]     = static_cast<uint8_t>(value & 0xFF);
-        opened.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+        opened.run.bytes[offset]     = static_cast<uint8_t>(value & 0xFF);
+        opened.run.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
     }
     opened.stored += 2;
 }
+// As PeekByte (a device read loads the EGA's latches).
 inline uint8_t PeekByteAt(const OpenedSegment& opened, uint32_t offset) {
-    return offset < opened.bytesSize ? opened.bytes[offset]
-               : memory_detail::PeekByteElsewhere(opened.segment, static_cast<uint16_t>(offset));
+    const memory_detail::SegmentRun& run = opened.run;
+    if (offset < run.bytesSize) return run.bytes[offset];
+    if (offset < run.deviceSize && run.device->read != nullptr)
+        return run.device->read(run.device->context, run.linear + offset);
+    return memory_detail::PeekByteElsewhere(opened.segment, static_cast<uint16_t>(offset));
 }
 // As FillBytes.
 inline void FillBytesAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count) {
-    if (count <= opened.bytesSize && offset <= opened.bytesSize - count) {
-        std::memset(opened.bytes + offset, value, count);
+    if (count <= opened.run.bytesSize && offset <= opened.run.bytesSize - count) {
+        std::memset(opened.run.bytes + offset, value, count);
         opened.stored += count;
     } else {
         FillBytes(opened.segment, static_cast<uint16_t>(offset), value, count);
@@ -186,9 +186,9 @@ inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t v
                                size_t runs) {
     if (count == 0 || runs == 0) return;
     const size_t span = stride * (runs - 1) + count;
-    if (span <= opened.deviceSize && offset <= opened.deviceSize - span) [[likely]] {
-        const MemoryDevice& device = *opened.device;
-        const uint32_t linear      = opened.linear + offset;
+    if (span <= opened.run.deviceSize && offset <= opened.run.deviceSize - span) [[likely]] {
+        const MemoryDevice& device = *opened.run.device;
+        const uint32_t linear      = opened.run.linear + offset;
         if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
         else device.fill(device.context, linear, value, static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
                          static_cast<uint32_t>(runs));
@@ -202,13 +202,13 @@ inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t v
 // fills that all lie below `end` may then go out with FillBytesStridedWithin,
 // which checks nothing but in builds with assertions on.
 inline bool SegmentHoldsDevice(const OpenedSegment& opened, uint32_t end) {
-    return end <= opened.deviceSize;
+    return end <= opened.run.deviceSize;
 }
 inline void FillBytesStridedWithin(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count,
                                    size_t stride, size_t runs) {
-    assert(count > 0 && runs > 0 && offset + stride * (runs - 1) + count <= opened.deviceSize);
-    const MemoryDevice& device = *opened.device;
-    const uint32_t linear      = opened.linear + offset;
+    assert(count > 0 && runs > 0 && offset + stride * (runs - 1) + count <= opened.run.deviceSize);
+    const MemoryDevice& device = *opened.run.device;
+    const uint32_t linear      = opened.run.linear + offset;
     if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
     else device.fill(device.context, linear, value, static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
                      static_cast<uint32_t>(runs));

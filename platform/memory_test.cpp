@@ -62,27 +62,27 @@ TEST(Memory, MirroredWindowSharesBytes) {
 TEST(Memory, OpenedSegmentReachesOnlyOverOneBufferInOrder) {
     static uint8_t planes[0x8000];
     MapDirectMemory(0xB8000, 0x8000, planes, 0x4000, true);  // BC00h mirrors B800h
-    EXPECT_EQ(OpenSegment(0xB800).bytes, planes);
-    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0x4000u) << "the mirror is not the next bytes";
-    EXPECT_EQ(OpenSegment(0xB801).bytes, planes + 0x10);
-    EXPECT_EQ(OpenSegment(0xB801).bytesSize, 0x3FF0u);
-    EXPECT_EQ(OpenSegment(0xBC00).bytes, planes);
+    EXPECT_EQ(OpenSegment(0xB800).run.bytes, planes);
+    EXPECT_EQ(OpenSegment(0xB800).run.bytesSize, 0x4000u) << "the mirror is not the next bytes";
+    EXPECT_EQ(OpenSegment(0xB801).run.bytes, planes + 0x10);
+    EXPECT_EQ(OpenSegment(0xB801).run.bytesSize, 0x3FF0u);
+    EXPECT_EQ(OpenSegment(0xBC00).run.bytes, planes);
     MapDirectMemory(0xBC000, 0x4000, planes + 0x4000, 0x4000, true);  // a second plane
-    EXPECT_EQ(OpenSegment(0xBC00).bytes, planes + 0x4000);
-    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0x8000u);
+    EXPECT_EQ(OpenSegment(0xBC00).run.bytes, planes + 0x4000);
+    EXPECT_EQ(OpenSegment(0xB800).run.bytesSize, 0x8000u);
     MemoryDevice device;
     device.read = [](void*, uint32_t) -> uint8_t { return 0; };
     MapDeviceMemory(0xBC000, 0x1000, device, true);
-    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0x4000u) << "a page behind a device";
-    EXPECT_EQ(OpenSegment(0xBC00).bytesSize, 0u);
-    EXPECT_EQ(OpenSegment(0xBC00).deviceSize, 0u) << "a device without a fill";
+    EXPECT_EQ(OpenSegment(0xB800).run.bytesSize, 0x4000u) << "a page behind a device";
+    EXPECT_EQ(OpenSegment(0xBC00).run.bytesSize, 0u);
+    EXPECT_EQ(OpenSegment(0xBC00).run.deviceSize, 0u) << "a device without a fill";
     UnmapMemory(0xB8000, 0x8000);
-    EXPECT_EQ(OpenSegment(0xB800).bytes, nullptr);
-    EXPECT_EQ(OpenSegment(0xB800).bytesSize, 0u);
+    EXPECT_EQ(OpenSegment(0xB800).run.bytes, nullptr);
+    EXPECT_EQ(OpenSegment(0xB800).run.bytesSize, 0u);
     static uint8_t top[0x10000];
     MapDirectMemory(0xF0000, 0x10000, top, sizeof top, false);
-    EXPECT_EQ(OpenSegment(0xFFFF).bytesSize, 0x10u) << "not past the end of the address space";
-    EXPECT_FALSE(OpenSegment(0xFFFF).video);
+    EXPECT_EQ(OpenSegment(0xFFFF).run.bytesSize, 0x10u) << "not past the end of the address space";
+    EXPECT_FALSE(OpenSegment(0xFFFF).run.video);
     UnmapMemory(0xF0000, 0x10000);
 }
 

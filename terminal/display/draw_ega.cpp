@@ -157,7 +157,7 @@ void GlyphIntoPlanes(uint8_t glyph, LineSpan lines, OpenedSegment& planes, uint3
     SetUpColourWrites(static_cast<uint8_t>(decoder.background & 0x0F), kReplace);
     Filler::Fill(planes, cellTop, 2, static_cast<size_t>(bottom - top));
     if (runs == last) return;
-    static_cast<void>(PeekByte(kEgaMemory, static_cast<uint16_t>(cellTop)));  // latches: the background
+    static_cast<void>(PeekByteAt(planes, cellTop));  // latches: the background
     Gc(kSetReset, foreground);
     PortOut(kGcIndex, kBitMask);  // from here on only the bit mask changes
     uint8_t mask = 0xFF;

@@ -387,7 +387,7 @@ TEST_P(PatternWords, StoresThroughAnyPageMapGiveTheSameBytes) {
     };
     draw();
     const std::vector<uint8_t> straight = windowBytes();
-    ASSERT_GE(OpenSegment(static_cast<uint16_t>(window >> 4)).bytesSize, displayTables.planeBytes)
+    ASSERT_GE(OpenSegment(static_cast<uint16_t>(window >> 4)).run.bytesSize, displayTables.planeBytes)
         << "the adapter's bytes lie in order";
 
     static std::vector<uint8_t> shadow;  // 16 KB mirrored on a CGA, as the card has it
