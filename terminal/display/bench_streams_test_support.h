@@ -42,18 +42,20 @@ inline std::string OverwrittenCorpusStream() {
 // between an upper and a lower half. Text, mosaics, new backgrounds and held
 // mosaics in both.
 inline std::string DoubleHeightStream() {
-    static const char* const kText[] = {
+    // clang-format off
+    static const char* const kText[] = {  // escape pairs kept apart from the letters after them
         "\x1b" "M\x1b" "CNEWS HEADLINE\x1b" "L small print",
         "\x1b" "D\x1b" "]\x1b" "M\x1b" "GWeather 12 degrees",
         "\x1b" "M\x1b" "Q\x7f\x7f,,,\x1b" "^ppp\x1b" "F double mosaic",
         "\x1b" "M\x1b" "A\x1b" "]\x1b" "WHeld \x1b" "Wsss\x1b" "^\x1b" "Chhh",
     };
+    // clang-format on
     std::string stream = "\x0c";
     for (int page = 0; page < 2; ++page) {
         stream += "\x1e";
         for (int row = 1; row <= 24; ++row) {
             if (row % 2 == 1 - page) stream += kText[row % 4];
-            else stream += "\x1b" "Fthe row below, a lower half or not";
+            else stream += "\033Fthe row below, a lower half or not";  // ESC F
             stream += "\r\n";
         }
     }

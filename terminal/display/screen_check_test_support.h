@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/video/video_state.h"
+#include "terminal/common/settings.h"
 #include "terminal/display/decoder.h"
 #include "terminal/display/display_tables.h"
 #include "terminal/display/draw.h"
-#include "terminal/common/settings.h"
 
 // Every byte of the adapter's memory: the CGA and Hercules buffer, the EGA's planes.
 struct DisplayMemory {
@@ -40,13 +40,13 @@ inline int RowOfOffset(uint32_t offset) {
 inline std::string DisplayDifference(const DisplayMemory& shown, const DisplayMemory& fresh) {
     for (size_t i = 0; i < shown.planes.size() && i < fresh.planes.size(); ++i)
         if (shown.planes[i] != fresh.planes[i])
-            return "row " + std::to_string(RowOfOffset(static_cast<uint32_t>(i))) + " differs (plane offset " +
-                   std::to_string(i) + ")";
+            return "row " + std::to_string(RowOfOffset(static_cast<uint32_t>(i))) +
+                   " differs (plane offset " + std::to_string(i) + ")";
     // Plantronics plane 1 lies 16 KB above plane 0 in the same layout.
     for (size_t i = 0; i < shown.bytes.size() && i < fresh.bytes.size(); ++i)
         if (shown.bytes[i] != fresh.bytes[i])
-            return "row " + std::to_string(RowOfOffset(static_cast<uint32_t>(i % 0x4000))) + " differs (offset " +
-                   std::to_string(i) + ")";
+            return "row " + std::to_string(RowOfOffset(static_cast<uint32_t>(i % 0x4000))) +
+                   " differs (offset " + std::to_string(i) + ")";
     return shown == fresh ? std::string{} : std::string{"display memory sizes differ"};
 }
 
@@ -96,6 +96,7 @@ inline std::string ShrinkFailingStream(std::string bytes, bool blackAndWhite) {
 // drawing: escape pairs, double and normal height, background codes, hold,
 // clear row, the row and character commands, cursor moves and some text.
 inline std::string RandomScreenStream(uint32_t seed) {
+    // clang-format off
     static const std::vector<std::string> kPieces = {
         "\x1b" "M", "\x1b" "M", "\x1b" "M", "\x1b" "L", "\x1b" "L",                   // height
         "\x1b" "]", "\x1b" "]", "\x1b" "\\", "\x1b" "\\",                              // background
@@ -109,6 +110,7 @@ inline std::string RandomScreenStream(uint32_t seed) {
         "\x08", "\x09", "\x09", "\x0a", "\x0a", "\x0b", "\x0d", "\x1e", "\x0d\x0a",    // cursor
         "\x11", "\x14",                                                                // cursor on, off
     };
+    // clang-format on
     std::mt19937 random(seed);
     std::string bytes;
     // Mostly short streams, which shrink well; every fourth fills much of a page.
@@ -116,9 +118,13 @@ inline std::string RandomScreenStream(uint32_t seed) {
     for (int i = 0; i < pieces; ++i) {
         const uint32_t pick = static_cast<uint32_t>(random());
         switch (pick % 8) {
-        case 0: case 1: bytes += static_cast<char>(0x20 + (pick >> 8) % 0x60); break;  // text, mosaics
+        case 0:
+        case 1: bytes += static_cast<char>(0x20 + (pick >> 8) % 0x60); break;  // text, mosaics
         case 2: bytes.append(1 + (pick >> 8) % 6, static_cast<char>(0x21 + (pick >> 16) % 0x5E)); break;
-        case 3: if ((pick >> 8) % 16 == 0) bytes += '\x0c'; else bytes += static_cast<char>(pick >> 16); break;
+        case 3:
+            if ((pick >> 8) % 16 == 0) bytes += '\x0c';
+            else bytes += static_cast<char>(pick >> 16);
+            break;
         default: bytes += kPieces[(pick >> 8) % kPieces.size()]; break;
         }
     }
