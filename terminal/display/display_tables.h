@@ -19,6 +19,7 @@ struct DisplayTables {
     uint16_t lineOffset[kMaxScanLines] = {};
     uint8_t font[kFontBytes]           = {};  // 256 glyphs, 28-byte slots, lines high byte first
     uint16_t colours[8][2] = {};  // pattern words: even/odd line, or plane 0/plane 1 in PLAN
+    uint16_t coloursInMemory[8][2] = {};  // the same words as they lie in display memory, high byte first
 };
 
 extern DisplayTables displayTables;

@@ -40,10 +40,11 @@ void GlyphOnPlane(uint16_t segment, uint8_t glyph, int word) {
     const LineSpan lines  = CellLines(doubled);
     OpenedSegment plane   = OpenSegment(segment);
     uint16_t background[2], difference[2];  // B, and F XOR B, by line parity, in memory order
+    const uint16_t(&inMemory)[8][2] = displayTables.coloursInMemory;
     for (int parity = 0; parity < 2; ++parity) {
-        const uint16_t b   = PatternWord(d.background, word, parity);
-        background[parity] = InMemoryOrder(b);
-        difference[parity] = InMemoryOrder(static_cast<uint16_t>(PatternWord(d.foreground, word, parity) ^ b));
+        const int at       = word == kWordByParity ? parity : word;
+        background[parity] = inMemory[d.background & 7][at];
+        difference[parity] = static_cast<uint16_t>(inMemory[d.foreground & 7][at] ^ background[parity]);
     }
     // Kept apart from the decoder: the stores below may alias anything.
     const uint8_t* const slot    = &displayTables.font[glyph * kGlyphSlotBytes];

@@ -161,5 +161,10 @@ void SetUpDisplayTables() {
         std::memcpy(displayTables.colours, kMonochromePatterns, sizeof displayTables.colours);
         break;
     }
+    for (int colour = 0; colour < 8; ++colour)
+        for (int word = 0; word < 2; ++word) {
+            const uint16_t pattern                     = displayTables.colours[colour][word];
+            displayTables.coloursInMemory[colour][word] = static_cast<uint16_t>(pattern << 8 | pattern >> 8);
+        }
     drawOps = kModeDrawOps[mode];
 }
