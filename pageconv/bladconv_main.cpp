@@ -35,7 +35,7 @@ void ShowUsage() {
     ConsoleWriteLine("Geef twee filenamen op: een invoerfile en een uitvoerfile.");
     ConsoleWriteLine("Eventueel ook nog de -B (blockgrafic), -X (expand) of -A (ASCII) switches.");
     ConsoleWriteLine("Gebruik -E (no Eol) voor correcte uitvoer van expanded (-X) naar het scherm.");
-    ConsoleWriteLine("Gebruik -U (UTF-8) voor uitvoer in UTF-8, met de moza\x8B" "eken als sextant-tekens.");
+    ConsoleWriteLine("Gebruik -U (UTF-8) voor uitvoer in UTF-8, met de moza\213eken als sextant-tekens.");
     ConsoleWriteLine("Een parameter met / is een switch als er een letter volgt (of /B en een teken),");
     ConsoleWriteLine("anders een naam, zoals /home/pagina.txt.");
 }

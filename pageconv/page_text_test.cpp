@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RowCase{"SpacesGiveEmptyLine", "", Box(), "\r\n"},
         RowCase{"SpacesWithNoEolStillEndWithCrLf", "", NoEol(), "\r\n"},
-        RowCase{"LinkRowIsEmpty", "\x01" "ABCDEF", Box(), "\r\n"},
+        RowCase{"LinkRowIsEmpty", "\001ABCDEF", Box(), "\r\n"},
         RowCase{"SixBlanksOnBlackBecomeCursorForward", "      X", Box(), "\x1b[6CX\r\n"},
         RowCase{"FourBlanksStaySpaces", "    X", Box(), "    X\r\n"},
         RowCase{"NationalCharacters", "#[\\]_`{|}~\x7f^", Box(),

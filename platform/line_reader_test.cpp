@@ -52,7 +52,7 @@ TEST(LineReader, LinesAreCutAndEndedAsText) {
         {"CR beyond keep is no cut", "abc\r\n", 3, 10, false, false, {{"abc", LineEnd::kLine, false}}},
         {"rest up to the skip limit", "abcdefgh\nz", 3, 5, false, false, {{"abc", LineEnd::kLine, true}, {"z", LineEnd::kLine, false}}},
         {"rest beyond the skip limit", "abcdefghi\nz", 3, 5, false, false, {{"abc", LineEnd::kEndless, true}}},
-        {"Ctrl-Z ends the text", "ab\x1A" "cd\n", 10, 10, true, false, {{"ab", LineEnd::kLine, false}}},
+        {"Ctrl-Z ends the text", "ab\032cd\n", 10, 10, true, false, {{"ab", LineEnd::kLine, false}}},
         {"Ctrl-Z is a byte without stopAtCtrlZ", "ab\x1A\n", 10, 10, false, false, {{"ab\x1A", LineEnd::kLine, false}}},
         {"a failing source", "ab\ncd", 10, 10, false, true, {{"ab", LineEnd::kLine, false}, {"cd", LineEnd::kError, false}}},
     };

@@ -129,7 +129,7 @@ TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
     PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
     PortOut(0x3F9, 0x01);
     PortOut(0x3FC, 0x0B);
-    const std::string page = "\x0c\x1b" "CZandloop\r\n*0#";
+    const std::string page = "\x0c\033CZandloop\r\n*0#";
     far.toProgram = page;
     EXPECT_TRUE(WaitForHandler(static_cast<int>(page.size())));
     EXPECT_EQ(handled, page);

@@ -130,7 +130,7 @@ TEST_F(UartTest, AFarEndThatKnowsCtsOverridesRts) {
 TEST_F(UartTest, AReceivedByteWaitsInTheBufferRegisterUntilTaken) {
     SlowLine();
     PortOut(kIer, 0x01);
-    far.toProgram = "\xC1" "B";
+    far.toProgram = "\301B";
     EXPECT_EQ(PortIn(kLsr) & 0x01, 0x01);
     EXPECT_EQ(PortIn(kIir), 0x04);  // received data available
     Elapse(50000);
@@ -170,7 +170,7 @@ TEST_F(UartTest, TheTransmitterIsBusyForOneCharacterAndSendsTheDataBitsAlone) {
     SetDivisor(96, 0x1A);  // 1200 bit/s, 7 data bits, even parity: 10 bits a character
     const uint64_t start = MachineClockNow();
     int polls = 0;
-    for (const char c : std::string("\xC8" "i")) {
+    for (const char c : std::string("\310i")) {
         while (!(PortIn(kLsr) & 0x20)) ++polls;  // each poll of a busy transmitter takes a moment
         PortOut(kRbr, static_cast<uint8_t>(c));
     }

@@ -11,9 +11,9 @@
 namespace {
 
 void PutChoice(char key, std::string_view text) {
-    std::string line = "\x1B" "E";
+    std::string line = "\033E";
     line += key;
-    line += "\x1B" "C";
+    line += "\033C";
     line += text;
     PutTextLine(line);
 }
@@ -30,7 +30,7 @@ char ReadChoice() {
 }
 
 std::string AskLogfileName() {
-    PutText("\x1B" "ENaam logfile:\x1B" "C");
+    PutText("\033ENaam logfile:\033C");
     PutChar(kCursorOn);
     const std::string typed = EditLine();
     PutChar(kCursorOff);
@@ -46,7 +46,7 @@ void LogfileMenu() {
     else PutChoice('S', "Stop met schrijven naar het logfile");
     if (LogState == 1) PutChoice('P', "Doorgaan met schrijven naar logfile");
     if (LogState == 2) PutChoice('P', "Pauzeer schrijven naar het logfile");
-    PutText("\x1B" "EB\x1B" "CBekijk een logfile\n\r\n\x1B" "EKeuze:\x1B" "C");
+    PutText("\033EB\033CBekijk een logfile\n\r\n\033EKeuze:\033C");
     PutChar(kCursorOn);
 
     char choice = ReadChoice();

@@ -50,14 +50,14 @@ TEST_F(LogfileTest, TheMenuShowsTheLinesOfTheState) {
         uint8_t state;
         std::vector<std::string> rows;  // rows 4, 5, 6, ...
     };
-    const std::string o = "\x1b" "EO\x1b" "CSchrijf naar een logfile";
-    const std::string s = "\x1b" "ES\x1b" "CStop met schrijven naar het logfile";
-    const std::string b = "\x1b" "EB\x1b" "CBekijk een logfile";
-    const std::string choice = "\x1b" "EKeuze:\x1b" "C";  // stored before the echo
+    const std::string o = "\033EO\033CSchrijf naar een logfile";
+    const std::string s = "\033ES\033CStop met schrijven naar het logfile";
+    const std::string b = "\033EB\033CBekijk een logfile";
+    const std::string choice = "\033EKeuze:\033C";  // stored before the echo
     const Case cases[] = {
         {0, {o, b, "", choice}},
-        {1, {s, "\x1b" "EP\x1b" "CDoorgaan met schrijven naar logfile", b, "", choice}},
-        {2, {s, "\x1b" "EP\x1b" "CPauzeer schrijven naar het logfile", b, "", choice}},
+        {1, {s, "\033EP\033CDoorgaan met schrijven naar logfile", b, "", choice}},
+        {2, {s, "\033EP\033CPauzeer schrijven naar het logfile", b, "", choice}},
     };
     for (const Case& c : cases) {
         CloseLogfile();
@@ -80,7 +80,7 @@ TEST_F(LogfileTest, EveryByteButTwentySixIsRecordedAndReachesTheFileWhenTheLineF
     ASSERT_TRUE(OpenLogfile("RAW.ZLL"));
     std::string sent;
     for (int b = 0; b < 128; ++b) sent += static_cast<char>(b);
-    sent += "\x1b" "A\x1a\x00z";
+    sent += "\033A\x1a\x00z";
     for (char c : sent) uart.Receive(static_cast<uint8_t>(c));
     std::string expected;
     for (char c : sent)
@@ -150,7 +150,7 @@ TEST_F(LogfileTest, AFailedWriteStopsTheRecordingWithABeepAndAMessageAndTheTermi
     Passes(1);
     EXPECT_EQ(0, LogState);
     EXPECT_EQ(beeps + 1, SpeakerToneCount());
-    EXPECT_EQ("\x1b" "A" + std::string(kLogWriteFailed), RowText(24));
+    EXPECT_EQ("\033A" + std::string(kLogWriteFailed), RowText(24));
     EXPECT_EQ(1, decoder.cursorRow) << "the cursor stays where the stream left it";
     EXPECT_EQ(2, decoder.cursorColumn);
     uart.Receive('B');
@@ -176,8 +176,8 @@ TEST_F(LogfileTest, AWriteThatFailsAtTheProgramsEndIsSaidOnTheTextScreen) {
 // Replay: three pages need three keys (two between the pages, one at the end);
 // FFs at the start and in a row cost none; ESC at a page break ends at once.
 TEST_F(LogfileTest, ReplayWaitsForAKeyBetweenPagesAndAtTheEnd) {
-    WriteFile(scratch / "THREE.ZLL", "\x0c\x0c" "one\x0c\x0c" "two\x0c" "three");
-    for (const char* keys : {"abcd", "a\x1b" "d"}) {
+    WriteFile(scratch / "THREE.ZLL", "\x0c\014one\x0c\014two\014three");
+    for (const char* keys : {"abcd", "a\033d"}) {
         for (char c : std::string_view(keys)) PushBiosKey(static_cast<uint8_t>(c), 0);
         ReplayLogfile("THREE.ZLL");
         EXPECT_TRUE(BiosKeyWaiting()) << "one key was left for after the replay";
@@ -196,9 +196,9 @@ TEST_F(LogfileTest, ReplayEndsAtTwentySixAndShowsBytesAsTheLineWould) {
 }
 
 TEST(LogfilePages, APageStartsWhereTheReplayClearsTheScreen) {
-    EXPECT_EQ((std::vector<std::string>{"\x0c" "one", "\x0c" "two\r\n", "\x0c" "3"}),
-              SplitLogfilePages("\x0c\x0c" "one\x0c\x0c" "two\r\n\x0c" "3\x1a\x0c" "4"));
-    EXPECT_EQ((std::vector<std::string>{"\x0c" "x"}), SplitLogfilePages("x\x0c"));
+    EXPECT_EQ((std::vector<std::string>{"\014one", "\014two\r\n", "\0143"}),
+              SplitLogfilePages("\x0c\014one\x0c\014two\r\n\0143\x1a\0144"));
+    EXPECT_EQ((std::vector<std::string>{"\014x"}), SplitLogfilePages("x\x0c"));
     EXPECT_TRUE(SplitLogfilePages("\x0c\x0c").empty());
 }
 

@@ -98,7 +98,7 @@ TEST_F(PrintScreenBytes, RowsPrintAsTheirCellsSay) {
         {"pound sign and hash", {"\x23\x5F\x60"}, "\x9C#_" + kLf + Rest(1)},
         {"the IBM characters", {"\x5C\x7B\x7E"}, "\xAB\xAC\xF6" + kLf + Rest(1)},
         {"arrows and the double bar print as graphics between text",
-         {"a\x5B\x5D\x5E\x7C\x7D" "b"},
+         {"a\x5B\x5D\x5E\x7C\175b"},
          "a" +
              Graphics("\x10\x38\x54\x10\x10\x00\x10\x10\x54\x38\x10\x00\x20\x40\xFE\x40\x20\x00"
                       "\x00\x7F\x00\x00\x7F\x00\xAA\x54\x08\x10\x2C\x5E"s) +
@@ -173,7 +173,7 @@ class PrintScreenDevice : public testing::Test {
     }
     static void StartDecoder() {
         ResetDecoder();
-        PutText("\x1BQ\x7F" "A\r\nZandloop");
+        PutText("\x1BQ\177A\r\nZandloop");
     }
     std::string Contents(const std::string& name) const {
         std::ifstream file(directory / name, std::ios::binary);

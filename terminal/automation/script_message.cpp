@@ -14,7 +14,7 @@ namespace {
 // passes over and ESC A.
 constexpr std::string_view kToRow24 = "\x14\x1E\x0B";
 constexpr std::string_view kBlankRow = "\x1B\n";
-constexpr std::string_view kInRed    = "\x19\x1B" "A";
+constexpr std::string_view kInRed    = "\x19\033A";
 
 }  // namespace
 

@@ -13,7 +13,7 @@ std::string ScriptFileName(std::string_view typed) { return TypedFileName(typed,
 void ScriptPrompt() {
     SaveScreen();
     DrawMenuTitle("Scriptfile");
-    PutText("\x1B" "ENaam scriptfile:\x1B" "C");
+    PutText("\033ENaam scriptfile:\033C");
     PutChar(kCursorOn);
     const std::string name = ScriptFileName(EditLine());
     PutChar(kCursorOff);

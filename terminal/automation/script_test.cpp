@@ -22,7 +22,7 @@ class ScriptTest : public AutomationTest {
     }
 };
 
-std::string Red(std::string_view message) { return "\x1b" "A" + std::string(message); }
+std::string Red(std::string_view message) { return "\033A" + std::string(message); }
 
 struct Case {
     const char* name;
@@ -65,7 +65,7 @@ TEST_F(ScriptTest, EachCaseSendsItsBytesAndEndsWithItsMessage) {
         {"wachtop: the last characters received", "WACHTOP abc\nZEND ok\n", Host("aabxababc"), "ok", ""},
         {"wachtop: an interrupted occurrence does not count", "WACHTOP abc\nZEND ok\n", Host("abxc"), "",
          "Script afgebroken op regel 1"},
-        {"wachtop with control characters", "WACHTOP ^[A1^M\nZEND ok\n", Host("\x1b" "A1\r"), "ok", ""},
+        {"wachtop with control characters", "WACHTOP ^[A1^M\nZEND ok\n", Host("\033A1\r"), "ok", ""},
         {"a fast host's answer to a zend is left for the kies and the wachtop after it",
          "ZEND ATDT9^M\nKIES K\nCONNECT\nK\n:K1\nWACHTOP nr_\nZEND 1\nWACHTOP een\nZEND ok\n",
          FastHost({{"\r", "\r\nCONNECT 1200\r\nindex nr_"}, {"1", "pagina een"}}), "ATDT9\r1ok", ""},
@@ -139,14 +139,14 @@ TEST_F(ScriptTest, TheMessageLeavesTheCursorWhereItWasAndGoesIntoARecordingLogfi
     EXPECT_EQ(9, decoder.cursorColumn) << "after the four characters the host sent";
     EXPECT_TRUE(decoder.cursorVisible);
     CloseLogfile();
-    EXPECT_EQ("host\x14\x1e\x0b\x1b\x0a\x19\x1b" "AScript geSTOPt op regel 2\r\n", FileBytes(scratch / "REC.ZLL"));
+    EXPECT_EQ("host\x14\x1e\x0b\x1b\x0a\x19\033AScript geSTOPt op regel 2\r\n", FileBytes(scratch / "REC.ZLL"));
 }
 
 // Row 24 is blanked before a message: nothing of a longer one, or of what the
 // page held there, is left beside it, also where the row commands' limit lies
 // higher up. The row's first cell and its colour stay as they were.
 TEST_F(ScriptTest, AMessageStandsAloneOnRow24) {
-    PutText("\x1E\x0B\x1B" "D\x1B]\x1BGa blue bar of the page, right across row 24");
+    PutText("\x1E\x0B\033D\x1B]\x1BGa blue bar of the page, right across row 24");
     EXPECT_EQ(Red("Onbekend commando op regel 1"), Run("NIETS\n"));
     EXPECT_EQ(Red("Script geSTOPt op regel 1"), Run("STOP\n"));
     SetCursor(1, 10);

@@ -44,10 +44,10 @@ inline std::string OverwrittenCorpusStream() {
 inline std::string DoubleHeightStream() {
     // clang-format off
     static const char* const kText[] = {  // escape pairs kept apart from the letters after them
-        "\x1b" "M\x1b" "CNEWS HEADLINE\x1b" "L small print",
-        "\x1b" "D\x1b" "]\x1b" "M\x1b" "GWeather 12 degrees",
-        "\x1b" "M\x1b" "Q\x7f\x7f,,,\x1b" "^ppp\x1b" "F double mosaic",
-        "\x1b" "M\x1b" "A\x1b" "]\x1b" "WHeld \x1b" "Wsss\x1b" "^\x1b" "Chhh",
+        "\033M\033CNEWS HEADLINE\033L small print",
+        "\033D\033]\033M\033GWeather 12 degrees",
+        "\033M\033Q\x7f\x7f,,,\033^ppp\033F double mosaic",
+        "\033M\033A\033]\033WHeld \033Wsss\033^\033Chhh",
     };
     // clang-format on
     std::string stream = "\x0c";

@@ -14,13 +14,13 @@ std::string SyntheticPage() {
     std::string page = "\x0c";
     for (int row = 1; row <= 24; ++row) {
         switch (row % 4) {
-        case 0: page += "\x1b" "A\x1b" "]\x1b" "GHeadline text of row, red background "; break;
-        case 1: page += "\x1b" "Q\x7f\x7f,,,ppp\x1b" "Z\x23\x23\x23\x1b" "Y\x7f\x7f\x1b" "Wssss\x1b" "^\x1b" "Thhhh555"; break;
-        case 2: page += "\x1b" "M\x1b" "CDouble height title line\r\n"; break;
-        default: page += "\x1b" "Fplain text with a price: 12.50 guilders\r\n"; break;
+        case 0: page += "\033A\033]\033GHeadline text of row, red background "; break;
+        case 1: page += "\033Q\x7f\x7f,,,ppp\033Z\x23\x23\x23\033Y\x7f\x7f\033Wssss\033^\033Thhhh555"; break;
+        case 2: page += "\033M\033CDouble height title line\r\n"; break;
+        default: page += "\033Fplain text with a price: 12.50 guilders\r\n"; break;
         }
     }
-    return page + "\x1e\x1b" "B";
+    return page + "\x1e\033B";
 }
 
 void NoGlyph(uint8_t) {}

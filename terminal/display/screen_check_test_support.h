@@ -98,12 +98,12 @@ inline std::string ShrinkFailingStream(std::string bytes, bool blackAndWhite) {
 inline std::string RandomScreenStream(uint32_t seed) {
     // clang-format off
     static const std::vector<std::string> kPieces = {
-        "\x1b" "M", "\x1b" "M", "\x1b" "M", "\x1b" "L", "\x1b" "L",                   // height
-        "\x1b" "]", "\x1b" "]", "\x1b" "\\", "\x1b" "\\",                              // background
-        "\x1b" "^", "\x1b" "^", "\x1b" "_",                                            // hold, release
-        "\x1b" "A", "\x1b" "B", "\x1b" "C", "\x1b" "D", "\x1b" "F", "\x1b" "G",        // alpha colours
-        "\x1b" "Q", "\x1b" "S", "\x1b" "U", "\x1b" "W",                                // mosaic colours
-        "\x1b" "Y", "\x1b" "Z", "\x1b" "X", "\x1b" "H", "\x1b" "@", "\x1b\x1b",
+        "\033M", "\033M", "\033M", "\033L", "\033L",                   // height
+        "\033]", "\033]", "\033\\", "\033\\",                              // background
+        "\033^", "\033^", "\033_",                                            // hold, release
+        "\033A", "\033B", "\033C", "\033D", "\033F", "\033G",        // alpha colours
+        "\033Q", "\033S", "\033U", "\033W",                                // mosaic colours
+        "\033Y", "\033Z", "\033X", "\033H", "\033@", "\x1b\x1b",
         "\x18", "\x18",                                                                // CAN
         "\x1b\x0a", "\x1b\x0a", "\x1b\x0b", "\x1b\x0b", "\x1b\x1e",                    // rows, shift limit
         "\x1b\x08", "\x1b\x09",                                                        // characters

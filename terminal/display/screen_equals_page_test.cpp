@@ -149,7 +149,7 @@ TEST_P(ScreenEqualsPage, CommandBytesOfAStoredPageStayBlanksThroughEdits) {
         "\x1e\x1b]",                  // a new background at the start of row 1
         "\x1e\x0a\x09\x1b\x09",    // a character inserted on row 2
         "\x1e\x0a\x0a\x09\x1b\x08",  // a character deleted on row 3
-        "\x1e\x0a\x1b" "F",            // another colour over row 2's first cell
+        "\x1e\x0a\033F",            // another colour over row 2's first cell
     };
     for (const std::string& edit : edits) {
         ResetDecoder();

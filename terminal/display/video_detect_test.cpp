@@ -194,9 +194,9 @@ VideoFrame DrawnPicture(VideoMode mode) {
     SwitchToGraphicsMode();
     SetUpDisplayTables();
     ResetDecoder();
-    PutText("\x1b" "AZandloop \x1b" "Bin \x1b" "Fkleur\x1b" "Q\x7f\x35\x6a");
+    PutText("\033AZandloop \033Bin \033Fkleur\033Q\x7f\x35\x6a");
     SetCursor(1, 24);
-    PutText("\x1b" "]\x1b" "Deind\x1b" "W\x7f\x7f\x23");
+    PutText("\033]\033Deind\033W\x7f\x7f\x23");
     VideoFrame frame;
     PresentVideoFrame(&frame);
     return frame;

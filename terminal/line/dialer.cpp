@@ -56,15 +56,15 @@ void DialMenu() {
     DrawMenuTitle("Nummerkiezer");
     for (int i = 1; i <= PhoneBook.count; ++i) {
         const PhoneBookEntry& entry = PhoneBook.entry[static_cast<size_t>(i)];
-        std::string line = "\x1B" "E";
+        std::string line = "\033E";
         line += static_cast<char>('0' + i);
-        line += "\x1B" "C";
+        line += "\033C";
         line += entry.name;
         PutText(line);
         for (size_t column = entry.name.size(); column < kNameColumnWidth; ++column) PutChar(' ');
-        PutTextLine("\x1B" "E" + entry.number);
+        PutTextLine("\033E" + entry.number);
     }
-    PutText("\n\x1B" "CTe kiezen nummer: ");
+    PutText("\n\033CTe kiezen nummer: ");
     PutChar(kCursorOn);
 
     for (;;) {
@@ -88,7 +88,7 @@ void Dial(int entry) {
     if (entry < 1 || entry > PhoneBook.count) return;
     const PhoneBookEntry& target = PhoneBook.entry[static_cast<size_t>(entry)];
     if (decoder.cursorRow >= kLowestSafeRow) PutChar(kFormFeed);
-    PutTextLine("\r\n\n\x1B" "BVerbinding opbouwen met " + target.name + "\n");
+    PutTextLine("\r\n\n\033BVerbinding opbouwen met " + target.name + "\n");
 
     AssignCut(ModemStrings[kModemDial],
               ModemStrings[kModemVoor] + NumberToDial(target.number) + ModemStrings[kModemNa],

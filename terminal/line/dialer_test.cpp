@@ -178,7 +178,7 @@ TEST_F(DialerTest, ReplyLongerThanTheWindowNeverMatches) {
 }
 
 TEST_F(DialerTest, DialNearTheBottomClearsThePageFirst) {
-    PutText("\x0C" "old text");
+    PutText("\014old text");
     SetCursor(1, 21);
     Press("ESC");
     Dial(1);
@@ -199,11 +199,11 @@ TEST_F(DialerTest, MenuListsTheBookAndDialsTheDigitTyped) {
     EXPECT_EQ(SpeakerToneCount(), tones + 1);
     EXPECT_EQ(uart.SentText(), "ATDT09006502\r");
     // The menu stays on show under the dial's messages.
-    EXPECT_EQ(RowText(4), "\x1B" "E1\x1B" "CDEMO     \x1B" "E0900-7575");
-    EXPECT_EQ(RowText(5), "\x1B" "E2\x1B" "CTELSTAR  \x1B" "E0900-6502");
+    EXPECT_EQ(RowText(4), "\033E1\033CDEMO     \033E0900-7575");
+    EXPECT_EQ(RowText(5), "\033E2\033CTELSTAR  \033E0900-6502");
     const std::string page = PageText();
     EXPECT_NE(page.find("Nummerkiezer"), std::string::npos);
-    EXPECT_NE(page.find("\x1B" "CTe kiezen nummer:"), std::string::npos);
+    EXPECT_NE(page.find("\033CTe kiezen nummer:"), std::string::npos);
     EXPECT_NE(page.find("Verbinding opbouwen met TELSTAR"), std::string::npos);
     EXPECT_NE(page.find("Telefoonnummer bezet"), std::string::npos);
 }
@@ -211,7 +211,7 @@ TEST_F(DialerTest, MenuListsTheBookAndDialsTheDigitTyped) {
 TEST_F(DialerTest, MenuLeftWithoutDialingRestoresThePage) {
     for (const char* key : {"ENTER", "ESC", "CTRL-C"}) {
         SCOPED_TRACE(key);
-        PutText("\x0C" "The host's page");
+        PutText("\014The host's page");
         const std::string before = PageText();
         uart.sent.clear();
         Press(key);

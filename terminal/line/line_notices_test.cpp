@@ -21,8 +21,8 @@ struct LineNoticesTest : LineMenuTest {
 };
 
 TEST_F(LineNoticesTest, RowTwentyFourTellsAndTheCursorStaysWhereTheHostLeftIt) {
-    PutText("\x0c" "Welkom\r\n\x11" "ab");  // cursor on, at row 2 column 3
-    PutText("\x1e\x0b" "oude regel 24");
+    PutText("\014Welkom\r\n\021ab");  // cursor on, at row 2 column 3
+    PutText("\x1e\013oude regel 24");
     SetCursor(3, 2);
     PostLineNotice(1, LineFault::kRefused, "127.0.0.1:6502", "");  // COM2: not the port in use
     PostLineNotice(0, LineFault::kEnded, "viditel.example:23", "closed by the host");

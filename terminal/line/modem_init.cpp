@@ -15,7 +15,7 @@ constexpr uint64_t kDrainLimitMicros = 10'000'000;
 }  // namespace
 
 void ModemInit() {
-    PutText("\x0C" "Modem initialisatie\r\n");
+    PutText("\014Modem initialisatie\r\n");
     SendModemString(kModemInit);
 
     const uint64_t start = MachineMicroseconds();

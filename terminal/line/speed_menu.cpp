@@ -37,13 +37,13 @@ void SpeedMenu() {
     SaveScreen();
     DrawMenuTitle("Baudrate veranderen");
     for (int entry = 1; entry <= kSpeedMenuEntryCount; ++entry) {
-        std::string line = "\x1B" "E";
+        std::string line = "\033E";
         line += static_cast<char>('0' + entry);
-        line += "\x1B" "C";
+        line += "\033C";
         line += SpeedMenuEntries[entry].menuText;
         PutTextLine(line);
     }
-    PutText("\n\x1B" "CTe kiezen Baudrate: ");
+    PutText("\n\033CTe kiezen Baudrate: ");
     PutChar(kCursorOn);
 
     const uint16_t key  = BiosReadKey();

@@ -42,7 +42,7 @@ TEST_F(SpeedMenuTest, EachChoiceSetsTheDivisorAndExactlyItsSplitSpeedFlag) {
 }
 
 TEST_F(SpeedMenuTest, ShowsTheEightChoicesAndRestoresThePage) {
-    PutText("\x0C" "Host page\r\n\x1B" "Ared text");
+    PutText("\014Host page\r\n\033Ared text");
     const std::string before = PageText();
     const int16_t column = decoder.cursorColumn, row = decoder.cursorRow;
     recorder.calls.clear();
@@ -65,7 +65,7 @@ TEST_F(SpeedMenuTest, RefusedKeyBeepsAndChangesNothing) {
         SCOPED_TRACE(key);
         settings.waitForCts = true;
         settings.splitSpeed = settings.extPause = false;
-        PutText("\x0C" "Host page");
+        PutText("\014Host page");
         const std::string before = PageText();
         uart.divisor             = 0;
         const uint32_t tones     = SpeakerToneCount();

@@ -19,9 +19,9 @@ constexpr int kNoteRow       = 5;
 constexpr int16_t kMagenta   = 5;
 constexpr int16_t kWhite     = 7;
 
-const std::string kAlphaRed     = "\x1B" "A";
-const std::string kAlphaYellow  = "\x1B" "C";
-const std::string kAlphaMagenta = "\x1B" "E";
+const std::string kAlphaRed     = "\033A";
+const std::string kAlphaYellow  = "\033C";
+const std::string kAlphaMagenta = "\033E";
 
 // The page count at row 4 and the page's top row in the listing. The colours
 // are set in the decoder directly, so that no cell is spent on them.

@@ -22,7 +22,7 @@ void DropTypedRequest() {
 
 // Both messages fill row 24 exactly: one attribute cell and 39 characters.
 void ShowKeptMessage(bool kept) {
-    PutText("\x14\x1E\x0B\x1B" "C");
+    PutText("\x14\x1E\x0B\033C");
     PutText(kept ? "Pagina is opgeslagen                   " : "Pagina is NIET opgeslagen              ");
 }
 

@@ -49,7 +49,7 @@ TEST_F(PageFileTest, SaveListsEachPageAndCountsThem) {
     Type("TEST\r");
     ASSERT_EQ(PageSave::kWritten, SavePages());
     EXPECT_EQ(2880u, FileBytes("TEST.ZLP").size());
-    EXPECT_EQ("\x1B" "E3\x1B" "Cpagina's geschreven", RowText(4));
+    EXPECT_EQ("\033E3\033Cpagina's geschreven", RowText(4));
     EXPECT_EQ("page 1", ScreenRow(6));
     EXPECT_EQ("page \xC1", ScreenRow(7).substr(0, 6));
     EXPECT_EQ("page 3", ScreenRow(8));
@@ -60,7 +60,7 @@ TEST_F(PageFileTest, SaveListsEachPageAndCountsThem) {
     ASSERT_EQ(PageSave::kWritten, SavePages()) << "no pages make an empty file";
     EXPECT_TRUE(std::filesystem::exists("EMPTY.ZLP"));
     EXPECT_EQ(0u, std::filesystem::file_size("EMPTY.ZLP"));
-    EXPECT_EQ("\x1B" "E0\x1B" "Cpagina's geschreven", RowText(4));
+    EXPECT_EQ("\033E0\033Cpagina's geschreven", RowText(4));
 }
 
 TEST_F(PageFileTest, DefaultExtensionOnlyWithoutAFullStop) {
@@ -99,7 +99,7 @@ TEST_F(PageFileTest, SaveThatCannotStartLeavesEverythingAsItWas) {
         EXPECT_EQ(2, PageStore.count);
         EXPECT_EQ(c.row ? PageSave::kFailed : PageSave::kNoName, saved) << c.typed;
         if (c.row) {
-            EXPECT_TRUE(RowHolds(c.row, "\x1BM\x1B" "A\x1B]\x1BGOngeldige bestandsnaam  \x1B\\")) << c.typed;
+            EXPECT_TRUE(RowHolds(c.row, "\x1BM\033A\x1B]\x1BGOngeldige bestandsnaam  \x1B\\")) << c.typed;
         } else {
             EXPECT_EQ("", ScreenRow(5)) << "an empty name writes nothing and says nothing";
         }
@@ -118,7 +118,7 @@ TEST_F(PageFileTest, FailedWriteKeepsTheEarlierFile) {
     }
     EXPECT_EQ(PageSave::kFailed, saved);
     // The text is longer than the row: its end runs into the lower half of row 3.
-    EXPECT_EQ("\x1BM\x1B" "A\x1B]\x1BGPaginabestand kan niet geschreven wo", RowText(3));
+    EXPECT_EQ("\x1BM\033A\x1B]\x1BGPaginabestand kan niet geschreven wo", RowText(3));
     EXPECT_EQ("rden  \x1B\\", RowText(4));
     EXPECT_EQ(std::vector<uint8_t>(kPageBytes, 'o'), FileBytes("TEST.ZLP")) << "the old file is as it was";
     EXPECT_EQ(1u, EntriesHere()) << "nothing is left beside it";
@@ -138,13 +138,13 @@ TEST_F(PageFileTest, AppendingLoadStopsAtAFullStore) {
     EXPECT_TRUE(PageStore.modified);
     EXPECT_EQ("file 1", TopRow(StoredPage(31)));
     EXPECT_EQ("file 70", TopRow(StoredPage(100)));
-    EXPECT_EQ("\x1B" "E70\x1B" "Cpagina's gelezen", RowText(4));
-    EXPECT_EQ("\x1B" "AVol, 50 pagina's niet gelezen", RowText(5));
+    EXPECT_EQ("\033E70\033Cpagina's gelezen", RowText(4));
+    EXPECT_EQ("\033AVol, 50 pagina's niet gelezen", RowText(5));
 
     Type("BIG\r");
     LoadDialogue(LoadVariant::kAppend);
-    EXPECT_EQ("\x1B" "E0\x1B" "Cpagina's gelezen", RowText(4)) << "a full store reads nothing";
-    EXPECT_EQ("\x1B" "AVol, 120 pagina's niet gelezen", RowText(5));
+    EXPECT_EQ("\033E0\033Cpagina's gelezen", RowText(4)) << "a full store reads nothing";
+    EXPECT_EQ("\033AVol, 120 pagina's niet gelezen", RowText(5));
     EXPECT_EQ(101, PageStore.current);
     EXPECT_FALSE(CurrentPageValid());
 }
@@ -158,8 +158,8 @@ TEST_F(PageFileTest, ALoadThatLeavesPagesOutSaysHowManyAndKeepsTheStoreChanged) 
         const char* note;  // row 5
         bool modified;
     } cases[] = {
-        {120, 0, "\x1B" "AVol, 20 pagina's niet gelezen", true},
-        {101, 500, "\x1B" "AVol, 1 pagina's niet gelezen", true},
+        {120, 0, "\033AVol, 20 pagina's niet gelezen", true},
+        {101, 500, "\033AVol, 1 pagina's niet gelezen", true},
         {100, 0, "", false},
         {100, 500, "", false},  // the short end is no page: the store holds the whole file
     };
@@ -170,7 +170,7 @@ TEST_F(PageFileTest, ALoadThatLeavesPagesOutSaysHowManyAndKeepsTheStoreChanged) 
         Type("BIG\r");
         LoadDialogue(LoadVariant::kReplace);
         EXPECT_EQ(100, PageStore.count) << c.pages;
-        EXPECT_EQ("\x1B" "E100\x1B" "Cpagina's gelezen", RowText(4)) << c.pages;
+        EXPECT_EQ("\033E100\033Cpagina's gelezen", RowText(4)) << c.pages;
         if (*c.note) {
             EXPECT_EQ(c.note, RowText(5)) << c.pages;
         } else {
@@ -193,7 +193,7 @@ TEST_F(PageFileTest, ListingStartsAgainOnRowSixAfterNineteenPages) {
     Type("P25\r");
     LoadDialogue(LoadVariant::kReplace);
     EXPECT_EQ(25, PageStore.count);
-    EXPECT_EQ("\x1B" "E25\x1B" "Cpagina's gelezen", RowText(4));
+    EXPECT_EQ("\033E25\033Cpagina's gelezen", RowText(4));
     EXPECT_EQ("file 20", ScreenRow(6));
     EXPECT_EQ("file 25", ScreenRow(11));
     EXPECT_EQ("file 12", ScreenRow(17)) << "the first round's lines stay below";
@@ -211,7 +211,7 @@ TEST_F(PageFileTest, BadFilesLeaveTheStoreAsItWas) {
     } cases[] = {
         {"MISSING", 6, "Paginabestand is niet gevonden"},
         {"SUB.D", 6, "Paginabestand is niet gevonden"},
-        {"EMPTY", 4, "\x1B" "E0\x1B" "Cpagina's gelezen"},
+        {"EMPTY", 4, "\033E0\033Cpagina's gelezen"},
         {"TINY", 5, "Onvolledige laatste pagina genegeerd"},
         {"", 0, ""},
     };
@@ -243,8 +243,8 @@ TEST_F(PageFileTest, ShortEndKeepsTheWholePages) {
     LoadDialogue(LoadVariant::kReplace);
     EXPECT_EQ(1, PageStore.count);
     EXPECT_EQ("first", TopRow(StoredPage(1)));
-    EXPECT_EQ("\x1B" "E1\x1B" "Cpagina's gelezen", RowText(4));
-    EXPECT_EQ("\x1B" "AOnvolledige laatste pagina genegeerd", RowText(5));
+    EXPECT_EQ("\033E1\033Cpagina's gelezen", RowText(4));
+    EXPECT_EQ("\033AOnvolledige laatste pagina genegeerd", RowText(5));
 }
 
 TEST_F(PageFileTest, NoMemoryEndsTheLoadWithAMessage) {
@@ -255,8 +255,8 @@ TEST_F(PageFileTest, NoMemoryEndsTheLoadWithAMessage) {
     Type("P9\r");
     LoadDialogue(LoadVariant::kAppend);
     EXPECT_EQ(4, PageStore.count);
-    EXPECT_EQ("\x1B" "E4\x1B" "Cpagina's gelezen", RowText(4));
-    EXPECT_EQ("\x1B" "ATe weinig geheugen, rest niet gelezen", RowText(5));
+    EXPECT_EQ("\033E4\033Cpagina's gelezen", RowText(4));
+    EXPECT_EQ("\033ATe weinig geheugen, rest niet gelezen", RowText(5));
 }
 
 TEST_F(PageFileTest, StoreCurrentPageCopiesTheScreenUntilTheStoreIsFull) {

@@ -33,7 +33,7 @@ TEST_F(PageMenuTest, EmptyStoreShowsTheFrameAndRefusesPageKeys) {
     EXPECT_TRUE(pageMenu.overview);
     EXPECT_NE(std::string::npos, RowText(1).find("Opgeslagen pagina's"));
     for (int row = 4; row <= 22; ++row) EXPECT_EQ("", ScreenRow(row)) << row;
-    EXPECT_EQ("\x1B" "EW)is S)ave L)oad M)erge O)verz E)dit", Row24());
+    EXPECT_EQ("\033EW)is S)ave L)oad M)erge O)verz E)dit", Row24());
     for (const char* key : {"PGDN", "PGUP", "W", "Z"}) MenuKey(key);
     EXPECT_EQ(4u, Beeps());
     MenuKey("ESC");
@@ -171,7 +171,7 @@ TEST_F(PageMenuTest, EditKeepsOrDiscardsWithItsMessage) {
     MenuKeys("e");
     EXPECT_EQ("page 2", TopRow(StoredPage(2)));
     EXPECT_FALSE(PageStore.modified);
-    EXPECT_EQ("\x1B" "CPagina is NIET opgeslagen", Row24());
+    EXPECT_EQ("\033CPagina is NIET opgeslagen", Row24());
     EXPECT_EQ("page 2", ScreenRow(1)) << "the discarded edit is gone from the screen";
 
     Type("xy\x1BK");
@@ -183,7 +183,7 @@ TEST_F(PageMenuTest, EditKeepsOrDiscardsWithItsMessage) {
     MenuKeys("e");
     EXPECT_EQ("xyge 2", TopRow(StoredPage(2))) << "typing overwrites from row 1, column 1";
     EXPECT_TRUE(PageStore.modified);
-    EXPECT_EQ("\x1B" "CPagina is opgeslagen", Row24());
+    EXPECT_EQ("\033CPagina is opgeslagen", Row24());
     EXPECT_EQ(2, PageStore.count);
 }
 
@@ -209,7 +209,7 @@ TEST_F(PageMenuTest, LinkRowSurvivesEditsAnywhere) {
     Open();
     MenuKey("PGDN");
     // Cursor up from row 1 goes to row 24; typing there and a cleared screen must not touch the links.
-    Type("\x1B\x0C" "ab\x0B\x0B" "cd");
+    Type("\x1B\014ab\x0B\013cd");
     PushBiosKey(0, 0x48);  // up arrow: VT
     Type("ef\x1BJ");
     MenuKeys("e");
@@ -344,7 +344,7 @@ TEST_F(SendPageTest, AttributesGoAsEscapeAndLetterAndEscStops) {
     EXPECT_LE(uart.sent.size(), 2u);
     uart.sent.clear();
     MenuKeys("z");
-    EXPECT_EQ(std::string("01\x1B" "A3456789\n\r", 13), uart.sent.substr(0, 13));
+    EXPECT_EQ(std::string("01\033A3456789\n\r", 13), uart.sent.substr(0, 13));
     EXPECT_EQ(std::string::npos, uart.sent.find('\x01'));
 }
 

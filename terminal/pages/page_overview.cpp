@@ -24,7 +24,7 @@ void PageOverview() {
         else PutNewLine();
         if (i == c - 1 || i == c) PutNewLine();
     }
-    PutText("\n\x1B" "EW)is S)ave L)oad M)erge O)verz E)dit");
+    PutText("\n\033EW)is S)ave L)oad M)erge O)verz E)dit");
 }
 
 void ScrollOverviewDown() {

@@ -38,15 +38,15 @@ void StepBack() {
 // The requests kept with "*03" and the last eight made, most recent first.
 void ShowNumberLists() {
     PageNavigation& nav = pageNavigation;
-    PutTextLine("\x0C\x1BM\x1B" "COpgeslagen paginanummers:\n");
+    PutTextLine("\x0C\x1BM\033COpgeslagen paginanummers:\n");
     for (int d = 1; d <= kNumberMemories; ++d)
-        PutTextLine(" \x1B" "C*04" + std::to_string(d) + "\x1B" "F" + nav.stored[d]);
-    PutTextLine("\n\x1BM\x1B" "COpgevraagde paginanummers:\n");
+        PutTextLine(" \033C*04" + std::to_string(d) + "\033F" + nav.stored[d]);
+    PutTextLine("\n\x1BM\033COpgevraagde paginanummers:\n");
     for (int k = 0; k < kHistorySize; ++k) {
-        if (k == 0) PutText("  \x1B" "C*00");
-        else if (k == 1) PutText("   \x1B" "C*_");
+        if (k == 0) PutText("  \033C*00");
+        else if (k == 1) PutText("   \033C*_");
         else PutText("      ");
-        PutTextLine("\x1B" "F" + nav.history[Ring(nav.newest - k)]);
+        PutTextLine("\033F" + nav.history[Ring(nav.newest - k)]);
     }
     PendingRequest.clear();
 }

@@ -46,7 +46,7 @@ TEST_F(ClockTest, ShowsFiveSecondsAfterZero) {
     // hour's first second that is already 0:00, and "0" would draw nothing new.
     if (DosTimeOfDay().minute == 0 && DosTimeOfDay().second == 0) AdvanceMachineClock(1000);
 
-    PutText("\x1B" "Ahello");
+    PutText("\033Ahello");
     const PageImage before = pageImage;
     const DecoderState kept = decoder;
     drawsAtColumn40         = 0;

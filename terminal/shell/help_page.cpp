@@ -95,24 +95,24 @@ void PutRow(const std::string& row) { PutRow(row, CellCount(row)); }
 }  // namespace
 
 void DrawHelpPage() {
-    PutTextLine("       \x1B" "CZandloop 3.00 HELP pagina");
+    PutTextLine("       \033CZandloop 3.00 HELP pagina");
     for (int i = 0; i < 4; ++i) {
         PutTextLine("\x1BR" + MosaicRowFromArt(kLogo[3 * i], kLogo[3 * i + 1], kLogo[3 * i + 2]));
     }
     PutNewLine();
-    PutRow("\x1BS" + Bars(2) + "\x1B" "BKleur\x1BS" + Bars(2) + " \x1BU" + Bars(9) + "\x1B" "CEDIT\x1BU" + Bars(11));
+    PutRow("\x1BS" + Bars(2) + "\033BKleur\x1BS" + Bars(2) + " \x1BU" + Bars(9) + "\033CEDIT\x1BU" + Bars(11));
     for (const ColourEditRow& r : kColourEditRows) {
-        PutRow("\x1B" "B" + std::string(1, r.alphaLetter) + Attribute(r.alphaLetter) + Padded(r.name, 7) +
-               "\x1B" "B" + std::string(1, r.mosaicLetter) + " \x1B" "C" + Padded(r.key, 6) + "\x1B" "E" +
+        PutRow("\033B" + std::string(1, r.alphaLetter) + Attribute(r.alphaLetter) + Padded(r.name, 7) +
+               "\033B" + std::string(1, r.mosaicLetter) + " \033C" + Padded(r.key, 6) + "\033E" +
                std::string(r.meaning));
     }
     PutNewLine();
-    PutRow("\x1BR" + Bars(3) + "\x1B" "CTerminalmode\x1BR" + Bars(3) + " \x1BQ" + Bars(3) + "\x1B" "FDiversen\x1BQ" +
+    PutRow("\x1BR" + Bars(3) + "\033CTerminalmode\x1BR" + Bars(3) + " \x1BQ" + Bars(3) + "\033FDiversen\x1BQ" +
            Bars(4));
     for (const CommandRow& r : kCommandRows) {
-        std::string row = "\x1B" "C" + std::string(r.key) + "\x1B" "B" + std::string(r.function);
-        if (!r.secondKey.empty()) row += "\x1B" "F" + std::string(r.secondKey);
-        if (!r.secondFunction.empty()) row += "\x1B" "A" + std::string(r.secondFunction);
+        std::string row = "\033C" + std::string(r.key) + "\033B" + std::string(r.function);
+        if (!r.secondKey.empty()) row += "\033F" + std::string(r.secondKey);
+        if (!r.secondFunction.empty()) row += "\033A" + std::string(r.secondFunction);
         PutRow(row);
     }
     PutNewLine();

@@ -24,7 +24,7 @@ TEST_F(PagesTest, TitlePageRowsStandWhereTheyShould) {
     PutText("a host page");
     ShowTitlePage();
 
-    EXPECT_EQ("\x1BM\x1B" "EZandloop", RowText(1).substr(0, 12));
+    EXPECT_EQ("\x1BM\033EZandloop", RowText(1).substr(0, 12));
     EXPECT_EQ(0xCC, pageImage.cells[PageIndex(1, 11)]) << "normal height";
     EXPECT_EQ(0xCD, pageImage.cells[PageIndex(1, 21)]) << "double height again";
     EXPECT_EQ(39, RowCells(1));
@@ -42,7 +42,7 @@ TEST_F(PagesTest, TitlePageRowsStandWhereTheyShould) {
     EXPECT_EQ("", RowText(5));
     EXPECT_EQ(40, RowCells(6));
     EXPECT_EQ("", RowText(7));
-    EXPECT_EQ("\x1B" "C\x1B]\x1B" "A RODE LETTERS OP GELE ACHTERGROND", RowText(8));
+    EXPECT_EQ("\033C\x1B]\033A RODE LETTERS OP GELE ACHTERGROND", RowText(8));
     EXPECT_EQ("", RowText(9));
     const char* const names[] = {"BLAUW   ", "ROOD    ", "MAGENTA ", "GROEN   ", "CYAAN   ", "GEEL    ", "WIT     "};
     const int colours[]       = {4, 1, 5, 2, 6, 3, 7};
@@ -69,7 +69,7 @@ TEST_F(PagesTest, TitlePageRowsStandWhereTheyShould) {
 TEST_F(PagesTest, HelpPageRowsHaveTheirLengths) {
     PutChar(0x0C);
     DrawHelpPage();
-    EXPECT_EQ("       \x1B" "CZandloop 3.00 HELP pagina", RowText(1));
+    EXPECT_EQ("       \033CZandloop 3.00 HELP pagina", RowText(1));
     for (int row = 2; row <= 5; ++row) {
         EXPECT_EQ(0xD2, pageImage.cells[PageIndex(row, 1)]) << "mosaic green on row " << row;
         EXPECT_LE(RowCells(row), 36) << row;
@@ -85,11 +85,11 @@ TEST_F(PagesTest, HelpPageRowsHaveTheirLengths) {
     EXPECT_EQ("Numeriek toetsenb", Cells(18, 24, 40));
     EXPECT_EQ("Grafisch editen", Cells(19, 26, 40));
     EXPECT_EQ("Terminalmode", Cells(16, 6, 17));
-    EXPECT_EQ("\x1B" "CALT-X\x1B" "BNaar DOS       \x1B" "FF4\x1B" "AKlok in beeld", RowText(23));
+    EXPECT_EQ("\033CALT-X\033BNaar DOS       \033FF4\033AKlok in beeld", RowText(23));
 }
 
 TEST_F(PagesTest, HelpBringsBackThePageAndTheCursor) {
-    PutText("\x1B" "Bhost\r\n\x1BWmosaic\x7F");
+    PutText("\033Bhost\r\n\x1BWmosaic\x7F");
     SetCursor(12, 9);
     PutChar(0x11);
     const PageImage host = pageImage;

@@ -349,7 +349,7 @@ TEST_F(CommandLine, AllPagesEachAsTheirOwnPicture) {
 // --all on a recorded stream (a logfile): the pages are cut where the replay
 // waits for a key, each the picture of that page drawn alone from a cleared screen.
 TEST_F(CommandLine, AllDrawsEveryRecordedPageOfALogfile) {
-    const std::string pages[] = {"\x1b" "Aone", "two\r\n", "three"};
+    const std::string pages[] = {"\033Aone", "two\r\n", "three"};
     const fs::path logfile = dir / "SESSION.ZLL";
     std::ofstream(logfile, std::ios::binary) << "\x0c\x0c" << pages[0] << "\x0c\x0c" << pages[1] << "\x0c" << pages[2];
     for (const std::string& how : {std::string(""), std::string("--stream ")}) {

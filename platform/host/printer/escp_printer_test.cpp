@@ -117,18 +117,18 @@ TEST(EscpPrinter, SequencesItDoesNotPrintAreReadPastByTheirLength) {
     const std::string after = "HI";
     const PaperSheet plain  = Print(after).sheets[0];
     const std::string sequences[] = {
-        "\x1B" "E",                         // bold: no parameter
+        "\033E",                         // bold: no parameter
         "\x1B-\x01",                        // underline n
         "\x1BW\x01",                        // double width n
         "\x1BxA",                           // a parameter that is a letter
         "\x1B(U\x01\x00\x0A"s,               // ESC ( with its own count
         "\x1B(t\x03\x00HHH"s,              // its data are never text
-        "\x1B" "D\x08\x10HH\x00"s,          // tab stops to NUL
-        "\x1B" "B\x01\x02\x00"s,            // vertical tabs
-        "\x1B" "b\x01HI\x00"s,              // a channel's tabs
+        "\033D\x08\x10HH\x00"s,          // tab stops to NUL
+        "\033B\x01\x02\x00"s,            // vertical tabs
+        "\033b\x01HI\x00"s,              // a channel's tabs
         "\x1B&\x00HH"s + std::string(12, 'X'),  // one user character of 12 bytes
-        "\x1B" "C\x00\x0B"s,                // page length in inches
-        "\x1B" "CB",                        // page length in lines
+        "\033C\x00\x0B"s,                // page length in inches
+        "\033CB",                        // page length in lines
         "\x1B:\x00\x00\x00"s,               // copy the font
         "\x1B*\x21\x02\x00XXXXXX"s,          // a 24-pin image: 3 bytes a column, not printed
         "\x1B\x7E",                         // unknown: ESC and its command byte
@@ -149,7 +149,7 @@ TEST(EscpPrinter, SheetsLeaveWhenFullOrFedOutAndAPrintoutIsTornOffBelowItsLastLi
     ASSERT_EQ(blank.sheets.size(), 1u) << "a printout of nothing but feeds is blank paper";
     EXPECT_EQ(blank.sheets[0].height, kTop + 72 + kTop);
     EXPECT_TRUE(Print("").sheets.empty()) << "nothing sent, no paper";
-    const Printout fed = Print("A\x0C" "B\x0C");
+    const Printout fed = Print("A\014B\x0C");
     ASSERT_EQ(fed.sheets.size(), 2u);
     EXPECT_EQ(fed.sheets[0].height, kSheetHeight);
     EXPECT_EQ(InkBox(fed.sheets[1])[1], kTop) << "after FF, the top of the next form";
