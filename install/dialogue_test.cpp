@@ -12,11 +12,11 @@ namespace {
 
 InstallAnswers Answers(int mode, int port, int speed, int interspeeder, int enter) {
     InstallAnswers a;
-    a.displayMode = mode;
-    a.port = port;
-    a.speed = speed;
+    a.displayMode  = mode;
+    a.port         = port;
+    a.speed        = speed;
     a.interspeeder = interspeeder;
-    a.enterKey = enter;
+    a.enterKey     = enter;
     return a;
 }
 
@@ -60,7 +60,8 @@ TEST(PortList, NamesTheSetPortsWithEnBeforeTheLastReported) {
 }
 
 TEST(BoxLine, CentresTheTextRoundedLeftInAFrame79Wide) {
-    for (const std::string& text : std::vector<std::string>{"", "a", "ab", "Alvast hartelijk dank!", std::string(77, 'x')}) {
+    for (const std::string& text :
+         std::vector<std::string>{"", "a", "ab", "Alvast hartelijk dank!", std::string(77, 'x')}) {
         const std::string line = BoxLine(text);
         ASSERT_EQ(line.size(), 79u) << text;
         EXPECT_EQ(line.front(), '\xB3');

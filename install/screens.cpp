@@ -41,17 +41,17 @@ void InterspeederScreen(InstallAnswers& answers) {
            "Er zijn hardware interspeeders die wel een CTS afgeven en er zijn er",
            "die geen CTS signaal afgeven.", ""});
     const int cts = ClearToSendOf(answers.port);
-    ScreenLine("Op dit moment staat CTS van COM" + std::to_string(answers.port) + ": op " + std::to_string(cts) +
-               ". Dat wil zeggen dat het modem");
+    ScreenLine("Op dit moment staat CTS van COM" + std::to_string(answers.port) + ": op " +
+               std::to_string(cts) + ". Dat wil zeggen dat het modem");
     if (cts == 0) ScreenText("niet ");
     ScreenLine("gereed is om karakters te ontvangen.");
     if (cts == 0)
         Lines({"", "Staat uw modem nu aan dan wil dat waarschijnlijk zeggen dat u",
                "het CTS signaal van uw modem niet kunt gebruiken."});
-    answers.interspeeder = ChooseItem("Welk type interspeeder wilt u gebruiken?",
-                                      "Software interspeeder (PTT viditel modem)$"
-                                      "Hardware interspeeder (CTS wel gebruiken)$"
-                                      "Hardware interspeeder (CTS niet gebruiken)");
+    answers.interspeeder =
+        ChooseItem("Welk type interspeeder wilt u gebruiken?", "Software interspeeder (PTT viditel modem)$"
+                                                               "Hardware interspeeder (CTS wel gebruiken)$"
+                                                               "Hardware interspeeder (CTS niet gebruiken)");
 }
 
 }  // namespace
@@ -66,18 +66,18 @@ void OpeningScreen(InstallAnswers& answers) {
            "Loopt uw computer vast bij het automatisch vaststellen van de grafische kaart,",
            "herstart dan INSTALL en kies 2.", "",
            "Is dit de eerste keer dat u deze INSTALL gebruikt, kies dan nu 1."});
-    answers.start = ChooseItem("Begin met de installatie:", "Normaal begin$Sla automatisch vaststellen videokaart over");
+    answers.start =
+        ChooseItem("Begin met de installatie:", "Normaal begin$Sla automatisch vaststellen videokaart over");
 }
 
 void DisplayModeScreen(InstallAnswers& answers) {
     Heading("INSTALLATIE VAN DE GRAFISCHE KAART", false);
     if (answers.start == 1) ShowVideoVerdict();
-    answers.displayMode = ChooseItem("Videokaart type:",
-                                     "HERC   - Hercules    720x350 monochroom$"
-                                     "CGA    - CGA         320x200 4 kleuren$"
-                                     "CGA/HR - CGA         640x200 monochroom$"
-                                     "PLAN   - Plantronics 320x200 16 kleuren$"
-                                     "EGA    - EGA         640x350 16 kleuren");
+    answers.displayMode = ChooseItem("Videokaart type:", "HERC   - Hercules    720x350 monochroom$"
+                                                         "CGA    - CGA         320x200 4 kleuren$"
+                                                         "CGA/HR - CGA         640x200 monochroom$"
+                                                         "PLAN   - Plantronics 320x200 16 kleuren$"
+                                                         "EGA    - EGA         640x350 16 kleuren");
 }
 
 void SerialPortScreen(InstallAnswers& answers) {
@@ -105,7 +105,8 @@ void EnterKeyScreen(InstallAnswers& answers) {
     Lines({"In Zandloop kunt u de ENTER toets op twee verschillende manieren gebruiken.",
            "U kunt de ENTER toets zowel een \"#\" als een CR/LF combinatie laten versturen.",
            "In de meeste gevallen zal de \"#\" mogelijkheid voldoen."});
-    answers.enterKey = ChooseItem("Keuze voor de ENTER toets:", "Carriage Return en Line Feed versturen$# versturen");
+    answers.enterKey =
+        ChooseItem("Keuze voor de ENTER toets:", "Carriage Return en Line Feed versturen$# versturen");
 }
 
 void BatchFileScreen(InstallAnswers& answers) {

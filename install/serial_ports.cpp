@@ -39,7 +39,8 @@ void ShowSerialPortsFound() {
     if (n >= 1) {
         ScreenLine(",");
         uint16_t table[4];
-        for (int i = 0; i < 4; ++i) table[i] = PeekWord(kBiosDataSegment, static_cast<uint16_t>(kBdaComTable + 2 * i));
+        for (int i = 0; i < 4; ++i)
+            table[i] = PeekWord(kBiosDataSegment, static_cast<uint16_t>(kBdaComTable + 2 * i));
         ScreenLine("namelijk " + PortList(table, n));
         ScreenLine("");
     } else {

@@ -13,11 +13,11 @@ const char kCardNames[8][21] = {"MDA", "Hercules", "VGA", "EGA", "MCGA", "Plantr
 
 namespace {
 
-constexpr uint16_t kMonochromeCrtc = 0x3B4;
-constexpr uint16_t kColourCrtc     = 0x3D4;
-constexpr uint16_t kMonoStatus     = 0x3BA;
-constexpr uint16_t kHerculesConfig = 0x3BF;
-constexpr uint16_t kColourMode     = 0x3D8;
+constexpr uint16_t kMonochromeCrtc     = 0x3B4;
+constexpr uint16_t kColourCrtc         = 0x3D4;
+constexpr uint16_t kMonoStatus         = 0x3BA;
+constexpr uint16_t kHerculesConfig     = 0x3BF;
+constexpr uint16_t kColourMode         = 0x3D8;
 constexpr uint16_t kPlantronicsControl = 0x3DD;
 
 Registers VideoCall(uint16_t ax, uint16_t bx, uint16_t cx) {
@@ -73,7 +73,8 @@ void ShowEgaAdvice() {
         if (HerculesTest())
             ScreenLine("Omdat uw EGA videokaart Hercules compatibel is kunt u voor optie 1 kiezen.");
         else
-            WriteLines({"Omdat uw videokaart NIET Hercules compatibel is", "kunt u Zandloop niet gebruiken."});
+            WriteLines(
+                {"Omdat uw videokaart NIET Hercules compatibel is", "kunt u Zandloop niet gebruiken."});
     } else if (LowByte(r.bx) != 0) {
         ScreenLine("U kunt dus het beste voor keuze 5 (EGA) kiezen.");
     } else {
@@ -128,25 +129,27 @@ void ShowVideoVerdict() {
     ScreenLine(" videokaart.");
     ScreenLine("");
     switch (card) {
-        case kCardMda:
-            WriteLines({"De monochrome kaart in uw computer is voor wat betreft Zandloop",
-                        "niet genoeg compatibel met de Hercules kaart. U kunt Zandloop",
-                        "dus niet monochroom gebruiken."});
-            break;
-        case kCardHercules:
-            WriteLines({"De kaart in uw computer is een Hercules kaart, u kunt dus",
-                        "zonder problemen de HERC optie kiezen."});
-            break;
-        case kCardPlantronics: ScreenLine("U kunt dus het beste voor keuze 4 (Plantronics) kiezen."); break;
-        case kCardCga: ScreenLine("Kies tussen opties 2 en 3 voor uw CGA videokaart."); break;
-        case kCardUnknown:
-            WriteLines({"Het type videokaart in uw computer is onbekend voor wat betreft Zandloop.",
-                        "Als Zandloop al werkt dan is in de CGA, CGA/HR of EGA mode."});
-            break;
-        // An MCGA shows the CGA modes only; its BIOS does not answer the EGA
-        // information call, whose unchanged registers would read as an EGA's.
-        case kCardMcga: ScreenLine("Uw MCGA videokaart kent alleen de CGA modes: kies tussen opties 2 en 3."); break;
-        case kCardVga:
-        case kCardEga: ShowEgaAdvice(); break;
+    case kCardMda:
+        WriteLines({"De monochrome kaart in uw computer is voor wat betreft Zandloop",
+                    "niet genoeg compatibel met de Hercules kaart. U kunt Zandloop",
+                    "dus niet monochroom gebruiken."});
+        break;
+    case kCardHercules:
+        WriteLines({"De kaart in uw computer is een Hercules kaart, u kunt dus",
+                    "zonder problemen de HERC optie kiezen."});
+        break;
+    case kCardPlantronics: ScreenLine("U kunt dus het beste voor keuze 4 (Plantronics) kiezen."); break;
+    case kCardCga: ScreenLine("Kies tussen opties 2 en 3 voor uw CGA videokaart."); break;
+    case kCardUnknown:
+        WriteLines({"Het type videokaart in uw computer is onbekend voor wat betreft Zandloop.",
+                    "Als Zandloop al werkt dan is in de CGA, CGA/HR of EGA mode."});
+        break;
+    // An MCGA shows the CGA modes only; its BIOS does not answer the EGA
+    // information call, whose unchanged registers would read as an EGA's.
+    case kCardMcga:
+        ScreenLine("Uw MCGA videokaart kent alleen de CGA modes: kies tussen opties 2 en 3.");
+        break;
+    case kCardVga:
+    case kCardEga: ShowEgaAdvice(); break;
     }
 }

@@ -15,22 +15,22 @@ namespace {
 struct Machine {
     const char* name;
     VideoAdapter video;
-    uint32_t egaMemoryKb = 256;
-    bool monochromeMonitor = false;
-    std::optional<bool> herculesRetrace = std::nullopt;
+    uint32_t egaMemoryKb                   = 256;
+    bool monochromeMonitor                 = false;
+    std::optional<bool> herculesRetrace    = std::nullopt;
     std::optional<bool> switchesMonochrome = std::nullopt;
 };
 
 void Start(const Machine& m) {
     MachineProfile profile;
-    profile.com[0] = "";
-    profile.output = DisplayOutput::kHeadless;
-    profile.printer = "";
-    profile.video = m.video;
-    profile.egaMemoryKb = m.egaMemoryKb;
+    profile.com[0]               = "";
+    profile.output               = DisplayOutput::kHeadless;
+    profile.printer              = "";
+    profile.video                = m.video;
+    profile.egaMemoryKb          = m.egaMemoryKb;
     profile.egaMonochromeMonitor = m.monochromeMonitor;
-    profile.herculesRetrace = m.herculesRetrace;
-    profile.switchesMonochrome = m.switchesMonochrome;
+    profile.herculesRetrace      = m.herculesRetrace;
+    profile.switchesMonochrome   = m.switchesMonochrome;
     MachineStart(profile);
 }
 
@@ -46,26 +46,27 @@ std::string Lines(std::initializer_list<const char*> lines) {
     return text;
 }
 
-const std::string kMda = Lines({"De monochrome kaart in uw computer is voor wat betreft Zandloop",
-                                "niet genoeg compatibel met de Hercules kaart. U kunt Zandloop",
-                                "dus niet monochroom gebruiken."});
-const std::string kHercules = Lines({"De kaart in uw computer is een Hercules kaart, u kunt dus",
-                                     "zonder problemen de HERC optie kiezen."});
+const std::string kMda      = Lines({"De monochrome kaart in uw computer is voor wat betreft Zandloop",
+                                     "niet genoeg compatibel met de Hercules kaart. U kunt Zandloop",
+                                     "dus niet monochroom gebruiken."});
+const std::string kHercules = Lines(
+    {"De kaart in uw computer is een Hercules kaart, u kunt dus", "zonder problemen de HERC optie kiezen."});
 const std::string kEgaChoice = Lines({"U kunt dus het beste voor keuze 5 (EGA) kiezen."});
-const std::string kEga64 = Lines({"In de EGA mode is voor Zandloop minimaal 128K RAM nodig.",
-                                  "Uw videokaart heeft slechts 64K RAM, u moet Zandloop dus als CGA kaart",
-                                  "gebruiken. Kies tussen opties 2 en 3."});
-const std::string kMonoNotHercules = Lines({"In de EGA mode werkt Zandloop niet met een monochrome monitor.",
-                                            "Omdat uw videokaart NIET Hercules compatibel is",
-                                            "kunt u Zandloop niet gebruiken."});
+const std::string kEga64     = Lines({"In de EGA mode is voor Zandloop minimaal 128K RAM nodig.",
+                                      "Uw videokaart heeft slechts 64K RAM, u moet Zandloop dus als CGA kaart",
+                                      "gebruiken. Kies tussen opties 2 en 3."});
+const std::string kMonoNotHercules =
+    Lines({"In de EGA mode werkt Zandloop niet met een monochrome monitor.",
+           "Omdat uw videokaart NIET Hercules compatibel is", "kunt u Zandloop niet gebruiken."});
 const std::string kMonoHercules =
     Lines({"In de EGA mode werkt Zandloop niet met een monochrome monitor.",
            "Omdat uw EGA videokaart Hercules compatibel is kunt u voor optie 1 kiezen."});
 const std::string kPlantronics = Lines({"U kunt dus het beste voor keuze 4 (Plantronics) kiezen."});
 const std::string kMcga = Lines({"Uw MCGA videokaart kent alleen de CGA modes: kies tussen opties 2 en 3."});
-const std::string kCga = Lines({"Kies tussen opties 2 en 3 voor uw CGA videokaart."});
-const std::string kUnknown = Lines({"Het type videokaart in uw computer is onbekend voor wat betreft Zandloop.",
-                                    "Als Zandloop al werkt dan is in de CGA, CGA/HR of EGA mode."});
+const std::string kCga  = Lines({"Kies tussen opties 2 en 3 voor uw CGA videokaart."});
+const std::string kUnknown =
+    Lines({"Het type videokaart in uw computer is onbekend voor wat betreft Zandloop.",
+           "Als Zandloop al werkt dan is in de CGA, CGA/HR of EGA mode."});
 
 struct VerdictCase {
     Machine machine;
@@ -97,7 +98,7 @@ const VerdictCase kVerdicts[] = {
 };
 
 class Verdicts : public testing::TestWithParam<VerdictCase> {
-protected:
+  protected:
     void TearDown() override { MachineStop(); }
 };
 

@@ -87,7 +87,7 @@ int ProgramMain(int argc, char** argv) {
         ConsoleWriteLine("Geef een bronbestand op");
         return 0;
     }
-    inputName = WithDefaultExtension(inputName);
+    inputName       = WithDefaultExtension(inputName);
     DosHandle input = -1;
     Check(DosOpen(inputName, DosOpenMode::kRead, &input));
 
@@ -100,10 +100,8 @@ int ProgramMain(int argc, char** argv) {
         return 0;
     }
     Output output;
-    if (outputName.empty())
-        output.handle = kDosStandardOutput;
-    else
-        Check(DosOpen(outputName, DosOpenMode::kCreate, &output.handle));
+    if (outputName.empty()) output.handle = kDosStandardOutput;
+    else Check(DosOpen(outputName, DosOpenMode::kCreate, &output.handle));
 
     if (commandLine.position < commandLine.parameters.size()) {
         std::string extra;

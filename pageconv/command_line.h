@@ -13,9 +13,9 @@ struct ConverterCommandLine {
 };
 
 enum class ScanResult {
-    kName,            // *name holds the next name (empty when none is left)
-    kUnknownSwitch,   // the message has been written
-    kTooManyNames,    // the message has been written
+    kName,           // *name holds the next name (empty when none is left)
+    kUnknownSwitch,  // the message has been written
+    kTooManyNames,   // the message has been written
 };
 
 // Applies switches until a name is found or the parameters run out. With

@@ -4,9 +4,8 @@
 
 const uint8_t HalfBlockPairs[16][2] = {
     // Left character: bit 0 upper half, bit 2 lower half; right character: bits 1 and 3.
-    {0x20, 0x20}, {0xDF, 0x20}, {0x20, 0xDF}, {0xDF, 0xDF},
-    {0xDC, 0x20}, {0xDB, 0x20}, {0xDC, 0xDF}, {0xDB, 0xDF},
-    {0x20, 0xDC}, {0xDF, 0xDC}, {0x20, 0xDB}, {0xDF, 0xDB},
+    {0x20, 0x20}, {0xDF, 0x20}, {0x20, 0xDF}, {0xDF, 0xDF}, {0xDC, 0x20}, {0xDB, 0x20},
+    {0xDC, 0xDF}, {0xDB, 0xDF}, {0x20, 0xDC}, {0xDF, 0xDC}, {0x20, 0xDB}, {0xDF, 0xDB},
     {0xDC, 0xDC}, {0xDB, 0xDC}, {0xDC, 0xDB}, {0xDB, 0xDB},
 };
 
@@ -66,8 +65,7 @@ void AppendSequence(RowState& row, int a, char final) {
 void FlushBlanks(RowState& row, const ConversionSettings& settings) {
     const int n = row.pendingBlanks;
     if (n > 0) {
-        if (n > 4 && row.background == 0 && settings.colourOutput)
-            AppendSequence(row, n, 'C');
+        if (n > 4 && row.background == 0 && settings.colourOutput) AppendSequence(row, n, 'C');
         else
             for (int i = 0; i < n; ++i) AppendByte(row, ' ');
     }
@@ -80,14 +78,29 @@ uint8_t PackSixels(uint8_t b) { return static_cast<uint8_t>((b & 0x1F) | ((b & 0
 
 uint8_t BoxCharacter(uint8_t b) {
     switch (b) {
-    case 0x23: case 0x2C: case 0x70: return 0xCD;             // double horizontal
-    case 0x35: case 0x6A: return 0xBA;                        // double vertical
+    case 0x23:
+    case 0x2C:
+    case 0x70: return 0xCD;  // double horizontal
+    case 0x35:
+    case 0x6A: return 0xBA;  // double vertical
     case 0x6E: return 0xB9;
     case 0x3D: return 0xCC;
-    case 0x25: case 0x2E: case 0x78: case 0x7A: return 0xBC;
-    case 0x27: case 0x37: case 0x3C: case 0x68: return 0xC9;
-    case 0x2B: case 0x34: case 0x6B: case 0x6C: return 0xBB;
-    case 0x2A: case 0x2D: case 0x74: case 0x75: return 0xC8;
+    case 0x25:
+    case 0x2E:
+    case 0x78:
+    case 0x7A: return 0xBC;
+    case 0x27:
+    case 0x37:
+    case 0x3C:
+    case 0x68: return 0xC9;
+    case 0x2B:
+    case 0x34:
+    case 0x6B:
+    case 0x6C: return 0xBB;
+    case 0x2A:
+    case 0x2D:
+    case 0x74:
+    case 0x75: return 0xC8;
     case 0x7F: return 0xDB;
     default: return 0xB1;
     }
@@ -128,8 +141,8 @@ void ConvertAttribute(RowState& row, uint8_t b, const ConversionSettings& settin
     } else if (b >= 0xD1 && b <= 0xD7) {
         row.mosaic = true;
     }
-    row.pendingBlanks = static_cast<int16_t>(
-        row.pendingBlanks + (settings.mode == ConversionMode::kExpanded ? 2 : 1));
+    row.pendingBlanks =
+        static_cast<int16_t>(row.pendingBlanks + (settings.mode == ConversionMode::kExpanded ? 2 : 1));
 }
 
 void AppendHalfBlocks(RowState& row, int index) {
@@ -141,18 +154,13 @@ void ConvertMosaic(RowState& row, uint8_t b, int column, const ConversionSetting
                    ExpandedState& expanded) {
     switch (settings.mode) {
     case ConversionMode::kBox:
-        if (b == 0x20)
-            ++row.pendingBlanks;
-        else if (settings.utf8)
-            AppendSextant(row, PackSixels(b));
-        else
-            AppendByte(row, BoxCharacter(b));
+        if (b == 0x20) ++row.pendingBlanks;
+        else if (settings.utf8) AppendSextant(row, PackSixels(b));
+        else AppendByte(row, BoxCharacter(b));
         return;
     case ConversionMode::kBlock:
-        if (b == 0x20 || settings.blockCharacter == ' ')
-            ++row.pendingBlanks;
-        else
-            AppendByte(row, settings.blockCharacter);
+        if (b == 0x20 || settings.blockCharacter == ' ') ++row.pendingBlanks;
+        else AppendByte(row, settings.blockCharacter);
         return;
     case ConversionMode::kExpanded: break;
     }
@@ -238,20 +246,15 @@ void ConvertRow(const uint8_t rowBytes[kRowBytes], const ConversionSettings& set
     for (int column = 0; column < kRowBytes; ++column) {
         const uint8_t b = linkRow ? 0x20 : rowBytes[column];
         if (b != 0x20) FlushBlanks(row, settings);
-        if (b >= 0x80)
-            ConvertAttribute(row, b, settings);
-        else if (row.mosaic && InMosaicSet(b))
-            ConvertMosaic(row, b, column, settings, expanded);
-        else
-            ConvertText(row, b, settings, expanded);
+        if (b >= 0x80) ConvertAttribute(row, b, settings);
+        else if (row.mosaic && InMosaicSet(b)) ConvertMosaic(row, b, column, settings, expanded);
+        else ConvertText(row, b, settings, expanded);
     }
     if (row.background != 0 && settings.colourOutput) FlushBlanks(row, settings);
     if (row.attributeWritten) Append(row, "\x1b[m");
     AppendLine(row, settings.utf8, out);
-    if (row.pendingBlanks == 0 && settings.noEndOfLine)
-        out += "\x1b[K";
-    else
-        out += "\r\n";
+    if (row.pendingBlanks == 0 && settings.noEndOfLine) out += "\x1b[K";
+    else out += "\r\n";
 }
 
 void ConvertRows(const uint8_t* data, size_t size, const ConversionSettings& settings,

@@ -13,27 +13,27 @@ enum class ConversionMode { kBox, kBlock, kExpanded };
 
 struct ConversionSettings {
     ConversionMode mode    = ConversionMode::kBox;
-    uint8_t blockCharacter = 0xDB;  // block mode: every non-blank mosaic cell
-    bool colourOutput      = true;  // ANSI sequences
-    bool noEndOfLine       = false; // end lines with ESC [K instead of CR LF where possible
+    uint8_t blockCharacter = 0xDB;   // block mode: every non-blank mosaic cell
+    bool colourOutput      = true;   // ANSI sequences
+    bool noEndOfLine       = false;  // end lines with ESC [K instead of CR LF where possible
     // UTF-8 instead of code page 437: every character as its Unicode form, and
     // in box mode each mosaic as the sextant character of its six sixels.
-    bool utf8              = false;
+    bool utf8 = false;
 };
 
-constexpr int kRowBytes = 40;
+constexpr int kRowBytes         = 40;
 constexpr size_t kMaxLineLength = 255;
 
 // Expanded mode's state across rows: a pair of page rows gives three lines.
 struct ExpandedState {
-    int phase = 0;                      // 0, 1, 2: the line within the pair
-    uint8_t savedSixels[kRowBytes] = {}; // packed sixels of the pair's first row
+    int phase                      = 0;   // 0, 1, 2: the line within the pair
+    uint8_t savedSixels[kRowBytes] = {};  // packed sixels of the pair's first row
 };
 
 // Converts one row and appends the finished line (with its CR LF, or ESC [K) to out.
 // In expanded mode the caller passes the pair's second row again for phase 2.
-void ConvertRow(const uint8_t row[kRowBytes], const ConversionSettings& settings,
-                ExpandedState& expanded, std::string& out);
+void ConvertRow(const uint8_t row[kRowBytes], const ConversionSettings& settings, ExpandedState& expanded,
+                std::string& out);
 
 // Converts every whole row of data (a trailing piece shorter than a row is
 // ignored) and appends the lines to out; in expanded mode each pair of rows

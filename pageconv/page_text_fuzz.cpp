@@ -14,8 +14,12 @@ constexpr size_t kLongestLine = 4096;
 
 bool WellFormedUtf8(const std::string& text) {
     for (size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<uint8_t>(text[at]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        const auto lead     = static_cast<uint8_t>(text[at]);
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                              : lead >= 0xE0                ? 3
+                              : lead >= 0xC2                ? 2
+                                                            : 0;
         if (length == 0 || at + length > text.size()) return false;
         for (size_t i = 1; i < length; ++i)
             if ((static_cast<uint8_t>(text[at + i]) & 0xC0) != 0x80) return false;
@@ -27,7 +31,8 @@ bool WellFormedUtf8(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (const ConversionMode mode : {ConversionMode::kBox, ConversionMode::kBlock, ConversionMode::kExpanded}) {
+    for (const ConversionMode mode :
+         {ConversionMode::kBox, ConversionMode::kBlock, ConversionMode::kExpanded}) {
         for (const bool colour : {true, false}) {
             for (const bool utf8 : {false, true}) {
                 ConversionSettings settings;

@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"LinkRowIsEmpty", "\001ABCDEF", Box(), "\r\n"},
         RowCase{"SixBlanksOnBlackBecomeCursorForward", "      X", Box(), "\x1b[6CX\r\n"},
         RowCase{"FourBlanksStaySpaces", "    X", Box(), "    X\r\n"},
-        RowCase{"NationalCharacters", "#[\\]_`{|}~\x7f^", Box(),
-                "\x9c<-\xab->#_\xac||3/4\xf6\xfe^\r\n"},
+        RowCase{"NationalCharacters", "#[\\]_`{|}~\x7f^", Box(), "\x9c<-\xab->#_\xac||3/4\xf6\xfe^\r\n"},
         // Blanks before the new background are black (cursor forward); the cell itself
         // and the blanks after it are painted spaces up to column 40.
         RowCase{"NewBackgroundPaintsToRowEnd", "      " + kAlphaYellow + kNewBg + "AB", Box(),
@@ -107,7 +106,7 @@ TEST(HalfBlockPairs, ShowTheFourSixelsOfAPair) {
 
 TEST(ExpandedMode, PairOfRowsGivesThreeLinesAtSixelResolution) {
     ConversionSettings settings;
-    settings.mode        = ConversionMode::kExpanded;
+    settings.mode         = ConversionMode::kExpanded;
     settings.colourOutput = false;
     // Row A: a full mosaic block; row B: a blank mosaic cell under it, then text.
     Row a("\xD1\x7f");
@@ -213,7 +212,8 @@ std::vector<uint8_t> RandomPageFile(uint32_t seed, size_t rows) {
 // pages without mosaics) the UTF-8 text is the code page 437 text, character
 // for character, with the escape sequences as they are.
 TEST(Utf8Output, IsTheSameTextInUnicode) {
-    std::vector<ConversionSettings> all = {Block(0xDB), Block('*'), NoColour(), Expanded(true), Expanded(false)};
+    std::vector<ConversionSettings> all = {Block(0xDB), Block('*'), NoColour(), Expanded(true),
+                                           Expanded(false)};
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         const std::vector<uint8_t> file = RandomPageFile(seed, 48);
         for (const ConversionSettings& settings : all) {
@@ -233,7 +233,7 @@ TEST(Utf8Output, IsTheSameTextInUnicode) {
 // A file given in pieces of whole rows converts as the whole file, also where
 // a piece ends inside a pair of the expanded mode; a trailing part row is ignored.
 TEST(ConvertRows, PiecesOfWholeRowsGiveTheTextOfTheWholeFile) {
-    std::vector<uint8_t> file = RandomPageFile(7, 29);
+    std::vector<uint8_t> file                 = RandomPageFile(7, 29);
     const std::vector<ConversionSettings> all = {Box(), Expanded(true), InUtf8(Box())};
     for (const ConversionSettings& settings : all) {
         const std::string whole = ConvertPageText(file, settings);

@@ -13,9 +13,7 @@ struct Registers {
 
 constexpr uint8_t LowByte(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
 constexpr uint8_t HighByte(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
-constexpr uint16_t MakeWord(uint8_t high, uint8_t low) {
-    return static_cast<uint16_t>(high << 8 | low);
-}
+constexpr uint16_t MakeWord(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
 inline void SetLowByte(uint16_t& w, uint8_t v) { w = MakeWord(HighByte(w), v); }
 inline void SetHighByte(uint16_t& w, uint8_t v) { w = MakeWord(v, LowByte(w)); }
 

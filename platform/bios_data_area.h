@@ -7,8 +7,8 @@
 // at power-on: equipment word, memory size, keyboard flags.
 void ResetBiosDataArea();
 
-constexpr uint16_t kBdaMemorySizeKb   = 0x0013;
-constexpr uint16_t kBdaKeyboardFlags  = 0x0017;  // bit 5 NumLock, bit 3 ALT, bit 2 CTRL, bits 0-1 SHIFT
+constexpr uint16_t kBdaMemorySizeKb    = 0x0013;
+constexpr uint16_t kBdaKeyboardFlags   = 0x0017;  // bit 5 NumLock, bit 3 ALT, bit 2 CTRL, bits 0-1 SHIFT
 constexpr uint8_t kKeyboardFlagNumLock = 0x20;
 // Equipment word bits set at power-on: a floppy drive, 80x25 colour video, one printer.
 constexpr uint16_t kEquipmentFloppy       = 0x0001;

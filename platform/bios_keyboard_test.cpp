@@ -54,9 +54,7 @@ TEST_F(Bios, KeyboardServiceLooksAndReadsInOrder) {
     EXPECT_EQ(PeekBiosKey(), 0);
 }
 
-TEST_F(Bios, ShiftFlagsShowNumLockOn) {
-    EXPECT_EQ(LowByte(Call(kBiosKeyboard, 0x0200).ax) & 0x20, 0x20);
-}
+TEST_F(Bios, ShiftFlagsShowNumLockOn) { EXPECT_EQ(LowByte(Call(kBiosKeyboard, 0x0200).ax) & 0x20, 0x20); }
 
 TEST_F(Bios, FullBufferKeepsSixteenKeysAndBeeps) {
     const uint32_t tonesBefore = SpeakerToneCount();

@@ -37,9 +37,7 @@ void KeyboardService(Registers& registers) {
 
 }  // namespace
 
-void InstallBiosService(uint8_t interruptNumber, BiosService service) {
-    services[interruptNumber] = service;
-}
+void InstallBiosService(uint8_t interruptNumber, BiosService service) { services[interruptNumber] = service; }
 
 void CallBios(uint8_t interruptNumber, Registers& registers) {
     if (BiosService service = services[interruptNumber]) service(registers);

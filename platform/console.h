@@ -12,7 +12,7 @@ void ConsoleSetColours(uint8_t foreground, uint8_t background);  // 0..15, PC te
 void ConsoleResetColours();
 // High intensity (the terminal's bold) on, or back to the attribute the program started with.
 void ConsoleHighIntensity(bool on);
-void ConsoleGotoXY(int column, int row);        // 1-based, as Turbo Pascal's GotoXY
+void ConsoleGotoXY(int column, int row);  // 1-based, as Turbo Pascal's GotoXY
 void ConsoleClearScreen();
 // Which stream console output goes to (stdout by default; a program may choose stderr
 // so that its stdout carries data).

@@ -105,11 +105,11 @@ struct DosFindState {
     std::string directory;
     std::string mask;
     uint8_t attributes = 0;
-    size_t next = 0;
+    size_t next        = 0;
     // Found entry:
     std::string name;
     uint8_t attribute = 0;
-    uint32_t size = 0;
+    uint32_t size     = 0;
     uint16_t time = 0, date = 0;  // DOS packed
 };
 // Only names that DOS could hold (up to 8 characters, a full stop, up to 3) are

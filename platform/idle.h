@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-void NoteMachineActivity();               // a byte arrived, a key, a window event
-void IdleAfterEmptyPoll();                // a poll found nothing
-uint64_t LastSerialReceiveMicroseconds(); // machine time of the last byte any UART received
-void NoteSerialReceive();                 // called by the UARTs for each received byte
+void NoteMachineActivity();                // a byte arrived, a key, a window event
+void IdleAfterEmptyPoll();                 // a poll found nothing
+uint64_t LastSerialReceiveMicroseconds();  // machine time of the last byte any UART received
+void NoteSerialReceive();                  // called by the UARTs for each received byte
 // MachineStart: no byte received yet, the idle count starts again.
 void ResetIdleState();

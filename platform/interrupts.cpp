@@ -14,7 +14,7 @@ namespace {
 struct Cpu {
     bool interruptsEnabled = true;  // IF
     bool inHandler         = false;
-    uint8_t pendingLines   = 0;     // raised while they could not come in
+    uint8_t pendingLines   = 0;  // raised while they could not come in
     std::array<InterruptHandler, 256> vectors{};
 };
 Cpu cpu;

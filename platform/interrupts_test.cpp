@@ -27,8 +27,8 @@ class Interrupts : public StartedMachine {
   protected:
     void SetUp() override {
         StartedMachine::SetUp();
-        handlerRuns   = 0;
-        plainCounter  = 0;
+        handlerRuns  = 0;
+        plainCounter = 0;
         SetInterruptVector(kVectorIrq4, CountingHandler);
         SetInterruptVector(kVectorIrq3, CountingHandler);
     }
@@ -42,7 +42,7 @@ TEST_F(Interrupts, BiosLeavesOnlyTimerAndKeyboardOpen) {
 
 TEST_F(Interrupts, MaskedLineDoesNotInterruptUntilUnmasked) {
     bool ran = true;
-    ran = RaiseIrq(4);
+    ran      = RaiseIrq(4);
     EXPECT_FALSE(ran);
     EXPECT_EQ(handlerRuns, 0);
     PortOut(0x20, 0x0A);  // OCW3: read IRR
@@ -99,7 +99,7 @@ TEST_F(Interrupts, EmptyVectorGetsTheBiosDefaultEoi) {
     SetInterruptVector(kVectorIrq4, nullptr);
     Unmask(4);
     bool ran = true;
-    ran = RaiseIrq(4);
+    ran      = RaiseIrq(4);
     EXPECT_FALSE(ran);
     PortOut(0x20, 0x0B);
     EXPECT_EQ(PortIn(0x20), 0x00);

@@ -121,14 +121,13 @@ struct Alias {
     const char* name;
 };
 constexpr Alias kAliases[] = {
-    {"ESCAPE", "ESC"},  {"BACKSPACE", "BS"}, {"RETURN", "ENTER"}, {"PAGEUP", "PGUP"},
-    {"PAGEDOWN", "PGDN"}, {"INSERT", "INS"}, {"DELETE", "DEL"},   {"PRINTSCREEN", "PRTSC"},
-    {"MINUS", "-"},     {"KPDEL", "KP."},    {"KPPLUS", "KP+"},   {"KPMINUS", "KP-"},
+    {"ESCAPE", "ESC"},    {"BACKSPACE", "BS"}, {"RETURN", "ENTER"}, {"PAGEUP", "PGUP"},
+    {"PAGEDOWN", "PGDN"}, {"INSERT", "INS"},   {"DELETE", "DEL"},   {"PRINTSCREEN", "PRTSC"},
+    {"MINUS", "-"},       {"KPDEL", "KP."},    {"KPPLUS", "KP+"},   {"KPMINUS", "KP-"},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
@@ -144,8 +143,7 @@ const KeyRow* FindRow(std::string_view name) {
 
 bool TakePrefix(std::string_view* name, std::string_view prefix) {
     // "ALT--" is ALT with the minus key: the prefix needs something after it.
-    if (name->size() <= prefix.size() || !SameLetters(name->substr(0, prefix.size()), prefix))
-        return false;
+    if (name->size() <= prefix.size() || !SameLetters(name->substr(0, prefix.size()), prefix)) return false;
     name->remove_prefix(prefix.size());
     return true;
 }

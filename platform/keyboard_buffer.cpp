@@ -16,25 +16,25 @@
 
 namespace {
 
-constexpr size_t kBufferKeys         = 16;
-constexpr uint32_t kFullBeepHz       = 880;
-constexpr uint64_t kFullBeepMicros   = 60000;
+constexpr size_t kBufferKeys       = 16;
+constexpr uint32_t kFullBeepHz     = 880;
+constexpr uint64_t kFullBeepMicros = 60000;
 // A read with a window open wakes this often for the window's events (they have
 // no descriptor of their own here); with only a terminal it sleeps on its input.
 constexpr uint64_t kWindowWaitMicros   = 5000;
 constexpr uint64_t kTerminalWaitMicros = 100000;
-constexpr uint16_t kEnterKey         = 0x1C0D;
-constexpr uint16_t kEscapeKey        = 0x011B;
+constexpr uint16_t kEnterKey           = 0x1C0D;
+constexpr uint16_t kEscapeKey          = 0x011B;
 // With nobody at the keyboard, a program that ignores ENTER (a menu that waits
 // for its digits) would ask for ever: after this many it is given ESC instead.
-constexpr int kEntersForNobody       = 100;
+constexpr int kEntersForNobody = 100;
 
 struct KeyBuffer {
     std::array<uint16_t, kBufferKeys> words{};  // scan code high, ASCII low
-    size_t head  = 0;
-    size_t count = 0;
-    bool beeping = false;
-    uint64_t beepEnds = 0;
+    size_t head           = 0;
+    size_t count          = 0;
+    bool beeping          = false;
+    uint64_t beepEnds     = 0;
     int answeredForNobody = 0;
 };
 KeyBuffer keys;
@@ -69,9 +69,7 @@ void AskKeySources(bool wait) {
     }
 }
 
-bool WindowGivesKeys() {
-    return VideoInGraphicsMode() && Profile().output == DisplayOutput::kWindow;
-}
+bool WindowGivesKeys() { return VideoInGraphicsMode() && Profile().output == DisplayOutput::kWindow; }
 
 // The loop's host wait also wakes for a key typed at the terminal and for the end of the beep.
 void WatchKeySources(void*, uint64_t, LoopWaitSet* set) {
@@ -101,8 +99,8 @@ void PushBiosKey(uint8_t ascii, uint8_t scanCode) {
 }
 
 void ClearBiosKeyBuffer() {
-    keys.head  = 0;
-    keys.count = 0;
+    keys.head              = 0;
+    keys.count             = 0;
     keys.answeredForNobody = 0;
 }
 

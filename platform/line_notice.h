@@ -17,7 +17,7 @@ enum class LineFault : uint8_t {
 };
 
 struct LineNotice {
-    int comPort = 0;      // 1..4
+    int comPort     = 0;  // 1..4
     LineFault fault = LineFault::kEnded;
     std::string address;  // host:port, or the device's path
 };

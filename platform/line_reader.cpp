@@ -8,9 +8,9 @@ LineRead ReadLimitedLine(NextByte next, void* source, size_t keep, size_t skipLi
                          std::string* line) {
     line->clear();
     LineRead read;
-    bool any          = false;
-    bool pendingCr    = false;  // a CR kept at the end, dropped when LF follows
-    size_t dropped    = 0;      // bytes of the line beyond keep
+    bool any       = false;
+    bool pendingCr = false;  // a CR kept at the end, dropped when LF follows
+    size_t dropped = 0;      // bytes of the line beyond keep
     for (;;) {
         const int byte = next(source);
         if (byte == kByteReadError) {

@@ -11,12 +11,12 @@
 // The next byte of a source (0..255), or one of these.
 constexpr int kNoMoreBytes   = -1;
 constexpr int kByteReadError = -2;
-using NextByte = int (*)(void* source);
+using NextByte               = int (*)(void* source);
 
 // What DOS's text reads keep of a line (a Pascal string), and how much of the
 // rest of a longer line is skipped before the line counts as endless.
-constexpr size_t kDosLineKeep      = 255;
-constexpr size_t kLineSkipLimit    = 64 * 1024;
+constexpr size_t kDosLineKeep   = 255;
+constexpr size_t kLineSkipLimit = 64 * 1024;
 
 enum class LineEnd {
     kLine,     // a line (ended by LF, by the end of the source or by Ctrl-Z)
@@ -26,8 +26,8 @@ enum class LineEnd {
 };
 
 struct LineRead {
-    LineEnd end = LineEnd::kNone;
-    bool cut = false;        // the line was longer than keep (its rest was dropped)
+    LineEnd end    = LineEnd::kNone;
+    bool cut       = false;  // the line was longer than keep (its rest was dropped)
     bool textEnded = false;  // a Ctrl-Z ended the text (when stopAtCtrlZ)
 };
 

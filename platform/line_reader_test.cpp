@@ -45,16 +45,58 @@ struct Case {
 
 TEST(LineReader, LinesAreCutAndEndedAsText) {
     const Case cases[] = {
-        {"plain lines", "abc\ndef", 10, 10, false, false, {{"abc", LineEnd::kLine, false}, {"def", LineEnd::kLine, false}}},
-        {"CR LF", "abc\r\n\r\n", 10, 10, false, false, {{"abc", LineEnd::kLine, false}, {"", LineEnd::kLine, false}}},
+        {"plain lines",
+         "abc\ndef",
+         10,
+         10,
+         false,
+         false,
+         {{"abc", LineEnd::kLine, false}, {"def", LineEnd::kLine, false}}},
+        {"CR LF",
+         "abc\r\n\r\n",
+         10,
+         10,
+         false,
+         false,
+         {{"abc", LineEnd::kLine, false}, {"", LineEnd::kLine, false}}},
         {"a CR inside stays", "a\rb\n", 10, 10, false, false, {{"a\rb", LineEnd::kLine, false}}},
-        {"longer line cut", "abcdef\ngh\n", 3, 10, false, false, {{"abc", LineEnd::kLine, true}, {"gh", LineEnd::kLine, false}}},
+        {"longer line cut",
+         "abcdef\ngh\n",
+         3,
+         10,
+         false,
+         false,
+         {{"abc", LineEnd::kLine, true}, {"gh", LineEnd::kLine, false}}},
         {"CR beyond keep is no cut", "abc\r\n", 3, 10, false, false, {{"abc", LineEnd::kLine, false}}},
-        {"rest up to the skip limit", "abcdefgh\nz", 3, 5, false, false, {{"abc", LineEnd::kLine, true}, {"z", LineEnd::kLine, false}}},
-        {"rest beyond the skip limit", "abcdefghi\nz", 3, 5, false, false, {{"abc", LineEnd::kEndless, true}}},
+        {"rest up to the skip limit",
+         "abcdefgh\nz",
+         3,
+         5,
+         false,
+         false,
+         {{"abc", LineEnd::kLine, true}, {"z", LineEnd::kLine, false}}},
+        {"rest beyond the skip limit",
+         "abcdefghi\nz",
+         3,
+         5,
+         false,
+         false,
+         {{"abc", LineEnd::kEndless, true}}},
         {"Ctrl-Z ends the text", "ab\032cd\n", 10, 10, true, false, {{"ab", LineEnd::kLine, false}}},
-        {"Ctrl-Z is a byte without stopAtCtrlZ", "ab\x1A\n", 10, 10, false, false, {{"ab\x1A", LineEnd::kLine, false}}},
-        {"a failing source", "ab\ncd", 10, 10, false, true, {{"ab", LineEnd::kLine, false}, {"cd", LineEnd::kError, false}}},
+        {"Ctrl-Z is a byte without stopAtCtrlZ",
+         "ab\x1A\n",
+         10,
+         10,
+         false,
+         false,
+         {{"ab\x1A", LineEnd::kLine, false}}},
+        {"a failing source",
+         "ab\ncd",
+         10,
+         10,
+         false,
+         true,
+         {{"ab", LineEnd::kLine, false}, {"cd", LineEnd::kError, false}}},
     };
     for (const Case& c : cases) {
         StringSource source{c.bytes, c.failAtEnd};
@@ -71,7 +113,8 @@ TEST(LineReader, LinesAreCutAndEndedAsText) {
             }
         }
         if (c.lines.back().end == LineEnd::kLine && !c.failAtEnd) {
-            EXPECT_EQ(ReadLimitedLine(NextFromString, &source, c.keep, c.skip, c.ctrlZ, &line).end, LineEnd::kNone)
+            EXPECT_EQ(ReadLimitedLine(NextFromString, &source, c.keep, c.skip, c.ctrlZ, &line).end,
+                      LineEnd::kNone)
                 << c.name;
         }
     }

@@ -26,10 +26,10 @@
 namespace {
 
 struct Machine {
-    bool running = false;
+    bool running              = false;
     bool stopRegisteredAtExit = false;
-    int exitsInProgress = 0;
-    bool ctrlBreakChecking = true;
+    int exitsInProgress       = 0;
+    bool ctrlBreakChecking    = true;
     std::string runtimeDirectoryProblem;
 };
 Machine machine;

@@ -1,7 +1,8 @@
 // The machine profile: what the stand-in PC has and how the host shows it.
 // Read from an INI file, as PC emulators keep theirs:
 //   $PC_PROFILE, else ./machine.ini, else ~/.config/zandloop/machine.ini,
-//   else (an installed program) the sample installed beside it, else the built-in default (video = auto, COM1 on the emulated modem, a window).
+//   else (an installed program) the sample installed beside it, else the built-in default (video = auto, COM1
+//   on the emulated modem, a window).
 // PC_SET="section.key=value;section.key=value" overrides single keys (tests, scripts).
 #pragma once
 #include <cstdint>
@@ -23,12 +24,13 @@ struct ModemDirectoryEntry {
 };
 
 struct MachineProfile {
-    std::string sourceFile;                  // empty: built-in default
-    bool installedSample = false;            // sourceFile is the sample installed with the program
-    VideoAdapter video = VideoAdapter::kVga; // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga|other
-    bool videoAuto = true;                   // [machine] video = auto: the card the display-mode word asks for
-    uint32_t egaMemoryKb = 256;              // [machine] ega_memory = 64|128|256
-    bool egaMonochromeMonitor = false;       // [machine] ega_monitor = color|mono
+    std::string sourceFile;        // empty: built-in default
+    bool installedSample = false;  // sourceFile is the sample installed with the program
+    VideoAdapter video =
+        VideoAdapter::kVga;             // [machine] video = mda|hercules|cga|plantronics|ega|mcga|vga|other
+    bool videoAuto            = true;   // [machine] video = auto: the card the display-mode word asks for
+    uint32_t egaMemoryKb      = 256;    // [machine] ega_memory = 64|128|256
+    bool egaMonochromeMonitor = false;  // [machine] ega_monitor = color|mono
     // [machine] hercules_retrace = on|off: bit 7 of status port 3BAh follows the vertical
     // retrace as on a Hercules card. Unset: on for a hercules, off for the others; off on
     // a hercules is a clone whose bit never changes, on for an EGA/VGA on a monochrome
@@ -37,24 +39,29 @@ struct MachineProfile {
     // [machine] video_switches = mono|color: the board's display switches, as the
     // equipment word's bits 4-5 read at start. Unset: as the card's BIOS leaves them.
     std::optional<bool> switchesMonochrome;
-    std::string runtimeDirectory;            // [machine] runtime_dir; default $XDG_RUNTIME_DIR/zandloop-pc or /tmp/zandloop-pc-UID
-    std::string com[4] = {"modem", "", "", ""};  // [serial] com1..com4 = modem|tcp:H:P|telnet:H:P|serial:/dev/..|pty|demo|(empty)
-    bool paceReceive = false;                // [serial] pace = on: received bytes come at the UART's speed
+    std::string runtimeDirectory;  // [machine] runtime_dir; default $XDG_RUNTIME_DIR/zandloop-pc or
+                                   // /tmp/zandloop-pc-UID
+    std::string com[4] = {
+        "modem", "", "",
+        ""};  // [serial] com1..com4 = modem|tcp:H:P|telnet:H:P|serial:/dev/..|pty|demo|(empty)
+    bool paceReceive = false;  // [serial] pace = on: received bytes come at the UART's speed
     std::vector<ModemDirectoryEntry> modemDirectory;  // [modem] <number> = host:port [speed] [telnet]
     // [drives] a .. z = the host directory behind that DOS drive, or none; C: is the
     // directory the program starts in unless the profile says otherwise.
     std::string drives[26] = {"", "", "."};
-    std::string printer = "picture:printouts"; // [printer] prn = picture:DIR|file:PATH|command:CMD|none (a bare name: file:)
-    DisplayOutput output = DisplayOutput::kWindow;    // [display] output = window|headless
-    uint32_t windowScale = 2;                // [display] scale
-    bool screenshotFourByThree = false;      // [display] screenshot = native|4:3: F12's picture as the monitor shows it
-    std::string keyScript;                   // [headless] keys = key script text, or @file
-    std::string screenshotDirectory = ".";   // [headless] screenshots = directory for PNGs
-    uint32_t keyDelayMs = 0;                 // [headless] key_delay = pause before each scripted key
+    std::string printer =
+        "picture:printouts";  // [printer] prn = picture:DIR|file:PATH|command:CMD|none (a bare name: file:)
+    DisplayOutput output = DisplayOutput::kWindow;  // [display] output = window|headless
+    uint32_t windowScale = 2;                       // [display] scale
+    bool screenshotFourByThree =
+        false;              // [display] screenshot = native|4:3: F12's picture as the monitor shows it
+    std::string keyScript;  // [headless] keys = key script text, or @file
+    std::string screenshotDirectory = ".";  // [headless] screenshots = directory for PNGs
+    uint32_t keyDelayMs             = 0;    // [headless] key_delay = pause before each scripted key
     // [headless] clock = real|virtual: virtual, a headless run does not sleep while nothing
     // outside the program is open; the machine clock moves straight to the next deadline.
     bool virtualClock = false;
-    std::string reportFile;                  // [headless] report = file written at exit ("beeps=N", "exit=N")
+    std::string reportFile;  // [headless] report = file written at exit ("beeps=N", "exit=N")
 };
 
 // The card that `video = auto` gives for a display-mode word as the programs'

@@ -18,8 +18,8 @@ constexpr uint64_t kServiceIntervalMicros = 200;
 
 struct Loop {
     std::vector<LoopClient> clients;
-    bool servicing        = false;
-    uint64_t lastService  = 0;  // host clock
+    bool servicing       = false;
+    uint64_t lastService = 0;  // host clock
 };
 Loop loop;
 

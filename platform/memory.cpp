@@ -18,11 +18,11 @@ SegmentRun segmentRuns[2];
 // Plain memory in one run of one buffer, or one device with a fill and single
 // writes, at most 64 KB of either.
 const SegmentRun& LookUpSegmentRun(uint32_t linear) {
-    static unsigned turn = 0;
-    SegmentRun& run      = segmentRuns[turn++ % 2];
-    run                  = {};
-    run.linear           = linear;
-    run.version          = mapVersion;
+    static unsigned turn    = 0;
+    SegmentRun& run         = segmentRuns[turn++ % 2];
+    run                     = {};
+    run.linear              = linear;
+    run.version             = mapVersion;
     const MemoryPage& first = memoryPages[linear >> 12];
     const bool straight     = first.direct != nullptr;
     if (!straight && (first.device.fill == nullptr || first.device.write == nullptr)) return run;
@@ -54,9 +54,7 @@ void PokeWordElsewhere(uint16_t segment, uint16_t offset, uint16_t value) {
     PokeWord(segment, offset, value);
 }
 
-uint8_t PeekByteElsewhere(uint16_t segment, uint16_t offset) {
-    return PeekByte(segment, offset);
-}
+uint8_t PeekByteElsewhere(uint16_t segment, uint16_t offset) { return PeekByte(segment, offset); }
 }  // namespace memory_detail
 
 uint8_t MemoryReadSlow(uint32_t linear) {
@@ -75,8 +73,7 @@ void MemoryWriteSlow(uint32_t linear, uint8_t value) {
 void CopyBytes(uint16_t toSegment, uint16_t toOffset, uint16_t fromSegment, uint16_t fromOffset,
                size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t value =
-            PeekByte(fromSegment, static_cast<uint16_t>(fromOffset + i));
+        const uint8_t value = PeekByte(fromSegment, static_cast<uint16_t>(fromOffset + i));
         PokeByte(toSegment, static_cast<uint16_t>(toOffset + i), value);
     }
 }
@@ -84,7 +81,7 @@ void CopyBytes(uint16_t toSegment, uint16_t toOffset, uint16_t fromSegment, uint
 // Run by run: each run stays in one 4 KB page and in the segment (offsets wrap at 64 KB).
 void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, size_t count) {
     while (count > 0) {
-        const uint32_t linear = LinearAddress(segment, offset);
+        const uint32_t linear  = LinearAddress(segment, offset);
         const MemoryPage& page = memoryPages[linear >> 12];
         const uint32_t inPage  = linear & (kMemoryPageSize - 1);
         const size_t run = std::min({count, size_t{kMemoryPageSize - inPage}, size_t{0x10000u - offset}});
@@ -123,10 +120,12 @@ void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t c
                       size_t runs) {
     if (count == 0 || runs == 0) return;
     const size_t span = stride * (runs - 1) + count;
-    const MemoryPage* page = span <= 0x10000 ? DeviceSpan(segment, offset, static_cast<uint32_t>(span)) : nullptr;
+    const MemoryPage* page =
+        span <= 0x10000 ? DeviceSpan(segment, offset, static_cast<uint32_t>(span)) : nullptr;
     if (page != nullptr) {
-        page->device.fill(page->device.context, LinearAddress(segment, offset), value, static_cast<uint32_t>(count),
-                          static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
+        page->device.fill(page->device.context, LinearAddress(segment, offset), value,
+                          static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
+                          static_cast<uint32_t>(runs));
         if (page->video) displayWriteCount += count * runs;
         return;
     }
@@ -134,14 +133,14 @@ void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t c
         FillBytes(segment, static_cast<uint16_t>(offset + i * stride), value, count);
 }
 
-void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,
-                     uint32_t bufferSize, bool video) {
+void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer, uint32_t bufferSize,
+                     bool video) {
     ++memory_detail::mapVersion;
     for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize) {
         MemoryPage& page = memoryPages[(firstLinear + at) >> 12];
-        page        = MemoryPage{};
-        page.direct = buffer + (at % bufferSize);
-        page.video  = video;
+        page             = MemoryPage{};
+        page.direct      = buffer + (at % bufferSize);
+        page.video       = video;
     }
 }
 
@@ -149,9 +148,9 @@ void MapDeviceMemory(uint32_t firstLinear, uint32_t windowSize, MemoryDevice dev
     ++memory_detail::mapVersion;
     for (uint32_t at = 0; at < windowSize; at += kMemoryPageSize) {
         MemoryPage& page = memoryPages[(firstLinear + at) >> 12];
-        page        = MemoryPage{};
-        page.device = device;
-        page.video  = video;
+        page             = MemoryPage{};
+        page.device      = device;
+        page.video       = video;
     }
 }
 

@@ -18,9 +18,9 @@ constexpr uint32_t LinearAddress(uint16_t segment, uint16_t offset) {
 }
 
 struct MemoryDevice {
-    uint8_t (*read)(void* context, uint32_t linear) = nullptr;
+    uint8_t (*read)(void* context, uint32_t linear)              = nullptr;
     void (*write)(void* context, uint32_t linear, uint8_t value) = nullptr;
-    void* context = nullptr;
+    void* context                                                = nullptr;
     // Optional: `runs` runs of `count` writes of value at linear, linear + 1, ..., each
     // run `stride` bytes after the one before, leaving what that many single writes
     // would. Every byte lies in pages mapped to this device (FillBytes and
@@ -30,9 +30,9 @@ struct MemoryDevice {
 };
 
 struct MemoryPage {
-    uint8_t* direct = nullptr;   // host bytes of this 4 KB page, or null
-    MemoryDevice device;         // used when direct is null; unmapped reads FFh
-    bool video = false;          // writes here count as display changes
+    uint8_t* direct = nullptr;  // host bytes of this 4 KB page, or null
+    MemoryDevice device;        // used when direct is null; unmapped reads FFh
+    bool video = false;         // writes here count as display changes
 };
 
 extern MemoryPage memoryPages[kMemoryPageCount];
@@ -101,13 +101,13 @@ void FillBytesStrided(uint16_t segment, uint16_t offset, uint8_t value, size_t c
 namespace memory_detail {
 // What answers from a segment's first byte on, kept while the page map stays.
 struct SegmentRun {
-    uint8_t* bytes              = nullptr;  // plain memory from the segment's byte 0 on, or null
-    uint32_t bytesSize          = 0;        // how far it reaches (0 without), at most 64 KB
-    uint32_t deviceSize         = 0;        // how far the device reaches (0 without), at most 64 KB
-    const MemoryDevice* device  = nullptr;  // else the one device with a fill that answers there, or null
-    uint32_t linear             = 0;        // of the segment's byte 0
-    bool video                  = false;    // it is display memory
-    uint32_t version            = 0;        // of the page map it was found in
+    uint8_t* bytes             = nullptr;  // plain memory from the segment's byte 0 on, or null
+    uint32_t bytesSize         = 0;        // how far it reaches (0 without), at most 64 KB
+    uint32_t deviceSize        = 0;        // how far the device reaches (0 without), at most 64 KB
+    const MemoryDevice* device = nullptr;  // else the one device with a fill that answers there, or null
+    uint32_t linear            = 0;        // of the segment's byte 0
+    bool video                 = false;    // it is display memory
+    uint32_t version           = 0;        // of the page map it was found in
 };
 }  // namespace memory_detail
 struct OpenedSegment {
@@ -182,16 +182,17 @@ inline void FillBytesAt(OpenedSegment& opened, uint32_t offset, uint8_t value, s
     }
 }
 // As FillBytesStrided.
-inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count, size_t stride,
-                               size_t runs) {
+inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count,
+                               size_t stride, size_t runs) {
     if (count == 0 || runs == 0) return;
     const size_t span = stride * (runs - 1) + count;
     if (span <= opened.run.deviceSize && offset <= opened.run.deviceSize - span) [[likely]] {
         const MemoryDevice& device = *opened.run.device;
         const uint32_t linear      = opened.run.linear + offset;
         if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
-        else device.fill(device.context, linear, value, static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
-                         static_cast<uint32_t>(runs));
+        else
+            device.fill(device.context, linear, value, static_cast<uint32_t>(count),
+                        static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
         opened.stored += count * runs;
     } else {
         FillBytesStrided(opened.segment, static_cast<uint16_t>(offset), value, count, stride, runs);
@@ -210,8 +211,9 @@ inline void FillBytesStridedWithin(OpenedSegment& opened, uint32_t offset, uint8
     const MemoryDevice& device = *opened.run.device;
     const uint32_t linear      = opened.run.linear + offset;
     if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
-    else device.fill(device.context, linear, value, static_cast<uint32_t>(count), static_cast<uint32_t>(stride),
-                     static_cast<uint32_t>(runs));
+    else
+        device.fill(device.context, linear, value, static_cast<uint32_t>(count),
+                    static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
     opened.stored += count * runs;
 }
 
@@ -221,8 +223,8 @@ const MemoryPage* DeviceSpan(uint16_t segment, uint16_t offset, uint32_t size);
 
 // Maps host bytes at linear addresses first..first + size - 1 (size a multiple of 4 KB;
 // a buffer smaller than the window is mirrored across it).
-void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer,
-                     uint32_t bufferSize, bool video);
+void MapDirectMemory(uint32_t firstLinear, uint32_t windowSize, uint8_t* buffer, uint32_t bufferSize,
+                     bool video);
 void MapDeviceMemory(uint32_t firstLinear, uint32_t windowSize, MemoryDevice device, bool video);
 void UnmapMemory(uint32_t firstLinear, uint32_t windowSize);
 
@@ -230,9 +232,9 @@ void UnmapMemory(uint32_t firstLinear, uint32_t windowSize);
 void ResetConventionalMemory();
 
 // BIOS data area (segment 0040h) fields used by more than one chip.
-constexpr uint16_t kBiosDataSegment      = 0x0040;
-constexpr uint16_t kBdaComTable          = 0x0000;  // 4 words: COM1..COM4 base addresses
-constexpr uint16_t kBdaEquipment         = 0x0010;  // equipment word (INT 11h)
-constexpr uint16_t kBdaCrtcBase          = 0x0063;  // 3B4h monochrome, 3D4h colour
-constexpr uint16_t kBdaCrtModeControl    = 0x0065;  // last value written to 3D8h/3B8h
-constexpr uint16_t kBdaTickCount         = 0x006C;  // 32-bit, 18.2 ticks a second
+constexpr uint16_t kBiosDataSegment   = 0x0040;
+constexpr uint16_t kBdaComTable       = 0x0000;  // 4 words: COM1..COM4 base addresses
+constexpr uint16_t kBdaEquipment      = 0x0010;  // equipment word (INT 11h)
+constexpr uint16_t kBdaCrtcBase       = 0x0063;  // 3B4h monochrome, 3D4h colour
+constexpr uint16_t kBdaCrtModeControl = 0x0065;  // last value written to 3D8h/3B8h
+constexpr uint16_t kBdaTickCount      = 0x006C;  // 32-bit, 18.2 ticks a second

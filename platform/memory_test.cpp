@@ -201,7 +201,7 @@ TEST(Memory, FillBytesMatchesSingleWritesAcrossPagesAndTheSegmentEnd) {
         device[linear & 0xFFFF] = value;
     };
     MemoryDevice withRuns = plain;
-    withRuns.fill         = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t, uint32_t runs) {
+    withRuns.fill = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t, uint32_t runs) {
         ++runWrites;
         ASSERT_EQ(runs, 1u);
         ASSERT_LE((linear & 0xFFF) + count, 0x1000u) << "a run stays in its page";
@@ -212,14 +212,13 @@ TEST(Memory, FillBytesMatchesSingleWritesAcrossPagesAndTheSegmentEnd) {
         bool isDirect;
         MemoryDevice dev;
     };
-    for (const Case& c : {Case{"direct", true, {}}, Case{"device", false, plain}, Case{"device with runs", false, withRuns}}) {
+    for (const Case& c : {Case{"direct", true, {}}, Case{"device", false, plain},
+                          Case{"device with runs", false, withRuns}}) {
         SCOPED_TRACE(c.what);
         std::fill(std::begin(direct), std::end(direct), 0);
         std::fill(std::begin(device), std::end(device), 0);
-        if (c.isDirect)
-            MapDirectMemory(0xB0000, 0x10000, direct, sizeof direct, true);
-        else
-            MapDeviceMemory(0xB0000, 0x10000, c.dev, true);
+        if (c.isDirect) MapDirectMemory(0xB0000, 0x10000, direct, sizeof direct, true);
+        else MapDeviceMemory(0xB0000, 0x10000, c.dev, true);
         const uint64_t before = displayWriteCount;
         FillBytes(0xB000, 0xEFF0, 0x5A, 0x1020);  // to FFFFh, then wraps to 0000h..000Fh
         EXPECT_EQ(displayWriteCount - before, 0x1020u);
@@ -243,7 +242,7 @@ TEST(Memory, StridedFillMatchesRunByRun) {
     MemoryDevice strided;
     strided.read  = [](void*, uint32_t linear) { return device[linear & 0xFFFF]; };
     strided.write = [](void*, uint32_t linear, uint8_t value) { device[linear & 0xFFFF] = value; };
-    strided.fill  = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride, uint32_t runs) {
+    strided.fill = [](void*, uint32_t linear, uint8_t value, uint32_t count, uint32_t stride, uint32_t runs) {
         ++deviceCalls;
         for (uint32_t r = 0; r < runs; ++r)
             for (uint32_t i = 0; i < count; ++i) device[(linear + r * stride + i) & 0xFFFF] = value;
@@ -276,7 +275,8 @@ TEST(Memory, StridedFillMatchesRunByRun) {
             for (size_t r = 0; r < c.runs; ++r)
                 for (size_t i = 0; i < c.count; ++i) filled[(c.offset + r * c.stride + i) & 0xFFFF] = true;
             for (uint32_t offset = 0; offset < 0x10000; ++offset)
-                ASSERT_EQ(PeekByte(0xB000, static_cast<uint16_t>(offset)), filled[offset] ? 0x5A : 0) << offset;
+                ASSERT_EQ(PeekByte(0xB000, static_cast<uint16_t>(offset)), filled[offset] ? 0x5A : 0)
+                    << offset;
             if (!isDirect) {
                 EXPECT_EQ(deviceCalls, c.calls);
             }

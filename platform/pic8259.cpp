@@ -84,7 +84,7 @@ void WritePort(void*, uint16_t port, uint8_t value) {
 }  // namespace
 
 int PicAcceptRequest(int line) {
-    const uint8_t bit = Bit(line);
+    const uint8_t bit           = Bit(line);
     const uint8_t equalOrHigher = static_cast<uint8_t>((bit << 1) - 1);
     if ((pic.mask & bit) || (pic.inService & equalOrHigher)) {
         pic.requested = static_cast<uint8_t>(pic.requested | bit);
@@ -95,13 +95,9 @@ int PicAcceptRequest(int line) {
     return pic.vectorBase + line;
 }
 
-void PicLatchRequest(int line) {
-    pic.requested = static_cast<uint8_t>(pic.requested | Bit(line));
-}
+void PicLatchRequest(int line) { pic.requested = static_cast<uint8_t>(pic.requested | Bit(line)); }
 
-void PicDropRequest(int line) {
-    pic.requested = static_cast<uint8_t>(pic.requested & ~Bit(line));
-}
+void PicDropRequest(int line) { pic.requested = static_cast<uint8_t>(pic.requested & ~Bit(line)); }
 
 void ResetInterruptController() {
     {
@@ -118,6 +114,4 @@ void ResetInterruptController() {
     AttachPorts(0x20, 0x21, device);
 }
 
-void PicEndOfInterrupt(int line) {
-    pic.inService = static_cast<uint8_t>(pic.inService & ~Bit(line));
-}
+void PicEndOfInterrupt(int line) { pic.inService = static_cast<uint8_t>(pic.inService & ~Bit(line)); }

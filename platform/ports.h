@@ -12,9 +12,9 @@ uint16_t PortInWord(uint16_t port);
 inline void PortOutWord(uint16_t port, uint16_t value);
 
 struct PortDevice {
-    uint8_t (*read)(void* context, uint16_t port) = nullptr;  // null: reads FFh
+    uint8_t (*read)(void* context, uint16_t port)              = nullptr;  // null: reads FFh
     void (*write)(void* context, uint16_t port, uint8_t value) = nullptr;
-    void* context = nullptr;
+    void* context                                              = nullptr;
     // Optional: a 16-bit OUT at this port taken in one go, for a chip whose
     // index/data pair sits here and at port + 1. Without it the OUT is two
     // byte writes.

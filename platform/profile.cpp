@@ -17,9 +17,9 @@
 // Names are matched in any letter case; on/off, yes/no, true/false and 1/0 are
 // all understood for switches. The first bad line ends loading with one message.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -85,10 +85,10 @@ struct AdapterName {
     VideoAdapter adapter;
 };
 constexpr AdapterName kAdapterNames[] = {
-    {"mda", VideoAdapter::kMda},   {"hercules", VideoAdapter::kHercules},
-    {"cga", VideoAdapter::kCga},   {"plantronics", VideoAdapter::kPlantronics},
-    {"ega", VideoAdapter::kEga},   {"mcga", VideoAdapter::kMcga},
-    {"vga", VideoAdapter::kVga},   {"other", VideoAdapter::kOther},
+    {"mda", VideoAdapter::kMda}, {"hercules", VideoAdapter::kHercules},
+    {"cga", VideoAdapter::kCga}, {"plantronics", VideoAdapter::kPlantronics},
+    {"ega", VideoAdapter::kEga}, {"mcga", VideoAdapter::kMcga},
+    {"vga", VideoAdapter::kVga}, {"other", VideoAdapter::kOther},
 };
 
 bool SetVideo(MachineProfile& p, std::string_view value, std::string* problem) {
@@ -149,7 +149,8 @@ bool SetCom(MachineProfile& p, int index, std::string_view value, std::string* p
     if (word.empty() || word == "none" || word == "disabled") return p.com[index].clear(), true;
     const size_t colon     = value.find(':');
     const std::string kind = Lower(value.substr(0, colon));
-    const std::string_view rest = colon == std::string_view::npos ? std::string_view{} : value.substr(colon + 1);
+    const std::string_view rest =
+        colon == std::string_view::npos ? std::string_view{} : value.substr(colon + 1);
     bool good = false;
     if (kind == "modem" || kind == "pty" || kind == "demo") good = rest.empty();
     else if (kind == "tcp" || kind == "telnet") good = ValidHostPort(rest);
@@ -318,13 +319,13 @@ bool AddModemEntry(MachineProfile& p, std::string_view number, std::string_view 
 }
 
 // Applies one key of a section; the message names where (place) and what.
-bool Apply(MachineProfile& p, const std::string& place, const std::string& section,
-           std::string_view key, std::string_view value) {
+bool Apply(MachineProfile& p, const std::string& place, const std::string& section, std::string_view key,
+           std::string_view value) {
     std::string problem;
     if (section == "drives") {
         if (AddDrive(p, key, value, &problem)) return true;
-        std::fprintf(stderr, "%s: [drives] %.*s: %s\n", place.c_str(), static_cast<int>(key.size()), key.data(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s: [drives] %.*s: %s\n", place.c_str(), static_cast<int>(key.size()),
+                     key.data(), problem.c_str());
         return false;
     }
     if (section == "modem") {
@@ -363,10 +364,11 @@ bool ReadProfileLines(NextByte next, void* source, const std::string& path, Mach
     std::string line, section;
     for (int number = 1;; ++number) {
         const std::string place = path + ":" + std::to_string(number);
-        const LineRead read = ReadLimitedLine(next, source, kProfileLineLimit, 0, false, &line);
+        const LineRead read     = ReadLimitedLine(next, source, kProfileLineLimit, 0, false, &line);
         if (read.end == LineEnd::kNone) break;
         if (read.end == LineEnd::kError) {
-            std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", place.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "%s: cannot read the machine profile: %s\n", place.c_str(),
+                         std::strerror(errno));
             return false;
         }
         if (read.cut || read.end == LineEnd::kEndless) {
@@ -468,7 +470,8 @@ std::string FindProfileFile(bool* installedSample) {
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) config = std::string(home) + "/.config";
-    if (!config.empty() && HostEntryExists(config + "/zandloop/machine.ini")) return config + "/zandloop/machine.ini";
+    if (!config.empty() && HostEntryExists(config + "/zandloop/machine.ini"))
+        return config + "/zandloop/machine.ini";
     *installedSample = true;
     return InstalledSampleProfile();
 }
@@ -476,12 +479,13 @@ std::string FindProfileFile(bool* installedSample) {
 }  // namespace
 
 bool LoadProfile(const std::string& path, MachineProfile* profile) {
-    *profile                   = MachineProfile{};
-    bool sample                = false;
-    profile->sourceFile        = path.empty() ? FindProfileFile(&sample) : path;
-    profile->installedSample   = sample && !profile->sourceFile.empty();
+    *profile                 = MachineProfile{};
+    bool sample              = false;
+    profile->sourceFile      = path.empty() ? FindProfileFile(&sample) : path;
+    profile->installedSample = sample && !profile->sourceFile.empty();
     if (!profile->sourceFile.empty() && !ReadProfileFile(profile->sourceFile, profile)) return false;
-    if (const char* overrides = std::getenv("PC_SET"); overrides && !ApplyProfileOverrides(overrides, profile))
+    if (const char* overrides = std::getenv("PC_SET");
+        overrides && !ApplyProfileOverrides(overrides, profile))
         return false;
     if (profile->runtimeDirectory.empty()) profile->runtimeDirectory = HostDefaultRuntimeDirectory();
     return true;
@@ -493,7 +497,7 @@ bool VideoAdapterForModeWord(std::string_view word, VideoAdapter* adapter) {
         VideoAdapter adapter;
     };
     static constexpr ModeCard kModeCards[] = {
-        {"herc", VideoAdapter::kHercules}, {"cgahr", VideoAdapter::kCga}, {"cga", VideoAdapter::kCga},
+        {"herc", VideoAdapter::kHercules},    {"cgahr", VideoAdapter::kCga}, {"cga", VideoAdapter::kCga},
         {"plan", VideoAdapter::kPlantronics}, {"ega", VideoAdapter::kEga},
     };
     const std::string lower = Lower(word);

@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 class ProfileFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() / ("zl-profile-" + std::to_string(getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            fs::temp_directory_path() / ("zl-profile-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(directory);
         unsetenv("PC_SET");
         unsetenv("PC_PROFILE");
@@ -42,34 +43,33 @@ class ProfileFile : public ::testing::Test {
 };
 
 TEST_F(ProfileFile, ReadsEverySectionWithCommentsAndAnyCase) {
-    const std::string path = Write(
-        "; a PC with an EGA\n"
-        "# and two lines\n"
-        "[Machine]\n"
-        "video = EGA\n"
-        "ega_memory=128\n"
-        "  ega_monitor = mono  \n"
-        "runtime_dir = /tmp/zl-test-runtime\n"
-        "[serial]\n"
-        "com1 = tcp:localhost:2323\n"
-        "COM2 = pty\n"
-        "com3 = none\n"
-        "pace = on\n"
-        "[modem]\n"
-        "555-1234 = viditel.example:23 1200/75 telnet\n"
-        "0900 = demo\n"
-        "[printer]\n"
-        "prn = out.prn\n"
-        "[display]\n"
-        "output = headless\n"
-        "scale = 3\n"
-        "screenshot = 4:3\n"
-        "[headless]\n"
-        "keys = abc{ENTER}{WAIT-QUIET 500}#;{F1}\n"
-        "screenshots = shots\n"
-        "key_delay = 20\n"
-        "clock = Virtual\n"
-        "report = report.txt\n");
+    const std::string path = Write("; a PC with an EGA\n"
+                                   "# and two lines\n"
+                                   "[Machine]\n"
+                                   "video = EGA\n"
+                                   "ega_memory=128\n"
+                                   "  ega_monitor = mono  \n"
+                                   "runtime_dir = /tmp/zl-test-runtime\n"
+                                   "[serial]\n"
+                                   "com1 = tcp:localhost:2323\n"
+                                   "COM2 = pty\n"
+                                   "com3 = none\n"
+                                   "pace = on\n"
+                                   "[modem]\n"
+                                   "555-1234 = viditel.example:23 1200/75 telnet\n"
+                                   "0900 = demo\n"
+                                   "[printer]\n"
+                                   "prn = out.prn\n"
+                                   "[display]\n"
+                                   "output = headless\n"
+                                   "scale = 3\n"
+                                   "screenshot = 4:3\n"
+                                   "[headless]\n"
+                                   "keys = abc{ENTER}{WAIT-QUIET 500}#;{F1}\n"
+                                   "screenshots = shots\n"
+                                   "key_delay = 20\n"
+                                   "clock = Virtual\n"
+                                   "report = report.txt\n");
     MachineProfile profile;
     bool ok = false;
     EXPECT_EQ(LoadCapturingErrors(path, &profile, &ok), "");
@@ -170,7 +170,8 @@ TEST_F(ProfileFile, ReadsTheCardVariants) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(profile.herculesRetrace, false);
     EXPECT_EQ(profile.switchesMonochrome, false);
-    EXPECT_EQ(LoadCapturingErrors(Write("[machine]\nhercules_retrace = yes\nvideo_switches = mono\n"), &profile, &ok),
+    EXPECT_EQ(LoadCapturingErrors(Write("[machine]\nhercules_retrace = yes\nvideo_switches = mono\n"),
+                                  &profile, &ok),
               "");
     EXPECT_EQ(profile.herculesRetrace, true);
     EXPECT_EQ(profile.switchesMonochrome, true);
@@ -206,7 +207,7 @@ TEST_F(ProfileFile, BadLinesAreReportedWithFileLineAndKey) {
         SCOPED_TRACE(c.text);
         const std::string path = Write(c.text);
         MachineProfile profile;
-        bool ok = true;
+        bool ok                   = true;
         const std::string message = LoadCapturingErrors(path, &profile, &ok);
         EXPECT_FALSE(ok);
         EXPECT_EQ(message.rfind(path + ":" + c.lineAndKey, 0), 0u) << message;
@@ -258,7 +259,8 @@ TEST_F(ProfileFile, AutoVideoFollowsTheLastModeWord) {
         SCOPED_TRACE(std::string(c.video) + " " + std::to_string(c.arguments.size()));
         MachineProfile profile;
         bool ok = false;
-        LoadCapturingErrors(Write("[machine]\nvideo = ega\nvideo = " + std::string(c.video) + "\n"), &profile, &ok);
+        LoadCapturingErrors(Write("[machine]\nvideo = ega\nvideo = " + std::string(c.video) + "\n"), &profile,
+                            &ok);
         ASSERT_TRUE(ok);
         std::vector<char*> argv{const_cast<char*>("Zandloop")};
         for (const char* argument : c.arguments) argv.push_back(const_cast<char*>(argument));

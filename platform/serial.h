@@ -33,20 +33,20 @@ struct SerialEndpoint {
     // parity as programmed; every other far end gets the data bits alone, and the
     // UART decodes what a software 75 bit/s transmitter clocks out through the
     // break bit back into characters and passes them to transmitByte.
-    bool realLine = false;
-    void (*transmitByte)(void* context, uint8_t byte) = nullptr;
-    void (*setControlLines)(void* context, bool dtr, bool rts) = nullptr;
+    bool realLine                                                 = false;
+    void (*transmitByte)(void* context, uint8_t byte)             = nullptr;
+    void (*setControlLines)(void* context, bool dtr, bool rts)    = nullptr;
     void (*setLineConfig)(void* context, SerialLineConfig config) = nullptr;
     // The break bit changed at the given machine time (software transmitters).
     void (*setBreak)(void* context, bool on, uint64_t atMicroseconds) = nullptr;
-    bool (*clearToSend)(void* context) = nullptr;        // null: CTS follows RTS
-    bool (*carrierDetect)(void* context) = nullptr;      // null: on while connected
+    bool (*clearToSend)(void* context)                                = nullptr;  // null: CTS follows RTS
+    bool (*carrierDetect)(void* context)                              = nullptr;  // null: on while connected
     // The loop: non-blocking I/O with the host, and what the next host wait must watch.
-    void (*service)(void* context, uint64_t now) = nullptr;
+    void (*service)(void* context, uint64_t now)                 = nullptr;
     void (*watch)(void* context, uint64_t now, LoopWaitSet* set) = nullptr;
     // Bytes from the far end for the program, oldest first.
     bool (*peekByte)(void* context, uint8_t* byte) = nullptr;
-    void (*takeByte)(void* context) = nullptr;
+    void (*takeByte)(void* context)                = nullptr;
     // What the far end is and whether it is there now (null: nothing to tell).
     void (*describe)(void* context, uint64_t now, LineState* state) = nullptr;
     // Closes the line and frees the endpoint; called once, by SerialPortsStop.

@@ -5,8 +5,8 @@
 namespace {
 
 struct Speaker {
-    uint32_t frequencyHz = 0;
-    uint32_t tonesStarted = 0;
+    uint32_t frequencyHz       = 0;
+    uint32_t tonesStarted      = 0;
     void (*sinkTone)(uint32_t) = nullptr;
 };
 Speaker speaker;

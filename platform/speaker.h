@@ -6,8 +6,8 @@
 
 void SpeakerOn(uint32_t frequencyHz);
 void SpeakerOff();
-uint32_t SpeakerToneCount();          // tones started since the machine started
-uint32_t SpeakerFrequency();          // 0 when silent
+uint32_t SpeakerToneCount();  // tones started since the machine started
+uint32_t SpeakerFrequency();  // 0 when silent
 
 // The host's sound output installs these (null: silent).
 struct SpeakerSink {

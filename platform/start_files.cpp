@@ -28,8 +28,7 @@ std::string ShellWord(const std::string& path) {
             plain = false;
     if (plain) return path;
     std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
@@ -41,8 +40,7 @@ void TellSamples(const std::string& directory, const std::vector<std::string>& n
         listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
         copies += " " + ShellWord(directory + "/" + names[i]);
     }
-    std::fprintf(stderr, "No %s here: the samples in %s stand in.\n", listed.c_str(),
-                 directory.c_str());
+    std::fprintf(stderr, "No %s here: the samples in %s stand in.\n", listed.c_str(), directory.c_str());
     std::fprintf(stderr, "For this directory's own: cp%s .\n", copies.c_str());
 }
 

@@ -55,7 +55,7 @@ void RestartMachineClock() {
 
 uint64_t MachineClockNow() {
     if (machineClock.manual) return machineClock.manualNow + machineClock.advance;
-    const uint64_t host = HostMonotonicMicroseconds();
+    const uint64_t host    = HostMonotonicMicroseconds();
     const uint64_t elapsed = host > machineClock.hostAtStart ? host - machineClock.hostAtStart : 0;
     return elapsed + machineClock.advance;
 }
@@ -108,8 +108,7 @@ uint32_t BiosTickCount() {
     uint32_t micros   = 0;
     const std::tm now = LocalTimeAt(MachineMicroseconds(), &micros);
     const uint64_t sinceMidnight =
-        (static_cast<uint64_t>(now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec) * 1000000 +
-         micros) %
+        (static_cast<uint64_t>(now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec) * 1000000 + micros) %
         kMicrosecondsPerDay;
     return static_cast<uint32_t>(sinceMidnight * kTimerInputHz / (65536ull * 1000000ull));
 }

@@ -11,17 +11,17 @@ class Clock : public StartedMachine {};
 uint32_t SecondsOfDay(DosTime t) { return t.hour * 3600u + t.minute * 60u + t.second; }
 
 TEST_F(Clock, AdvancingMovesTimeOfDayTicksAndMicroseconds) {
-    const DosTime before   = DosTimeOfDay();
-    const uint32_t ticks   = BiosTickCount();
-    const uint64_t micros  = MachineMicroseconds();
+    const DosTime before  = DosTimeOfDay();
+    const uint32_t ticks  = BiosTickCount();
+    const uint64_t micros = MachineMicroseconds();
     AdvanceMachineClock(5000);
-    const DosTime after    = DosTimeOfDay();
+    const DosTime after = DosTimeOfDay();
     EXPECT_GE(MachineMicroseconds() - micros, 5000000u);
     const uint32_t seconds = (SecondsOfDay(after) + 86400 - SecondsOfDay(before)) % 86400;
     EXPECT_TRUE(seconds == 5 || seconds == 6) << seconds;
     const uint32_t tickDelta = BiosTickCount() - ticks;
     if (BiosTickCount() > ticks) {  // not across midnight
-        EXPECT_GE(tickDelta, 90u);   // 5 s at 18.2 ticks a second
+        EXPECT_GE(tickDelta, 90u);  // 5 s at 18.2 ticks a second
         EXPECT_LE(tickDelta, 93u);
     }
 }

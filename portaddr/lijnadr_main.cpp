@@ -19,8 +19,7 @@ int ProgramMain(int argc, char** argv) {
     if (parameters >= 1) {
         ConsoleGotoXY(18, 21);
         const std::string_view address = parameters == 2 ? std::string_view(argv[2]) : std::string_view();
-        if (StorePortAddress(argv[1], parameters == 2 ? &address : nullptr) != StoreResult::kStored)
-            return 0;
+        if (StorePortAddress(argv[1], parameters == 2 ? &address : nullptr) != StoreResult::kStored) return 0;
         // The table lasts beyond this program only when the host keeps it: a change
         // that cannot be kept is undone and reported, as a failed write is.
         std::string reason;

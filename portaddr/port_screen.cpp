@@ -9,8 +9,8 @@
 namespace {
 
 // PC text colours.
-constexpr uint8_t kBlue = 1, kGreen = 2, kCyan = 3, kBrown = 6, kLightGrey = 7, kLightCyan = 11,
-                  kYellow = 14, kWhite = 15, kBlack = 0;
+constexpr uint8_t kBlue = 1, kGreen = 2, kCyan = 3, kBrown = 6, kLightGrey = 7, kLightCyan = 11, kYellow = 14,
+                  kWhite = 15, kBlack = 0;
 
 struct Pen {
     bool colourAdapter;
@@ -67,8 +67,7 @@ void ShowPortTable() {
         if (address != 0)
             WriteAt(31, 11 + port,
                     "Adres " + HexWord(address) + "h interrupt " + std::to_string(PortIrq(address)));
-        else
-            WriteAt(31, 11 + port, "Niet ingesteld");
+        else WriteAt(31, 11 + port, "Niet ingesteld");
     }
     ConsoleResetColours();
     ConsoleGotoXY(1, 23);

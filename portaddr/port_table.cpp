@@ -8,13 +8,11 @@
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-uint16_t TableOffset(int comNumber) {
-    return static_cast<uint16_t>(kBdaComTable + 2 * (comNumber - 1));
-}
+uint16_t TableOffset(int comNumber) { return static_cast<uint16_t>(kBdaComTable + 2 * (comNumber - 1)); }
 
 // A decimal integer as the run-time library's Val reads it: optional sign, digits only.
 bool ParseInteger(std::string_view text, long* value) {
-    size_t i = 0;
+    size_t i      = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i == text.size()) return false;
@@ -54,7 +52,7 @@ StoreResult StorePortAddress(std::string_view comParameter, const std::string_vi
     if (addressParameter) {
         const std::string_view text = addressParameter->substr(0, 5);
         for (char c : text) {
-            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             const char* digit = upper ? std::char_traits<char>::find(kHexDigits, 16, upper) : nullptr;
             if (!digit || text.size() > 4) {
                 ConsoleWriteLine("Fout in het adres.");

@@ -9,18 +9,17 @@
 namespace {
 
 class PortTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetConventionalMemory();
         const uint16_t standard[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
         for (int port = 1; port <= 4; ++port) WritePortAddress(port, standard[port - 1]);
     }
     // Runs StorePortAddress and returns what it wrote on the console.
-    std::string Store(std::string_view com, std::optional<std::string_view> address,
-                      StoreResult expected) {
+    std::string Store(std::string_view com, std::optional<std::string_view> address, StoreResult expected) {
         ::testing::internal::CaptureStdout();
         const StoreResult result = StorePortAddress(com, address ? &*address : nullptr);
-        std::string written = ::testing::internal::GetCapturedStdout();
+        std::string written      = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(result, expected);
         return written;
     }
@@ -40,13 +39,13 @@ struct AddressCase {
 
 TEST_F(PortTable, AcceptedAddresses) {
     const AddressCase cases[] = {
-        {"2e8", 0x02E8, 3}, {"02f8", 0x02F8, 3}, {"3E8", 0x03E8, 4},
-        {"FFFF", 0xFFFF, 3},  // FFFFh AND 0700h is 0700h, not 0300h
+        {"2e8", 0x02E8, 3}, {"02f8", 0x02F8, 3},
+        {"3E8", 0x03E8, 4}, {"FFFF", 0xFFFF, 3},  // FFFFh AND 0700h is 0700h, not 0300h
         {"3FF", 0x03FF, 4},
     };
     for (const AddressCase& c : cases) {
-        const std::string expected = "Poort 4 ingesteld op adres " + HexWord(c.stored) +
-                                     "h interrupt " + std::to_string(c.irq) + "\n";
+        const std::string expected =
+            "Poort 4 ingesteld op adres " + HexWord(c.stored) + "h interrupt " + std::to_string(c.irq) + "\n";
         EXPECT_EQ(Store("4", std::string_view(c.address), StoreResult::kStored), expected) << c.address;
         EXPECT_EQ(ReadPortAddress(4), c.stored) << c.address;
     }

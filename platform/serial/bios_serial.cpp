@@ -11,7 +11,7 @@ constexpr uint16_t kDivisors[8] = {1047, 768, 384, 192, 96, 48, 24, 12};
 void ReportStatus(uint16_t base, Registers& registers) {
     const uint8_t lineStatus  = PortIn(static_cast<uint16_t>(base + 5));
     const uint8_t modemStatus = PortIn(static_cast<uint16_t>(base + 6));
-    registers.ax = MakeWord(lineStatus, modemStatus);
+    registers.ax              = MakeWord(lineStatus, modemStatus);
 }
 
 }  // namespace
@@ -20,8 +20,7 @@ uint16_t BiosSerialDivisor(uint8_t parameter) { return kDivisors[parameter >> 5]
 
 void BiosSerialService(Registers& registers) {
     if (registers.dx > 3) return;
-    const uint16_t base =
-        PeekWord(kBiosDataSegment, static_cast<uint16_t>(kBdaComTable + 2 * registers.dx));
+    const uint16_t base = PeekWord(kBiosDataSegment, static_cast<uint16_t>(kBdaComTable + 2 * registers.dx));
     if (base == 0) return;
     switch (HighByte(registers.ax)) {
     case 0: {

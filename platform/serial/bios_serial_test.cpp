@@ -11,7 +11,7 @@
 namespace {
 
 class BiosSerialTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetConventionalMemory();
         UartAttach(0, false);
@@ -44,8 +44,7 @@ TEST_F(BiosSerialTest, InitialiseSetsDivisorAndFrameFromTheParameterByte) {
         {0x0F, 1047, 0x0F, 110},  // 110, odd parity, 2 stop bits, 8 data bits
         {0x30, 768, 0x10, 150},   // 150, parity bits 10: none (stick bit alone), 5 data bits
         {0x6B, 192, 0x0B, 600},   // 600, odd, 8 data bits
-        {0xA2, 48, 0x02, 2400},
-        {0xDE, 24, 0x1E, 4800},   // 4800, even, 2 stop bits, 7 data bits
+        {0xA2, 48, 0x02, 2400},  {0xDE, 24, 0x1E, 4800},  // 4800, even, 2 stop bits, 7 data bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "parameter " << int{c.parameter});

@@ -5,8 +5,7 @@
 
 ComTable DefaultComTable(const ComPorts& ports) {
     ComTable table{};
-    for (int i = 0; i < kComPortCount; ++i)
-        table[i] = ports[i].empty() ? 0 : kComPortBase[i];
+    for (int i = 0; i < kComPortCount; ++i) table[i] = ports[i].empty() ? 0 : kComPortBase[i];
     return table;
 }
 
@@ -17,8 +16,7 @@ void StoreComTable(const ComTable& table) {
         if (table[i] != 0) ++count;
     }
     const uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
-    PokeWord(kBiosDataSegment, kBdaEquipment,
-             static_cast<uint16_t>((equipment & ~0x0E00) | count << 9));
+    PokeWord(kBiosDataSegment, kBdaEquipment, static_cast<uint16_t>((equipment & ~0x0E00) | count << 9));
 }
 
 ComTable LoadComTable() {

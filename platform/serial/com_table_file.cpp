@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kFileName = "bios-com-table";
+constexpr const char* kFileName    = "bios-com-table";
 constexpr size_t kLongestTableFile = 16 * 1024;
 
 bool ParseHexWord(const std::string& text, uint16_t* value) {

@@ -16,7 +16,7 @@
 namespace {
 
 class ComTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetConventionalMemory();
         scratch = NewScratchDirectory("zl-comtable");
@@ -26,8 +26,7 @@ protected:
         SerialPortsStop();
         std::filesystem::remove_all(scratch);
     }
-    MachineProfile ProfileWith(const char* com1, const char* com2, const char* com3,
-                               const char* com4) {
+    MachineProfile ProfileWith(const char* com1, const char* com2, const char* com3, const char* com4) {
         MachineProfile profile;
         profile.com[0]           = com1;
         profile.com[1]           = com2;
@@ -81,10 +80,10 @@ TEST_F(ComTableTest, AMalformedFileIsNotUsed) {
     const ComPorts ports{"pty", "", "", ""};
     const char* bodies[] = {
         "",
-        "port1=pty\nport2=\nport3=\nport4=\ncom1=03F8\ncom2=0000\ncom3=0000\n",           // com4 missing
-        "port1=pty\nport2=\nport3=\nport4=\ncom1=3F8h\ncom2=0\ncom3=0\ncom4=0\n",         // not hex
-        "port1=pty\nport2=\nport3=\nport4=\ncom1=103F8\ncom2=0\ncom3=0\ncom4=0\n",        // too long
-        "port1=pty\nport2=\nport3=\nport4=\ncom1=03F8\ncom1=0\ncom2=0\ncom3=0\ncom4=0\n", // twice
+        "port1=pty\nport2=\nport3=\nport4=\ncom1=03F8\ncom2=0000\ncom3=0000\n",            // com4 missing
+        "port1=pty\nport2=\nport3=\nport4=\ncom1=3F8h\ncom2=0\ncom3=0\ncom4=0\n",          // not hex
+        "port1=pty\nport2=\nport3=\nport4=\ncom1=103F8\ncom2=0\ncom3=0\ncom4=0\n",         // too long
+        "port1=pty\nport2=\nport3=\nport4=\ncom1=03F8\ncom1=0\ncom2=0\ncom3=0\ncom4=0\n",  // twice
         "port1=pty\nport2=\nport3=\nport4=\ncom5=03F8\ncom2=0\ncom3=0\ncom4=0\n",
         "port1=pty\nport2=\nport3=\nport4=\ncom1 03F8\ncom2=0\ncom3=0\ncom4=0\n",
     };
@@ -95,8 +94,9 @@ TEST_F(ComTableTest, AMalformedFileIsNotUsed) {
         EXPECT_FALSE(ReadComTableFile(path, ports, &table));
     }
     // A good table behind a long comment line: far more than the file ever holds.
-    std::ofstream(path, std::ios::trunc) << "#" << std::string(20000, '-') << "\nport1=pty\nport2=\nport3=\nport4=\n"
-                                         << "com1=02f8\ncom2=0\ncom3=0\ncom4=0\n";
+    std::ofstream(path, std::ios::trunc)
+        << "#" << std::string(20000, '-') << "\nport1=pty\nport2=\nport3=\nport4=\n"
+        << "com1=02f8\ncom2=0\ncom3=0\ncom4=0\n";
     ComTable ignored{};
     EXPECT_FALSE(ReadComTableFile(path, ports, &ignored));
     std::ofstream(path, std::ios::trunc) << "# kept\nport1=pty\nport2=\nport3=\nport4=\n"

@@ -32,7 +32,7 @@ void StartSerialPortsFor(const MachineProfile& profile) {
     SerialPortsStop();
     for (int i = 0; i < kComPortCount; ++i) {
         serialPorts.ports[i].clear();
-        serialPorts.endpoints[i] = SerialEndpoint{};
+        serialPorts.endpoints[i]   = SerialEndpoint{};
         const std::string& backing = profile.com[i];
         if (backing.empty()) continue;
         UartAttach(i, profile.paceReceive);

@@ -36,16 +36,15 @@ void Widen(double value, uint64_t& count, double& shortest, double& longest) {
 
 void MeasureFrame(Soft75Decoder& decoder) {
     Soft75LineTiming& timing = decoder.timing;
-    uint64_t previous = decoder.start;
-    uint64_t runs = timing.characters;  // shortest/longest start over with the first run
+    uint64_t previous        = decoder.start;
+    uint64_t runs            = timing.characters;  // shortest/longest start over with the first run
     for (int i = 0; i < decoder.edges; ++i) {
         const double run   = static_cast<double>(decoder.edgeAt[i] - previous);
         const double cells = std::round(run / kSoft75CellMicroseconds);
         if (cells >= 1) Widen(run / cells, runs, timing.cellShortest, timing.cellLongest);
         const double sinceStart = static_cast<double>(decoder.edgeAt[i] - decoder.start);
-        const double boundary =
-            std::round(sinceStart / kSoft75CellMicroseconds) * kSoft75CellMicroseconds;
-        const double deviation    = std::fabs(sinceStart - boundary);
+        const double boundary   = std::round(sinceStart / kSoft75CellMicroseconds) * kSoft75CellMicroseconds;
+        const double deviation  = std::fabs(sinceStart - boundary);
         timing.edgeWorstDeviation = std::max(timing.edgeWorstDeviation, deviation);
         ++timing.edges;
         if (deviation > kSoft75EdgeTolerance) ++timing.edgesOff;
@@ -81,12 +80,11 @@ int Soft75LevelChanged(Soft75Decoder& decoder, bool mark, uint64_t t) {
     if (mark == decoder.mark) return finished;
     decoder.mark = mark;
     if (decoder.receiving) {
-        if (decoder.edges < kSoft75MaxEdges)
-            decoder.edgeAt[decoder.edges++] = std::max(t, decoder.start);
-        else
-            decoder.noisy = true;
+        if (decoder.edges < kSoft75MaxEdges) decoder.edgeAt[decoder.edges++] = std::max(t, decoder.start);
+        else decoder.noisy = true;
     } else if (!mark) {
-        if (decoder.haveLastStart && static_cast<double>(t - decoder.lastStart) < 11 * kSoft75CellMicroseconds)
+        if (decoder.haveLastStart &&
+            static_cast<double>(t - decoder.lastStart) < 11 * kSoft75CellMicroseconds)
             Widen(static_cast<double>(t - decoder.lastStart), decoder.timing.characterPeriods,
                   decoder.timing.characterShortest, decoder.timing.characterLongest);
         decoder.receiving     = true;

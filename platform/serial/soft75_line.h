@@ -8,37 +8,37 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kSoft75BitsPerSecond = 75;
+constexpr int kSoft75BitsPerSecond       = 75;
 constexpr double kSoft75CellMicroseconds = 1000000.0 / kSoft75BitsPerSecond;
 // What a transmitter's edge may be off its cell boundary and still count as on time (µs).
 constexpr double kSoft75EdgeTolerance = 500;
 
 // How well the transmitter kept its timing, over the characters it sent intact.
 struct Soft75LineTiming {
-    uint64_t characters = 0;          // characters measured
-    double cellShortest = 0;          // µs: per-cell length of the shortest run of equal bits
-    double cellLongest = 0;           // µs: per-cell length of the longest
-    double edgeWorstDeviation = 0;    // µs: worst distance of an edge from its cell boundary
-    uint64_t edges = 0;               // edges measured after the start edges
-    uint64_t edgesOff = 0;            // of those, more than kSoft75EdgeTolerance off their boundary
-    uint64_t characterPeriods = 0;    // back-to-back characters measured start to start
-    double characterShortest = 0;     // µs
-    double characterLongest = 0;      // µs
+    uint64_t characters       = 0;  // characters measured
+    double cellShortest       = 0;  // µs: per-cell length of the shortest run of equal bits
+    double cellLongest        = 0;  // µs: per-cell length of the longest
+    double edgeWorstDeviation = 0;  // µs: worst distance of an edge from its cell boundary
+    uint64_t edges            = 0;  // edges measured after the start edges
+    uint64_t edgesOff         = 0;  // of those, more than kSoft75EdgeTolerance off their boundary
+    uint64_t characterPeriods = 0;  // back-to-back characters measured start to start
+    double characterShortest  = 0;  // µs
+    double characterLongest   = 0;  // µs
 };
 
 constexpr int kSoft75MaxEdges = 16;  // more changes within one frame: noise
 
 struct Soft75Decoder {
-    bool mark = true;          // the line level now; the idle line is at mark
-    bool receiving = false;    // a start edge was seen and its frame is not yet sampled
-    uint64_t start = 0;        // time of the start edge (µs)
-    int edges = 0;             // level changes within the frame after the start edge
+    bool mark                        = true;   // the line level now; the idle line is at mark
+    bool receiving                   = false;  // a start edge was seen and its frame is not yet sampled
+    uint64_t start                   = 0;      // time of the start edge (µs)
+    int edges                        = 0;      // level changes within the frame after the start edge
     uint64_t edgeAt[kSoft75MaxEdges] = {};
-    bool noisy = false;        // more changes than a frame can carry
-    bool haveLastStart = false;
-    uint64_t lastStart = 0;
-    uint64_t goodCharacters = 0;
-    uint64_t badCharacters = 0;  // wrong parity or stop bit: dropped
+    bool noisy                       = false;  // more changes than a frame can carry
+    bool haveLastStart               = false;
+    uint64_t lastStart               = 0;
+    uint64_t goodCharacters          = 0;
+    uint64_t badCharacters           = 0;  // wrong parity or stop bit: dropped
     Soft75LineTiming timing;
 };
 
@@ -47,11 +47,11 @@ struct Soft75Decoder {
 // not. Counting those writes reads each frame back whatever the host's delays:
 // a late write shifts its cell, but never changes a character.
 struct Soft75CellCounter {
-    bool inFrame = false;
-    int cells = 0;          // cells of the frame written so far
-    uint16_t marks = 0;     // bit i: cell i was at mark
+    bool inFrame            = false;
+    int cells               = 0;  // cells of the frame written so far
+    uint16_t marks          = 0;  // bit i: cell i was at mark
     uint64_t goodCharacters = 0;
-    uint64_t badCharacters = 0;  // wrong parity or stop bit: dropped
+    uint64_t badCharacters  = 0;  // wrong parity or stop bit: dropped
 };
 // One write of the line control register, leaving the line at mark or space.
 // Returns a character (0..127) that this write completes, else -1.

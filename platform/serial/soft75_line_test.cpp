@@ -35,9 +35,11 @@ struct Line {
         if (c >= 0) received += static_cast<char>(c);
     }
     // Sends cells from time t0; offset(n) shifts the edge at cell boundary n.
-    void Send(const std::vector<bool>& cells, double t0,
-              const std::function<double(int)>& offset = [](int) { return 0.0; }) {
-        for (size_t n = 0; n < cells.size(); ++n) Set(cells[n], t0 + static_cast<double>(n) * kCell + offset(static_cast<int>(n)));
+    void Send(
+        const std::vector<bool>& cells, double t0,
+        const std::function<double(int)>& offset = [](int) { return 0.0; }) {
+        for (size_t n = 0; n < cells.size(); ++n)
+            Set(cells[n], t0 + static_cast<double>(n) * kCell + offset(static_cast<int>(n)));
     }
     void Wait(double t) {
         const int c = Soft75TimePassed(decoder, static_cast<uint64_t>(std::llround(t)));
@@ -89,7 +91,7 @@ TEST(Soft75Line, ACharacterIsCompleteOnlyOnceItsStopBitIsSampled) {
 
 TEST(Soft75Line, BadCharactersAreCountedAndTheStreamGoesOn) {
     Line line;
-    double t = 500;
+    double t               = 500;
     const std::string text = "Viditel";
     for (size_t i = 0; i < text.size(); ++i) {
         line.Send(FrameCells(static_cast<uint8_t>(text[i]), i == 2 /* bad parity on 'd' */), t);
@@ -128,7 +130,7 @@ TEST(Soft75Line, EdgesWithinToleranceDecodeAndTheirTimingIsMeasured) {
     // transmitter running 2% slow: every cell is still sampled in its own cell.
     Line line;
     const std::string text = "*0#  ABC xyz";
-    double t = 5000;
+    double t               = 5000;
     for (size_t i = 0; i < text.size(); ++i) {
         auto offset = [i](int n) { return (((n + static_cast<int>(i)) % 5) - 2) * 500.0 + n * 0.02 * kCell; };
         line.Send(FrameCells(static_cast<uint8_t>(text[i])), t, offset);
@@ -143,7 +145,8 @@ TEST(Soft75Line, EdgesWithinToleranceDecodeAndTheirTimingIsMeasured) {
     EXPECT_LT(timing.cellShortest, kCell);
     EXPECT_GT(timing.cellLongest, kCell);
     EXPECT_EQ(timing.characterPeriods, text.size() - 1);
-    EXPECT_NEAR(timing.characterShortest, 10.2 * kCell + 150, 2001);  // the start edges jitter by 1 ms either way
+    EXPECT_NEAR(timing.characterShortest, 10.2 * kCell + 150,
+                2001);  // the start edges jitter by 1 ms either way
 }
 
 TEST(Soft75Line, APerfectTransmitterMeasuresExactCells) {

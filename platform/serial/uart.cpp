@@ -43,24 +43,24 @@ constexpr uint16_t kRegLineStatus  = 5;
 constexpr uint16_t kRegModemStatus = 6;
 constexpr uint16_t kRegScratch     = 7;
 
-constexpr uint8_t kIerReceive     = 0x01;
-constexpr uint8_t kIerTransmit    = 0x02;
-constexpr uint8_t kIerLineStatus  = 0x04;
-constexpr uint8_t kLcrDlab        = 0x80;
-constexpr uint8_t kLcrBreak       = 0x40;
-constexpr uint8_t kMcrDtr         = 0x01;
-constexpr uint8_t kMcrRts         = 0x02;
-constexpr uint8_t kMcrOut2        = 0x08;
-constexpr uint8_t kLsrDataReady   = 0x01;
-constexpr uint8_t kLsrOverrun     = 0x02;
-constexpr uint8_t kLsrErrors      = 0x1E;  // overrun, parity, framing, break
+constexpr uint8_t kIerReceive          = 0x01;
+constexpr uint8_t kIerTransmit         = 0x02;
+constexpr uint8_t kIerLineStatus       = 0x04;
+constexpr uint8_t kLcrDlab             = 0x80;
+constexpr uint8_t kLcrBreak            = 0x40;
+constexpr uint8_t kMcrDtr              = 0x01;
+constexpr uint8_t kMcrRts              = 0x02;
+constexpr uint8_t kMcrOut2             = 0x08;
+constexpr uint8_t kLsrDataReady        = 0x01;
+constexpr uint8_t kLsrOverrun          = 0x02;
+constexpr uint8_t kLsrErrors           = 0x1E;  // overrun, parity, framing, break
 constexpr uint8_t kLsrTransmitterEmpty = 0x60;  // THRE and TEMT
 constexpr uint8_t kMsrCts = 0x10, kMsrDsr = 0x20, kMsrRi = 0x40, kMsrDcd = 0x80;
 
-constexpr uint8_t kIirNone         = 0x01;
-constexpr uint8_t kIirLineStatus   = 0x06;
-constexpr uint8_t kIirReceive      = 0x04;
-constexpr uint8_t kIirTransmit     = 0x02;
+constexpr uint8_t kIirNone       = 0x01;
+constexpr uint8_t kIirLineStatus = 0x06;
+constexpr uint8_t kIirReceive    = 0x04;
+constexpr uint8_t kIirTransmit   = 0x02;
 
 constexpr uint32_t kUartClock = 115200;  // bit/s at divisor 1
 // Bytes taken from an endpoint in one service when pacing is off (the program's
@@ -70,34 +70,34 @@ constexpr int kMostBytesPerService = 4096;
 constexpr uint64_t kBusyPollMicros = 1000;
 
 struct UartRegisters {
-    uint8_t receiveBuffer = 0;
+    uint8_t receiveBuffer   = 0;
     uint8_t interruptEnable = 0;
-    uint8_t lineControl = 0;
-    uint8_t modemControl = 0;
-    uint8_t lineStatus = 0;          // data ready and the error bits; THRE is added on read
-    uint8_t modemLinesSeen = 0;      // MSR bits 4..7 at the last read, for the delta bits
-    uint8_t scratch = 0;
-    uint16_t divisor = 12;
-    bool transmitInterrupt = false;  // THR empty, not yet acknowledged through the IIR
-    bool interruptOutput = false;    // the chip's interrupt output, gated by OUT2
+    uint8_t lineControl     = 0;
+    uint8_t modemControl    = 0;
+    uint8_t lineStatus      = 0;  // data ready and the error bits; THRE is added on read
+    uint8_t modemLinesSeen  = 0;  // MSR bits 4..7 at the last read, for the delta bits
+    uint8_t scratch         = 0;
+    uint16_t divisor        = 12;
+    bool transmitInterrupt  = false;  // THR empty, not yet acknowledged through the IIR
+    bool interruptOutput    = false;  // the chip's interrupt output, gated by OUT2
 };
 
 struct Uart {
     bool attached = false;
     bool stopping = false;
-    bool pace = false;
+    bool pace     = false;
     uint16_t base = 0;
-    int irq = 4;
+    int irq       = 4;
     UartRegisters regs;
-    uint64_t lastArrival = 0;        // machine time the last byte entered the register
-    bool anyArrival = false;
+    uint64_t lastArrival          = 0;  // machine time the last byte entered the register
+    bool anyArrival               = false;
     uint64_t transmitterBusyUntil = 0;
     SerialEndpoint endpoint;
     ReceiveRoomProbe room = nullptr;  // the program's ring, while its port is open
     SerialLineConfig lastConfig{0, 0};
-    Soft75Decoder decoder;      // the break bit's changes and their times: the timing
-    Soft75CellCounter cells;    // the writes of the register: the characters
-    bool sends75 = false;       // a character went out at 75 bit/s since the speed was set
+    Soft75Decoder decoder;    // the break bit's changes and their times: the timing
+    Soft75CellCounter cells;  // the writes of the register: the characters
+    bool sends75 = false;     // a character went out at 75 bit/s since the speed was set
 };
 
 Uart uarts[kComPortCount];
@@ -132,7 +132,7 @@ int DataBits(const UartRegisters& r) { return 5 + (r.lineControl & 0x03); }
 // One character on the line in the programmed frame: start, data, parity, stop bits.
 uint64_t CharacterMicros(const UartRegisters& r) {
     const int dataBits = DataBits(r);
-    double bits = 1 + dataBits + ((r.lineControl & 0x08) ? 1 : 0);
+    double bits        = 1 + dataBits + ((r.lineControl & 0x08) ? 1 : 0);
     if (r.lineControl & 0x04) bits += dataBits == 5 ? 1.5 : 2;
     else bits += 1;
     return static_cast<uint64_t>(bits * 1000000.0 / LineConfig(r).bitsPerSecond + 0.5);
@@ -140,8 +140,7 @@ uint64_t CharacterMicros(const UartRegisters& r) {
 
 void NoteConfigIfChanged(Uart& u) {
     const SerialLineConfig config = LineConfig(u.regs);
-    if (config.bitsPerSecond == u.lastConfig.bitsPerSecond &&
-        config.lineControl == u.lastConfig.lineControl)
+    if (config.bitsPerSecond == u.lastConfig.bitsPerSecond && config.lineControl == u.lastConfig.lineControl)
         return;
     if (config.bitsPerSecond != u.lastConfig.bitsPerSecond) u.sends75 = false;
     u.lastConfig = config;
@@ -155,7 +154,7 @@ void TransmitToFarEnd(Uart& u, uint8_t byte) {
 // When the next byte from the far end may enter the receive buffer register.
 uint64_t NextArrivalDue(const Uart& u) {
     const uint64_t period = CharacterMicros(u.regs);
-    uint64_t due = 0;
+    uint64_t due          = 0;
     if (u.pace && u.anyArrival) due = u.lastArrival + period;
     // A byte the program has not taken stays a character time before the next overwrites it.
     if (u.regs.lineStatus & kLsrDataReady) due = std::max(due, u.lastArrival + period);
@@ -184,9 +183,9 @@ void ReceiveFromEndpoint(Uart& u, uint64_t now) {
         // Absolute times one character apart: a burst comes at the line's rate without
         // drift, even when the service came late; after a pause the byte comes now.
         const uint64_t period = CharacterMicros(u.regs);
-        u.lastArrival = u.anyArrival && due + period > now ? std::max(due, u.lastArrival) : now;
-        u.anyArrival  = true;
-        UartRegisters& r = u.regs;
+        u.lastArrival         = u.anyArrival && due + period > now ? std::max(due, u.lastArrival) : now;
+        u.anyArrival          = true;
+        UartRegisters& r      = u.regs;
         if (r.lineStatus & kLsrDataReady) r.lineStatus |= kLsrOverrun;
         r.receiveBuffer = byte;
         r.lineStatus |= kLsrDataReady;
@@ -196,7 +195,7 @@ void ReceiveFromEndpoint(Uart& u, uint64_t now) {
             r.interruptOutput = false;
             LowerIrq(u.irq);
         }
-        UpdateInterruptOutput(u);  // the program's handler may run right here
+        UpdateInterruptOutput(u);                               // the program's handler may run right here
         if (!u.pace && (r.lineStatus & kLsrDataReady)) return;  // not taken: wait a character time
     }
 }
@@ -233,15 +232,15 @@ void Watch(void* context, uint64_t now, LoopWaitSet* set) {
 
 uint8_t ModemLines(Uart& u) {
     const SerialEndpoint& e = u.endpoint;
-    const bool ctsOn = e.clearToSend ? e.clearToSend(e.context) : (u.regs.modemControl & kMcrRts) != 0;
-    const bool dcd   = e.carrierDetect ? e.carrierDetect(e.context) : true;
+    const bool ctsOn        = e.clearToSend ? e.clearToSend(e.context) : (u.regs.modemControl & kMcrRts) != 0;
+    const bool dcd          = e.carrierDetect ? e.carrierDetect(e.context) : true;
     return static_cast<uint8_t>((ctsOn ? kMsrCts : 0) | kMsrDsr | (dcd ? kMsrDcd : 0));
 }
 
 uint8_t ReadModemStatus(Uart& u) {
     const uint8_t lines = ModemLines(u);
-    const uint8_t seen = u.regs.modemLinesSeen;
-    uint8_t deltas = 0;
+    const uint8_t seen  = u.regs.modemLinesSeen;
+    uint8_t deltas      = 0;
     if ((lines ^ seen) & kMsrCts) deltas |= 0x01;
     if ((lines ^ seen) & kMsrDsr) deltas |= 0x02;
     if ((seen & kMsrRi) && !(lines & kMsrRi)) deltas |= 0x04;  // trailing edge of ring
@@ -253,7 +252,7 @@ uint8_t ReadModemStatus(Uart& u) {
 bool TransmitterBusy(const Uart& u) { return MachineClockNow() < u.transmitterBusyUntil; }
 
 uint8_t ReadRegister(void* context, uint16_t port) {
-    Uart& u = *static_cast<Uart*>(context);
+    Uart& u               = *static_cast<Uart*>(context);
     const uint16_t offset = static_cast<uint16_t>(port - u.base);
     // A driver polls the UART in a loop: that is where a real ISR would come in.
     ServicePoint();
@@ -264,20 +263,18 @@ uint8_t ReadRegister(void* context, uint16_t port) {
     if (offset == kRegLineStatus && TransmitterBusy(u))
         LoopWaitUntil(std::min(u.transmitterBusyUntil, MachineClockNow() + kBusyPollMicros));
     UartRegisters& r = u.regs;
-    const bool dlab = r.lineControl & kLcrDlab;
-    uint8_t value = 0xFF;
+    const bool dlab  = r.lineControl & kLcrDlab;
+    uint8_t value    = 0xFF;
     switch (offset) {
     case kRegData:
         if (dlab) {
             value = static_cast<uint8_t>(r.divisor & 0xFF);
         } else {
-            value = r.receiveBuffer;
+            value        = r.receiveBuffer;
             r.lineStatus = static_cast<uint8_t>(r.lineStatus & ~kLsrDataReady);
         }
         break;
-    case kRegIntEnable:
-        value = dlab ? static_cast<uint8_t>(r.divisor >> 8) : r.interruptEnable;
-        break;
+    case kRegIntEnable: value = dlab ? static_cast<uint8_t>(r.divisor >> 8) : r.interruptEnable; break;
     case kRegIntIdent:
         value = IdentifyInterrupt(r);
         if (value == kIirTransmit) r.transmitInterrupt = false;
@@ -285,7 +282,7 @@ uint8_t ReadRegister(void* context, uint16_t port) {
     case kRegLineControl: value = r.lineControl; break;
     case kRegModemCtrl: value = r.modemControl; break;
     case kRegLineStatus:
-        value = static_cast<uint8_t>(r.lineStatus | (TransmitterBusy(u) ? 0 : kLsrTransmitterEmpty));
+        value        = static_cast<uint8_t>(r.lineStatus | (TransmitterBusy(u) ? 0 : kLsrTransmitterEmpty));
         r.lineStatus = static_cast<uint8_t>(r.lineStatus & ~kLsrErrors);
         break;
     case kRegScratch: value = r.scratch; break;
@@ -296,10 +293,10 @@ uint8_t ReadRegister(void* context, uint16_t port) {
 }
 
 void WriteLineControl(Uart& u, uint8_t value) {
-    UartRegisters& r = u.regs;
+    UartRegisters& r     = u.regs;
     const uint8_t before = r.lineControl;
-    r.lineControl = value;
-    const bool on = value & kLcrBreak;
+    r.lineControl        = value;
+    const bool on        = value & kLcrBreak;
     if ((before ^ value) & kLcrBreak) {
         const uint64_t at = stampClock();
         if (u.endpoint.setBreak) u.endpoint.setBreak(u.endpoint.context, on, at);
@@ -319,17 +316,17 @@ void WriteLineControl(Uart& u, uint8_t value) {
 }
 
 void WriteRegister(void* context, uint16_t port, uint8_t value) {
-    Uart& u = *static_cast<Uart*>(context);
+    Uart& u               = *static_cast<Uart*>(context);
     const uint16_t offset = static_cast<uint16_t>(port - u.base);
-    UartRegisters& r = u.regs;
-    const bool dlab = r.lineControl & kLcrDlab;
+    UartRegisters& r      = u.regs;
+    const bool dlab       = r.lineControl & kLcrDlab;
     switch (offset) {
     case kRegData:
         if (dlab) {
             r.divisor = static_cast<uint16_t>((r.divisor & 0xFF00) | value);
         } else {
             // On the wire go the programmed data bits; a real line adds the parity itself.
-            const uint8_t mask = static_cast<uint8_t>((1u << DataBits(r)) - 1);
+            const uint8_t mask     = static_cast<uint8_t>((1u << DataBits(r)) - 1);
             u.transmitterBusyUntil = MachineClockNow() + CharacterMicros(r);
             r.transmitInterrupt    = true;
             u.sends75              = false;  // the UART sends at its own speed now
@@ -341,15 +338,14 @@ void WriteRegister(void* context, uint16_t port, uint8_t value) {
             r.divisor = static_cast<uint16_t>((r.divisor & 0x00FF) | value << 8);
         } else {
             // Enabling the transmit interrupt with the holding register empty raises it.
-            if ((value & kIerTransmit) && !(r.interruptEnable & kIerTransmit))
-                r.transmitInterrupt = true;
+            if ((value & kIerTransmit) && !(r.interruptEnable & kIerTransmit)) r.transmitInterrupt = true;
             r.interruptEnable = static_cast<uint8_t>(value & 0x0F);
         }
         break;
     case kRegLineControl: WriteLineControl(u, value); break;
     case kRegModemCtrl: {
         const uint8_t before = r.modemControl;
-        r.modemControl = static_cast<uint8_t>(value & 0x1F);
+        r.modemControl       = static_cast<uint8_t>(value & 0x1F);
         // OUT2 counts too: a program that hangs up by clearing the whole register
         // tells the far end so even when DTR was never raised.
         if (((before ^ r.modemControl) & (kMcrDtr | kMcrRts | kMcrOut2)) && u.endpoint.setControlLines)
@@ -413,7 +409,7 @@ void UartBeginStop(int comIndex) {
 
 void UartDetach(int comIndex) {
     if (!ValidIndex(comIndex)) return;
-    Uart& u = uarts[comIndex];
+    Uart& u    = uarts[comIndex];
     u.stopping = true;
     RemoveLoopClient(&u);
     if (!u.attached) return;

@@ -6,7 +6,7 @@
 
 #include "platform/serial.h"
 
-constexpr int kComPortCount = 4;
+constexpr int kComPortCount                    = 4;
 constexpr uint16_t kComPortBase[kComPortCount] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 
 // The interrupt line of a UART at base: 4 for 3F8h and 3E8h, 3 for 2F8h and 2E8h.
@@ -24,10 +24,10 @@ void UartDetach(int comIndex);
 
 // What a port's line is now, for the window's title.
 struct UartLine {
-    bool attached = false;
-    bool opened   = false;      // the program has raised DTR or OUT2
-    uint32_t bitsPerSecond = 0;  // as the divisor latch says
-    bool sends75  = false;      // the program sends through its 75 bit/s transmitter at this speed
+    bool attached          = false;
+    bool opened            = false;  // the program has raised DTR or OUT2
+    uint32_t bitsPerSecond = 0;      // as the divisor latch says
+    bool sends75           = false;  // the program sends through its 75 bit/s transmitter at this speed
     LineState line;
 };
 UartLine UartLineNow(int comIndex, uint64_t now);

@@ -32,7 +32,7 @@ void Handler() {
 }
 
 class UartInterruptTest : public StartedMachine {
-protected:
+  protected:
     void Adjust(MachineProfile& profile) override {
         scratch                  = NewScratchDirectory("zl-uart-irq");
         profile.runtimeDirectory = scratch;
@@ -130,7 +130,7 @@ TEST_F(UartInterruptTest, AStreamArrivesWholeThroughTheHandler) {
     PortOut(0x3F9, 0x01);
     PortOut(0x3FC, 0x0B);
     const std::string page = "\x0c\033CZandloop\r\n*0#";
-    far.toProgram = page;
+    far.toProgram          = page;
     EXPECT_TRUE(WaitForHandler(static_cast<int>(page.size())));
     EXPECT_EQ(handled, page);
     // A polled status read is a service point, where a byte's handler comes in too.
@@ -183,7 +183,7 @@ TEST_F(UartInterruptTest, AnUnpacedLineBringsOnlyWhatTheRingHasRoomFor) {
     FakeFarEnd far;
     StartWithHandler(0, 0x0C, far);
     SetReceiveRoom(0x3F8, RingRoom);
-    ringSize = 100;
+    ringSize  = 100;
     ringTaken = 0;
     PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) & ~0x10));
     PortOut(0x3F9, 0x01);

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr uint16_t kBase = 0x3F8;
-constexpr uint16_t kRbr = kBase, kIer = kBase + 1, kIir = kBase + 2, kLcr = kBase + 3,
-                   kMcr = kBase + 4, kLsr = kBase + 5, kMsr = kBase + 6, kScr = kBase + 7;
+constexpr uint16_t kRbr = kBase, kIer = kBase + 1, kIir = kBase + 2, kLcr = kBase + 3, kMcr = kBase + 4,
+                   kLsr = kBase + 5, kMsr = kBase + 6, kScr = kBase + 7;
 
 uint64_t fakeNow = 0;
 uint64_t FakeClock() { return fakeNow; }
@@ -26,7 +26,7 @@ void Elapse(uint64_t micros) {
 }
 
 class UartTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         UseManualMachineClock(true);
         Attach(false);
@@ -109,9 +109,7 @@ TEST_F(UartTest, ModemControlReachesTheFarEndAndCtsFollowsRts) {
     PortOut(kMcr, 0x08);          // RTS and DTR off
     msr = PortIn(kMsr);
     EXPECT_EQ(msr & 0x11, 0x01);  // CTS off, and that is a change
-    {
-        far.dcd = false;
-    }
+    { far.dcd = false; }
     EXPECT_EQ(PortIn(kMsr) & 0x88, 0x08);  // carrier lost
     ASSERT_EQ(far.controlLines.size(), 2u);
     EXPECT_EQ(far.controlLines[0], std::make_pair(true, true));
@@ -151,7 +149,7 @@ TEST_F(UartTest, AnUntakenByteIsOverwrittenAfterACharacterTime) {
     EXPECT_EQ(far.toProgram, "");
     EXPECT_EQ(PortIn(kIir), 0x06);  // the overrun ranks above the data
     const uint8_t lsr = PortIn(kLsr);
-    EXPECT_EQ(lsr & 0x03, 0x03);  // data ready and overrun
+    EXPECT_EQ(lsr & 0x03, 0x03);           // data ready and overrun
     EXPECT_EQ(PortIn(kLsr) & 0x02, 0x00);  // reading the status clears the overrun
     EXPECT_EQ(PortIn(kIir), 0x04);
     EXPECT_EQ(PortIn(kRbr), 'b');
@@ -169,7 +167,7 @@ TEST_F(UartTest, AStoppingUartTakesNothingMore) {
 TEST_F(UartTest, TheTransmitterIsBusyForOneCharacterAndSendsTheDataBitsAlone) {
     SetDivisor(96, 0x1A);  // 1200 bit/s, 7 data bits, even parity: 10 bits a character
     const uint64_t start = MachineClockNow();
-    int polls = 0;
+    int polls            = 0;
     for (const char c : std::string("\310i")) {
         while (!(PortIn(kLsr) & 0x20)) ++polls;  // each poll of a busy transmitter takes a moment
         PortOut(kRbr, static_cast<uint8_t>(c));
@@ -213,12 +211,12 @@ void ClockOut(uint8_t character, bool flipParity, uint64_t start) {
         cells[1 + bit] = (character >> bit) & 1;
         ones += cells[1 + bit];
     }
-    cells[8] = ((ones % 2) == 1) != flipParity;
-    cells[9] = true;
+    cells[8]    = ((ones % 2) == 1) != flipParity;
+    cells[9]    = true;
     uint8_t lcr = PortIn(kLcr);
     for (int n = 0; n < 10; ++n) {
         fakeNow = start + static_cast<uint64_t>(n * kSoft75CellMicroseconds);
-        lcr = static_cast<uint8_t>(cells[n] ? lcr & ~0x40 : lcr | 0x40);
+        lcr     = static_cast<uint8_t>(cells[n] ? lcr & ~0x40 : lcr | 0x40);
         PortOut(kLcr, lcr);
     }
 }
@@ -242,11 +240,11 @@ TEST_F(UartTest, ALateWriteShiftsItsCellButNeverChangesTheCharacter) {
     const uint64_t badBefore = Soft75BadCharacters(0);
     // 'C' with its third and sixth cells written most of a cell late (a host busy elsewhere).
     const bool cells[10] = {false, true, true, false, false, false, false, true, true, true};
-    uint8_t lcr = PortIn(kLcr);
+    uint8_t lcr          = PortIn(kLcr);
     for (int n = 0; n < 10; ++n) {
         const double late = (n == 3 || n == 6) ? 0.9 : 0.0;
-        fakeNow = 3000000 + static_cast<uint64_t>((n + late) * kSoft75CellMicroseconds);
-        lcr = static_cast<uint8_t>(cells[n] ? lcr & ~0x40 : lcr | 0x40);
+        fakeNow           = 3000000 + static_cast<uint64_t>((n + late) * kSoft75CellMicroseconds);
+        lcr               = static_cast<uint8_t>(cells[n] ? lcr & ~0x40 : lcr | 0x40);
         PortOut(kLcr, lcr);
     }
     fakeNow = 3200000;

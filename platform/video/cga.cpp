@@ -11,16 +11,16 @@
 
 namespace {
 // 60 Hz frames of 262 lines of 63.7 us.
-constexpr uint32_t kFrameMicros = 16683;
+constexpr uint32_t kFrameMicros   = 16683;
 constexpr uint32_t kRetraceMicros = 16 * 64;
-constexpr uint32_t kLineMicros = 64;
+constexpr uint32_t kLineMicros    = 64;
 
 // Bit 0: the beam is blanked (the program may touch memory without snow);
 // bit 3: vertical retrace.
 uint8_t ColourStatus() {
     ++video.statusReads;
     const bool retrace = BeamInVerticalRetrace(kFrameMicros, kRetraceMicros);
-    const bool blank = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
+    const bool blank   = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
     return static_cast<uint8_t>(0xF0 | (retrace ? 0x08 : 0x00) | (blank ? 0x01 : 0x00));
 }
 
@@ -45,10 +45,10 @@ void ColourWrite(void*, uint16_t port, uint8_t value) {
 }
 
 // The BIOS's CRTC values for 40x25 text, 80x25 text and the graphics modes.
-constexpr uint8_t kText40Crtc[16] = {0x38, 0x28, 0x2D, 0x0A, 0x1F, 0x06, 0x19, 0x1C,
-                                     0x02, 0x07, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
-constexpr uint8_t kText80Crtc[16] = {0x71, 0x50, 0x5A, 0x0A, 0x1F, 0x06, 0x19, 0x1C,
-                                     0x02, 0x07, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t kText40Crtc[16]   = {0x38, 0x28, 0x2D, 0x0A, 0x1F, 0x06, 0x19, 0x1C,
+                                       0x02, 0x07, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t kText80Crtc[16]   = {0x71, 0x50, 0x5A, 0x0A, 0x1F, 0x06, 0x19, 0x1C,
+                                       0x02, 0x07, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
 constexpr uint8_t kGraphicsCrtc[16] = {0x38, 0x28, 0x2D, 0x0A, 0x7F, 0x06, 0x64, 0x70,
                                        0x02, 0x01, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
 // Mode control per BIOS mode 0..6.
@@ -56,7 +56,7 @@ constexpr uint8_t kModeControl[7] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E};
 }  // namespace
 
 void AttachColourCard() {
-    const bool mcga = video.adapter == VideoAdapter::kMcga;
+    const bool mcga        = video.adapter == VideoAdapter::kMcga;
     const bool plantronics = video.adapter == VideoAdapter::kPlantronics;
     video.memory.assign(plantronics || mcga ? 0x8000 : 0x4000, 0);
     if (plantronics) {
@@ -66,7 +66,7 @@ void AttachColourCard() {
                         true);
     }
     PortDevice device;
-    device.read = ColourRead;
+    device.read  = ColourRead;
     device.write = ColourWrite;
     AttachPorts(0x3D0, 0x3DF, device);
 }
@@ -75,7 +75,7 @@ uint16_t ColourCrtcBase() { return video.adapter == VideoAdapter::kOther ? 0x3D0
 
 bool SetColourMode(uint8_t mode, bool clear) {
     if (mode > 6) return false;  // no monochrome or EGA modes on these cards
-    const bool text = mode < 4;
+    const bool text       = mode < 4;
     const uint8_t control = kModeControl[mode];
     PortOut(0x3D8, control & 0x37);  // video off while the CRTC is loaded
     ProgramCrtc(ColourCrtcBase(), text ? (mode < 2 ? kText40Crtc : kText80Crtc) : kGraphicsCrtc, 16);
@@ -85,7 +85,7 @@ bool SetColourMode(uint8_t mode, bool clear) {
     PortOut(0x3D8, control);
     const uint8_t palette = mode == 6 ? 0x3F : 0x30;
     PortOut(0x3D9, palette);
-    const uint16_t columns = mode < 2 || mode == 4 || mode == 5 ? 40 : 80;
+    const uint16_t columns   = mode < 2 || mode == 4 || mode == 5 ? 40 : 80;
     const uint16_t pageBytes = text ? (mode < 2 ? 0x0800 : 0x1000) : 0x4000;
     RecordModeInBiosData(mode, columns, pageBytes, ColourCrtcBase(), control, palette);
     return true;

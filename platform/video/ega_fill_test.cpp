@@ -59,7 +59,8 @@ TEST(EgaFill, RunEqualsSingleWrites) {
         SCOPED_TRACE(testing::Message() << "mode " << int(state.mode) << " function " << int(state.function));
         // From offset 0x0FF0, across a 4 KB page.
         Prepare(state);
-        for (uint32_t i = 0; i < 0x1020; ++i) PokeByte(0xA000, static_cast<uint16_t>(0x0FF0 + i), state.value);
+        for (uint32_t i = 0; i < 0x1020; ++i)
+            PokeByte(0xA000, static_cast<uint16_t>(0x0FF0 + i), state.value);
         const std::vector<uint8_t> oneByOne = Planes();
         Prepare(state);
         const uint64_t writesBefore = displayWriteCount;
@@ -80,7 +81,8 @@ TEST(EgaFill, StridedFillEqualsSingleWrites) {
         // A cell's column of 60 scan lines, across a 4 KB page.
         Prepare(state);
         for (uint16_t line = 0; line < 60; ++line)
-            for (uint16_t i = 0; i < 2; ++i) PokeByte(0xA000, static_cast<uint16_t>(0x0FB0 + line * 80 + i), state.value);
+            for (uint16_t i = 0; i < 2; ++i)
+                PokeByte(0xA000, static_cast<uint16_t>(0x0FB0 + line * 80 + i), state.value);
         const std::vector<uint8_t> oneByOne = Planes();
         Prepare(state);
         const uint64_t writesBefore = displayWriteCount;
@@ -97,9 +99,10 @@ uint8_t ExpectedPlaneByte(const WriteState& s, uint8_t latch, uint8_t stored, in
     const int rotate      = s.function & 7;
     const uint8_t rotated = static_cast<uint8_t>(value >> rotate | value << ((8 - rotate) & 7));
     const uint8_t colour  = (s.setReset >> p & 1) ? 0xFF : 0x00;
-    uint8_t data          = s.mode == 2 ? ((value >> p & 1) ? 0xFF : 0x00)
-                            : s.mode == 3 ? colour
-                            : (s.enableSetReset >> p & 1) ? colour : rotated;
+    uint8_t data          = s.mode == 2                   ? ((value >> p & 1) ? 0xFF : 0x00)
+                            : s.mode == 3                 ? colour
+                            : (s.enableSetReset >> p & 1) ? colour
+                                                          : rotated;
     switch (s.function >> 3 & 3) {
     case 1: data &= latch; break;
     case 2: data |= latch; break;

@@ -26,7 +26,7 @@ int Pixel(uint16_t offset, int x) {
 }
 
 class Ega : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         StartCard(VideoAdapter::kEga);
         VideoCall(0x0010);

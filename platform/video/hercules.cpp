@@ -8,9 +8,9 @@
 
 namespace {
 // 50 Hz frames of 370 lines of 54 us; the 6845's vertical sync lasts 16 lines.
-constexpr uint32_t kFrameMicros = 20000;
+constexpr uint32_t kFrameMicros   = 20000;
 constexpr uint32_t kRetraceMicros = 16 * 54;
-constexpr uint32_t kLineMicros = 54;
+constexpr uint32_t kLineMicros    = 54;
 }  // namespace
 
 // The switch guards the bits as they are written: graphics and page 1 written
@@ -27,7 +27,7 @@ void WriteHerculesModeControl(uint8_t value) {
 uint8_t HerculesStatus() {
     ++video.statusReads;
     const bool retrace = BeamInVerticalRetrace(kFrameMicros, kRetraceMicros);
-    const bool blank = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
+    const bool blank   = BeamInBlanking(kFrameMicros, kRetraceMicros, kLineMicros);
     return static_cast<uint8_t>(0x70 | HerculesRetraceBit(retrace, 0x80) | (blank ? 0x01 : 0x00));
 }
 
@@ -45,6 +45,5 @@ void MapHerculesMemory() {
     MapDirectMemory(0xB0000, 0x8000, video.memory.data(), 0x8000, true);
     if (video.herculesConfig & 0x02)
         MapDirectMemory(0xB8000, 0x8000, video.memory.data() + 0x8000, 0x8000, true);
-    else
-        UnmapMemory(0xB8000, 0x8000);
+    else UnmapMemory(0xB8000, 0x8000);
 }

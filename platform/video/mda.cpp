@@ -16,7 +16,7 @@ struct MonochromeCard {
 // unless the profile makes it a clone that drives it.
 uint8_t MdaStatus() {
     ++video.statusReads;
-    const bool blank = BeamInBlanking(20000, 864, 54);
+    const bool blank   = BeamInBlanking(20000, 864, 54);
     const bool retrace = BeamInVerticalRetrace(20000, 864);
     return static_cast<uint8_t>(0x70 | HerculesRetraceBit(retrace, 0x80) | (blank ? 0x01 : 0x00));
 }
@@ -58,7 +58,7 @@ void AttachMonochromeCard(bool hercules) {
         MapDirectMemory(0xB0000, 0x8000, video.memory.data(), 0x1000, true);
     }
     PortDevice device;
-    device.read = MonochromeRead;
+    device.read  = MonochromeRead;
     device.write = MonochromeWrite;
     AttachPorts(0x3B0, 0x3BA, device);  // 3BCh..3BEh belong to the card's printer port
     AttachPorts(0x3BF, 0x3BF, device);

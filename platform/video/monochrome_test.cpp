@@ -8,7 +8,7 @@
 
 namespace {
 int RetraceChanges(int reads) {
-    int changes = 0;
+    int changes  = 0;
     uint8_t last = PortIn(0x3BA) & 0x80;
     for (int i = 0; i < reads; ++i) {
         const uint8_t now = PortIn(0x3BA) & 0x80;

@@ -7,7 +7,8 @@
 
 namespace {
 void FillWithPattern(uint16_t segment, uint32_t bytes) {
-    for (uint32_t i = 0; i < bytes; ++i) PokeByte(segment, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 37));
+    for (uint32_t i = 0; i < bytes; ++i)
+        PokeByte(segment, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 37));
 }
 
 void PresentLoop(benchmark::State& state) {

@@ -18,7 +18,8 @@ const uint32_t kRgbiColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0
 // Bits 2/5 red, 1/4 green, 0/3 blue: the primary bit gives 2/3, the secondary 1/3.
 uint32_t EgaColour(uint8_t rgbRGB) {
     auto level = [rgbRGB](int primary, int secondary) {
-        return static_cast<uint32_t>(((rgbRGB >> primary & 1) ? 0xAA : 0) + ((rgbRGB >> secondary & 1) ? 0x55 : 0));
+        return static_cast<uint32_t>(((rgbRGB >> primary & 1) ? 0xAA : 0) +
+                                     ((rgbRGB >> secondary & 1) ? 0x55 : 0));
     };
     return level(2, 5) << 16 | level(1, 4) << 8 | level(0, 3);
 }
@@ -27,10 +28,10 @@ namespace {
 // The green phosphor of a monochrome monitor.
 constexpr uint32_t kMonoNormal = 0x33CC33;
 constexpr uint32_t kMonoBright = 0x66FF66;
-constexpr uint32_t kMonoDim = 0x1A661A;
+constexpr uint32_t kMonoDim    = 0x1A661A;
 
 struct Presenter {
-    uint64_t presentedWrites = ~0ull;
+    uint64_t presentedWrites  = ~0ull;
     uint64_t presentedChanges = ~0ull;
 } presenter = {};
 
@@ -45,7 +46,7 @@ const std::array<uint32_t, 256> kSpreadBits = [] {
 }();
 
 void Resize(VideoFrame* frame, uint32_t width, uint32_t height) {
-    frame->width = width;
+    frame->width  = width;
     frame->height = height;
     frame->pixels.resize(static_cast<size_t>(width) * height);
 }
@@ -60,7 +61,7 @@ template <typename LineOffset>
 void PresentOneBit(VideoFrame* frame, const uint8_t* memory, uint32_t memoryMask, uint32_t width,
                    uint32_t height, uint32_t off, uint32_t on, LineOffset lineOffset) {
     Resize(frame, width, height);
-    uint32_t* out = frame->pixels.data();
+    uint32_t* out             = frame->pixels.data();
     const uint32_t colours[2] = {off, on};
     for (uint32_t y = 0; y < height; ++y) {
         const uint32_t line = lineOffset(y);
@@ -79,7 +80,7 @@ uint32_t CgaLine(uint32_t y) { return (y & 1) * 0x2000 + (y >> 1) * 80; }
 void PresentCga320(VideoFrame* frame, const uint8_t* memory, uint32_t memoryMask, uint8_t select,
                    bool blackAndWhite) {
     const uint8_t intensity = (select & 0x10) ? 8 : 0;
-    uint8_t entries[4] = {static_cast<uint8_t>(select & 0x0F), 2, 4, 6};
+    uint8_t entries[4]      = {static_cast<uint8_t>(select & 0x0F), 2, 4, 6};
     if (blackAndWhite) {
         entries[1] = 3, entries[2] = 4, entries[3] = 7;
     } else if (select & 0x20) {
@@ -108,7 +109,7 @@ void PresentPlantronics(VideoFrame* frame) {
     for (uint32_t y = 0; y < 200; ++y) {
         const uint32_t line = CgaLine(y);
         for (uint32_t x = 0; x < 80; ++x) {
-            const uint8_t low = plane0[(line + x) & 0x3FFF];
+            const uint8_t low  = plane0[(line + x) & 0x3FFF];
             const uint8_t high = plane1[(line + x) & 0x3FFF];
             for (int shift = 6; shift >= 0; shift -= 2) {
                 const uint32_t red = low >> (shift + 1) & 1, green = low >> shift & 1;
@@ -125,11 +126,11 @@ void PresentPlantronics(VideoFrame* frame) {
 void PresentText(VideoFrame* frame, const uint8_t* memory, uint32_t memoryMask, bool monochrome) {
     constexpr uint32_t kCellWidth = 9, kCellHeight = 16;
     Resize(frame, 80 * kCellWidth, 25 * kCellHeight);
-    const uint16_t columns = std::clamp<uint16_t>(PeekWord(kBiosDataSegment, 0x004A), 40, 80);
+    const uint16_t columns   = std::clamp<uint16_t>(PeekWord(kBiosDataSegment, 0x004A), 40, 80);
     const uint32_t cellWidth = 720 / columns;
     for (uint32_t row = 0; row < 25; ++row) {
         for (uint32_t column = 0; column < columns; ++column) {
-            const uint32_t at = (row * columns + column) * 2;
+            const uint32_t at       = (row * columns + column) * 2;
             const uint8_t character = memory[at & memoryMask];
             const uint8_t attribute = memory[(at + 1) & memoryMask];
             uint32_t foreground, background;
@@ -146,7 +147,7 @@ void PresentText(VideoFrame* frame, const uint8_t* memory, uint32_t memoryMask, 
                 uint32_t* out = &frame->pixels[(row * kCellHeight + y) * frame->width + column * cellWidth];
                 for (uint32_t x = 0; x < cellWidth; ++x) {
                     const bool ink = visible && y >= 3 && y < 13 && x >= 1 && x + 2 < cellWidth;
-                    out[x] = ink ? foreground : background;
+                    out[x]         = ink ? foreground : background;
                 }
             }
         }
@@ -169,7 +170,7 @@ void PresentMonochromeCard(VideoFrame* frame) {
 
 void PresentColourCard(VideoFrame* frame) {
     const uint8_t control = video.modeControl;
-    const bool enabled = (control & 0x08) != 0;
+    const bool enabled    = (control & 0x08) != 0;
     const uint8_t* memory = video.memory.data();
     if ((control & 0x02) == 0) {
         if (!enabled) return Blank(frame, 720, 400, 0);
@@ -196,7 +197,7 @@ uint32_t MonochromeFromPalette(uint8_t value) {
 // window keeps (PresentVideoFrameChanges), so that only lines whose words
 // changed are drawn again; valid while the mode, start, mask and colours stay.
 struct PlanarLines {
-    bool valid = false;
+    bool valid              = false;
     const VideoFrame* frame = nullptr;
     uint32_t width = 0, height = 0, start = 0, mask = 0;
     uint32_t colours[16] = {};
@@ -211,19 +212,17 @@ struct LinesDrawn {
 
 LinesDrawn PresentPlanar(VideoFrame* frame, PlanarLines* lines) {
     const EgaRegisters& ega = video.ega;
-    const uint8_t mode = video.biosMode;
-    const uint32_t width = mode == 0x0D ? 320 : 640;
-    const uint32_t height = mode == 0x0D || mode == 0x0E ? 200 : 350;
-    const bool lines200 = height == 200;
+    const uint8_t mode      = video.biosMode;
+    const uint32_t width    = mode == 0x0D ? 320 : 640;
+    const uint32_t height   = mode == 0x0D || mode == 0x0E ? 200 : 350;
+    const bool lines200     = height == 200;
     uint32_t colours[16];
     for (uint32_t i = 0; i < 16; ++i) {
         const uint8_t value = ega.attribute[i & ega.attribute[kAttrPlaneEnable] & 0x0F];
-        if (video.monochromeMonitor)
-            colours[i] = MonochromeFromPalette(value);
+        if (video.monochromeMonitor) colours[i] = MonochromeFromPalette(value);
         else if (lines200)  // a 200-line monitor reads the palette as IRGB, bit 4 the intensity
             colours[i] = kRgbiColours[(value & 7) | (value >> 1 & 8)];
-        else
-            colours[i] = EgaColour(value);
+        else colours[i] = EgaColour(value);
     }
     const LinesDrawn all{0, static_cast<int>(height) - 1};
     if ((ega.attributeIndex & 0x20) == 0) {
@@ -232,13 +231,14 @@ LinesDrawn PresentPlanar(VideoFrame* frame, PlanarLines* lines) {
         Blank(frame, width, height, video.monochromeMonitor ? 0 : EgaColour(ega.attribute[0x11]));
         return all;
     }
-    const uint32_t start = static_cast<uint32_t>(video.crtc.value[0x0C] << 8 | video.crtc.value[0x0D]);
+    const uint32_t start        = static_cast<uint32_t>(video.crtc.value[0x0C] << 8 | video.crtc.value[0x0D]);
     const uint32_t bytesPerLine = width / 8;
-    const uint32_t mask = video.planeOffsetMask;
-    const bool incremental = lines && lines->valid && lines->frame == frame && lines->width == width &&
+    const uint32_t mask         = video.planeOffsetMask;
+    const bool incremental      = lines && lines->valid && lines->frame == frame && lines->width == width &&
                              lines->height == height && lines->start == start && lines->mask == mask &&
                              std::equal(colours, colours + 16, lines->colours) && frame->width == width &&
-                             frame->height == height && frame->pixels.size() == static_cast<size_t>(width) * height;
+                             frame->height == height &&
+                             frame->pixels.size() == static_cast<size_t>(width) * height;
     Resize(frame, width, height);
     if (lines && !incremental) {
         *lines = PlanarLines{true, frame, width, height, start, mask, {}, {}};
@@ -251,19 +251,19 @@ LinesDrawn PresentPlanar(VideoFrame* frame, PlanarLines* lines) {
         uint32_t at = start + y * bytesPerLine;
         if (lines) {
             uint32_t* kept = lines->words.data() + static_cast<size_t>(y) * bytesPerLine;
-            bool same = incremental;
+            bool same      = incremental;
             for (uint32_t x = 0; x < bytesPerLine; ++x) {
                 const uint32_t word = planes[(at + x) & mask];
-                same = same && kept[x] == word;
-                kept[x] = word;
+                same                = same && kept[x] == word;
+                kept[x]             = word;
             }
             if (same) continue;
         }
         if (drawn.last < 0) drawn.first = static_cast<int>(y);
-        drawn.last = static_cast<int>(y);
+        drawn.last    = static_cast<int>(y);
         uint32_t* out = frame->pixels.data() + static_cast<size_t>(y) * width;
         for (uint32_t x = 0; x < bytesPerLine; ++x, ++at) {
-            const uint32_t word = planes[at & mask];
+            const uint32_t word    = planes[at & mask];
             const uint32_t nibbles = kSpreadBits[word & 0xFF] | kSpreadBits[word >> 8 & 0xFF] << 1 |
                                      kSpreadBits[word >> 16 & 0xFF] << 2 | kSpreadBits[word >> 24] << 3;
             for (int pixel = 0; pixel < 8; ++pixel) *out++ = colours[nibbles >> (4 * pixel) & 0x0F];
@@ -279,9 +279,9 @@ bool PlanarShown() {
 }
 
 void PresentEgaCard(VideoFrame* frame) {
-    const uint8_t misc = video.ega.graphics[kGcMisc];
-    const bool graphics = misc & 0x01;
-    const bool planar = (misc >> 2 & 3) < 2;
+    const uint8_t misc    = video.ega.graphics[kGcMisc];
+    const bool graphics   = misc & 0x01;
+    const bool planar     = (misc >> 2 & 3) < 2;
     const uint8_t* memory = video.memory.data();
     if (graphics && planar) {
         PresentPlanar(frame, nullptr);
@@ -297,17 +297,18 @@ void PresentEgaCard(VideoFrame* frame) {
 }  // namespace
 
 bool VideoFrameChanged() {
-    return displayWriteCount != presenter.presentedWrites || video.registerChanges != presenter.presentedChanges;
+    return displayWriteCount != presenter.presentedWrites ||
+           video.registerChanges != presenter.presentedChanges;
 }
 
 void PresentVideoFrame(VideoFrame* frame) {
-    presenter.presentedWrites = displayWriteCount;
+    presenter.presentedWrites  = displayWriteCount;
     presenter.presentedChanges = video.registerChanges;
     DrawVideoFrame(frame);
 }
 
 void PresentVideoFrameChanges(VideoFrame* frame, int* first, int* last) {
-    presenter.presentedWrites = displayWriteCount;
+    presenter.presentedWrites  = displayWriteCount;
     presenter.presentedChanges = video.registerChanges;
     LinesDrawn drawn;
     if (PlanarShown()) {
@@ -318,18 +319,18 @@ void PresentVideoFrameChanges(VideoFrame* frame, int* first, int* last) {
         drawn = LinesDrawn{0, static_cast<int>(frame->height) - 1};
     }
     *first = drawn.first;
-    *last = drawn.last;
+    *last  = drawn.last;
 }
 
 void DrawVideoFrame(VideoFrame* frame) {
     switch (video.adapter) {
-        case VideoAdapter::kMda:
-        case VideoAdapter::kHercules: PresentMonochromeCard(frame); break;
-        case VideoAdapter::kCga:
-        case VideoAdapter::kPlantronics:
-        case VideoAdapter::kMcga:
-        case VideoAdapter::kOther: PresentColourCard(frame); break;
-        case VideoAdapter::kEga:
-        case VideoAdapter::kVga: PresentEgaCard(frame); break;
+    case VideoAdapter::kMda:
+    case VideoAdapter::kHercules: PresentMonochromeCard(frame); break;
+    case VideoAdapter::kCga:
+    case VideoAdapter::kPlantronics:
+    case VideoAdapter::kMcga:
+    case VideoAdapter::kOther: PresentColourCard(frame); break;
+    case VideoAdapter::kEga:
+    case VideoAdapter::kVga: PresentEgaCard(frame); break;
     }
 }

@@ -7,7 +7,9 @@
 #include "platform/video/video_test_support.h"
 
 namespace {
-uint32_t PixelAt(const VideoFrame& frame, uint32_t x, uint32_t y) { return frame.pixels[y * frame.width + x]; }
+uint32_t PixelAt(const VideoFrame& frame, uint32_t x, uint32_t y) {
+    return frame.pixels[y * frame.width + x];
+}
 
 void EnterHerculesGraphics() {
     static constexpr uint8_t kCrtc[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
@@ -23,7 +25,7 @@ TEST(Presenter, HerculesPixelsFollowTheBankLayout) {
     EnterHerculesGraphics();
     ASSERT_TRUE(VideoInGraphicsMode());
     // Scan line y at (y mod 4) x 8192 + (y div 4) x 90.
-    PokeByte(0xB000, 0x2000 + 90 + 2, 0x80);  // line 5, pixel 16
+    PokeByte(0xB000, 0x2000 + 90 + 2, 0x80);        // line 5, pixel 16
     PokeByte(0xB000, 0x2000 + 87 * 90 + 89, 0x01);  // line 349, the last pixel
     VideoFrame frame;
     PresentVideoFrame(&frame);
@@ -41,8 +43,8 @@ TEST(Presenter, HerculesPixelsFollowTheBankLayout) {
 TEST(Presenter, HerculesRedPatternAndDisplayOff) {
     StartCard(VideoAdapter::kHercules);
     EnterHerculesGraphics();
-    PokeWord(0xB000, 2, 0x1111);            // line 0: even lines of red
-    PokeWord(0xB000, 0x2000 + 2, 0x4444);   // line 1: odd lines
+    PokeWord(0xB000, 2, 0x1111);           // line 0: even lines of red
+    PokeWord(0xB000, 0x2000 + 2, 0x4444);  // line 1: odd lines
     VideoFrame frame;
     PresentVideoFrame(&frame);
     for (uint32_t x = 0; x < 16; ++x) {
@@ -112,7 +114,8 @@ TEST(Presenter, PlantronicsPatternColours) {
     PresentVideoFrame(&frame);
     ASSERT_EQ(frame.width, 320u);
     for (uint32_t i = 0; i < 8; ++i)
-        for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(PixelAt(frame, 8 * i + x, 1), cases[i].rgb) << i << " " << x;
+        for (uint32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(PixelAt(frame, 8 * i + x, 1), cases[i].rgb) << i << " " << x;
 }
 
 TEST(Presenter, EgaPaletteRegisterOneHoldingFourShowsRed) {
@@ -209,7 +212,7 @@ TEST(Presenter, KeptFrameRedrawsChangedLinesAndEqualsAFreshDrawing) {
     StartCard(VideoAdapter::kEga);
     VideoCall(0x0010);
     uint32_t seed = 99;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    auto next     = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
     VideoFrame kept;
     int first = 0, last = 0;
     PresentVideoFrameChanges(&kept, &first, &last);
@@ -217,7 +220,7 @@ TEST(Presenter, KeptFrameRedrawsChangedLinesAndEqualsAFreshDrawing) {
     EXPECT_EQ(last, 349);
     for (int round = 0; round < 40; ++round) {
         const VideoFrame before = kept;
-        const int writes = round % 5;  // none now and then: nothing is drawn again
+        const int writes        = round % 5;  // none now and then: nothing is drawn again
         for (int i = 0; i < writes; ++i)
             SetPlaneByte(static_cast<int>(next() % 4), next() % (80 * 350), static_cast<uint8_t>(next()));
         if (round == 17) VideoCall(0x1000, 0x0401);  // a palette register: every line

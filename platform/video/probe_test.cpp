@@ -50,9 +50,9 @@ bool PlantronicsTest() {
     const uint8_t m = PeekByte(kBiosDataSegment, kBdaCrtModeControl);
     PortOut(0x3D8, static_cast<uint8_t>((m & 0xE0) | 0x23));
     PortOut(0x3DD, 0x10);
-    const uint32_t v = PeekDword(0xB800, 0x0000);
+    const uint32_t v   = PeekDword(0xB800, 0x0000);
     const uint16_t low = static_cast<uint16_t>((0u - v) & 0xFFFF);
-    const uint32_t w = static_cast<uint16_t>(low << 8 | low >> 8);
+    const uint32_t w   = static_cast<uint16_t>(low << 8 | low >> 8);
     PokeDword(0xBC00, 0x0000, w);
     const bool plane = PeekDword(0xBC00, 0x0000) == w && PeekDword(0xB800, 0x0000) == v;
     if (!plane) PokeDword(0xB800, 0x0000, v);
@@ -95,7 +95,8 @@ struct CardCase {
 
 const CardCase kCards[] = {
     {"mda", VideoAdapter::kMda, false, 256, 0x3B4, 0x30, false, false, false, -1, "HERC", "MDA"},
-    {"hercules", VideoAdapter::kHercules, false, 256, 0x3B4, 0x30, false, false, false, -1, "HERC", "Hercules"},
+    {"hercules", VideoAdapter::kHercules, false, 256, 0x3B4, 0x30, false, false, false, -1, "HERC",
+     "Hercules"},
     {"cga", VideoAdapter::kCga, false, 256, 0x3D4, 0x20, false, false, false, -1, "CGA", "CGA"},
     {"plantronics", VideoAdapter::kPlantronics, false, 256, 0x3D4, 0x20, false, false, false, -1, "PLAN",
      "Plantronics"},
@@ -111,7 +112,7 @@ const CardCase kCards[] = {
 void PrintTo(const CardCase& c, std::ostream* out) { *out << c.name; }
 
 class CardProbes : public testing::TestWithParam<CardCase> {
-protected:
+  protected:
     void SetUp() override {
         const CardCase& c = GetParam();
         StartCard(c.adapter, c.monochromeMonitor, c.egaMemoryKb);
@@ -158,7 +159,9 @@ TEST_P(CardProbes, TerminalDetectionGivesTheMode) { EXPECT_EQ(DetectVideoMode(),
 TEST_P(CardProbes, InstallerDetectionGivesTheCard) { EXPECT_EQ(DetectVideoCard(), GetParam().card); }
 
 INSTANTIATE_TEST_SUITE_P(Cards, CardProbes, testing::ValuesIn(kCards),
-                         [](const testing::TestParamInfo<CardCase>& card) { return std::string(card.param.name); });
+                         [](const testing::TestParamInfo<CardCase>& card) {
+                             return std::string(card.param.name);
+                         });
 
 TEST(CardProbes, PlantronicsProbeLeavesCgaMemoryAsFound) {
     StartCard(VideoAdapter::kCga);
@@ -168,13 +171,14 @@ TEST(CardProbes, PlantronicsProbeLeavesCgaMemoryAsFound) {
 }
 
 TEST(CardProbes, CallsNoCardKnowsLeaveRegistersUnchanged) {
-    const VideoAdapter adapters[] = {VideoAdapter::kMda, VideoAdapter::kHercules, VideoAdapter::kCga,
-                                     VideoAdapter::kPlantronics, VideoAdapter::kEga, VideoAdapter::kMcga,
+    const VideoAdapter adapters[] = {VideoAdapter::kMda,         VideoAdapter::kHercules, VideoAdapter::kCga,
+                                     VideoAdapter::kPlantronics, VideoAdapter::kEga,      VideoAdapter::kMcga,
                                      VideoAdapter::kVga};
     for (VideoAdapter adapter : adapters) {
         StartCard(adapter);
         for (uint16_t ax : {uint16_t{0x1300}, uint16_t{0x1D00}, uint16_t{0x4F00}, uint16_t{0x1200}}) {
-            const Registers r = VideoCall(ax, static_cast<uint16_t>(ax == 0x1200 ? 0x0077 : 0x5A5A), 0xFFFF, 0x1234);
+            const Registers r =
+                VideoCall(ax, static_cast<uint16_t>(ax == 0x1200 ? 0x0077 : 0x5A5A), 0xFFFF, 0x1234);
             EXPECT_EQ(r.ax, ax) << static_cast<int>(adapter);
             EXPECT_EQ(r.cx, 0xFFFF) << static_cast<int>(adapter);
             EXPECT_EQ(r.dx, 0x1234) << static_cast<int>(adapter);

@@ -36,10 +36,10 @@ bool BeamInBlanking(uint32_t frameMicros, uint32_t retraceMicros, uint32_t lineM
 
 bool VideoInGraphicsMode() {
     switch (video.adapter) {
-        case VideoAdapter::kMda: return false;
-        case VideoAdapter::kEga:
-        case VideoAdapter::kVga: return (video.ega.graphics[kGcMisc] & 0x01) != 0;
-        default: return (video.modeControl & 0x02) != 0;
+    case VideoAdapter::kMda: return false;
+    case VideoAdapter::kEga:
+    case VideoAdapter::kVga: return (video.ega.graphics[kGcMisc] & 0x01) != 0;
+    default: return (video.modeControl & 0x02) != 0;
     }
 }
 
@@ -49,10 +49,8 @@ void NoteVideoModeChange() {
     if (graphics == video.graphicsShown) return;
     video.graphicsShown = graphics;
     if (!video.hostAttached) return;
-    if (graphics)
-        HostDisplayGraphicsEntered();
-    else
-        HostDisplayGraphicsLeft();
+    if (graphics) HostDisplayGraphicsEntered();
+    else HostDisplayGraphicsLeft();
 }
 
 void DetachVideoCard() {
@@ -65,29 +63,28 @@ void DetachVideoCard() {
 
 void StartVideoAdapterFor(const MachineProfile& profile) {
     DetachVideoCard();
-    video = VideoState{};
-    video.adapter = profile.video;
-    video.egaMemoryKb = profile.egaMemoryKb;
-    const bool monochrome =
-        profile.video == VideoAdapter::kMda || profile.video == VideoAdapter::kHercules;
+    video                   = VideoState{};
+    video.adapter           = profile.video;
+    video.egaMemoryKb       = profile.egaMemoryKb;
+    const bool monochrome   = profile.video == VideoAdapter::kMda || profile.video == VideoAdapter::kHercules;
     video.monochromeMonitor = monochrome || (IsEgaFamily(profile.video) && profile.egaMonochromeMonitor);
-    video.herculesRetrace = profile.herculesRetrace.value_or(profile.video == VideoAdapter::kHercules);
+    video.herculesRetrace   = profile.herculesRetrace.value_or(profile.video == VideoAdapter::kHercules);
 
     // The equipment word's video bits as the board's switches (or the video
     // BIOS of an EGA/VGA/MCGA) leave them: 11 monochrome 80x25, 10 colour 80x25.
     uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
-    equipment = static_cast<uint16_t>((equipment & ~0x30) | (video.monochromeMonitor ? 0x30 : 0x20));
+    equipment          = static_cast<uint16_t>((equipment & ~0x30) | (video.monochromeMonitor ? 0x30 : 0x20));
     PokeWord(kBiosDataSegment, kBdaEquipment, equipment);
 
     switch (profile.video) {
-        case VideoAdapter::kMda: AttachMonochromeCard(false); break;
-        case VideoAdapter::kHercules: AttachMonochromeCard(true); break;
-        case VideoAdapter::kCga:
-        case VideoAdapter::kPlantronics:
-        case VideoAdapter::kMcga:
-        case VideoAdapter::kOther: AttachColourCard(); break;
-        case VideoAdapter::kEga:
-        case VideoAdapter::kVga: AttachEgaCard(); break;
+    case VideoAdapter::kMda: AttachMonochromeCard(false); break;
+    case VideoAdapter::kHercules: AttachMonochromeCard(true); break;
+    case VideoAdapter::kCga:
+    case VideoAdapter::kPlantronics:
+    case VideoAdapter::kMcga:
+    case VideoAdapter::kOther: AttachColourCard(); break;
+    case VideoAdapter::kEga:
+    case VideoAdapter::kVga: AttachEgaCard(); break;
     }
     // The power-on mode set: text, as DOS starts.
     Registers registers;
@@ -109,11 +106,9 @@ void VideoAdapterStart() {
 
 void VideoAdapterStop() {
     if (video.hostAttached && video.graphicsShown) HostDisplayGraphicsLeft();
-    video.hostAttached = false;
+    video.hostAttached  = false;
     video.graphicsShown = false;
     DetachVideoCard();
 }
 
-bool VideoDisplayUsable() {
-    return HostDisplayUsable();
-}
+bool VideoDisplayUsable() { return HostDisplayUsable(); }

@@ -20,12 +20,9 @@ bool IsMonochromeCard() {
 
 void SetMode(uint8_t mode, bool clear) {
     bool done;
-    if (IsMonochromeCard())
-        done = SetMonochromeMode(mode, clear);
-    else if (IsEgaFamily())
-        done = SetEgaMode(mode, clear);
-    else
-        done = SetColourMode(mode, clear);
+    if (IsMonochromeCard()) done = SetMonochromeMode(mode, clear);
+    else if (IsEgaFamily()) done = SetEgaMode(mode, clear);
+    else done = SetColourMode(mode, clear);
     if (!done) return;
     video.biosMode = PeekByte(kBiosDataSegment, 0x0049);
     NoteVideoModeChange();
@@ -57,12 +54,9 @@ void SetCursorPosition(uint8_t page, uint16_t rowColumn) {
 // (640x200) colour with the intensity bit 4; BH=1 picks palette 0 or 1.
 void SelectColour(uint8_t id, uint8_t value) {
     uint8_t palette = PeekByte(kBiosDataSegment, 0x0066);
-    if (id == 0)
-        palette = static_cast<uint8_t>((palette & 0xE0) | (value & 0x1F));
-    else if (id == 1)
-        palette = static_cast<uint8_t>((palette & 0xDF) | ((value & 1) ? 0x20 : 0x00));
-    else
-        return;
+    if (id == 0) palette = static_cast<uint8_t>((palette & 0xE0) | (value & 0x1F));
+    else if (id == 1) palette = static_cast<uint8_t>((palette & 0xDF) | ((value & 1) ? 0x20 : 0x00));
+    else return;
     PokeByte(kBiosDataSegment, 0x0066, palette);
     if (IsEgaFamily()) {
         // The EGA's BIOS works its CGA modes' palette through the attribute
@@ -86,26 +80,26 @@ void WriteAttributeRegister(uint8_t index, uint8_t value) {
 void PaletteService(Registers& r) {
     if (!IsEgaFamily()) return;
     switch (LowByte(r.ax)) {
-        case 0x00:
-            if (LowByte(r.bx) <= 0x13) WriteAttributeRegister(LowByte(r.bx), HighByte(r.bx));
-            break;
-        case 0x01: WriteAttributeRegister(0x11, HighByte(r.bx)); break;
-        case 0x02:
-            for (uint8_t i = 0; i < 17; ++i)
-                WriteAttributeRegister(i == 16 ? 0x11 : i, PeekByte(r.es, static_cast<uint16_t>(r.dx + i)));
-            break;
-        case 0x03: {
-            const uint8_t mode = video.ega.attribute[0x10];
-            WriteAttributeRegister(0x10, static_cast<uint8_t>((mode & ~0x08) | ((r.bx & 1) ? 0x08 : 0x00)));
-            break;
-        }
-        case 0x07:
-            if (IsVga()) SetHighByte(r.bx, video.ega.attribute[LowByte(r.bx) & 0x1F]);
-            break;
-        case 0x08:
-            if (IsVga()) SetHighByte(r.bx, video.ega.attribute[0x11]);
-            break;
-        default: break;
+    case 0x00:
+        if (LowByte(r.bx) <= 0x13) WriteAttributeRegister(LowByte(r.bx), HighByte(r.bx));
+        break;
+    case 0x01: WriteAttributeRegister(0x11, HighByte(r.bx)); break;
+    case 0x02:
+        for (uint8_t i = 0; i < 17; ++i)
+            WriteAttributeRegister(i == 16 ? 0x11 : i, PeekByte(r.es, static_cast<uint16_t>(r.dx + i)));
+        break;
+    case 0x03: {
+        const uint8_t mode = video.ega.attribute[0x10];
+        WriteAttributeRegister(0x10, static_cast<uint8_t>((mode & ~0x08) | ((r.bx & 1) ? 0x08 : 0x00)));
+        break;
+    }
+    case 0x07:
+        if (IsVga()) SetHighByte(r.bx, video.ega.attribute[LowByte(r.bx) & 0x1F]);
+        break;
+    case 0x08:
+        if (IsVga()) SetHighByte(r.bx, video.ega.attribute[0x11]);
+        break;
+    default: break;
     }
 }
 
@@ -118,7 +112,7 @@ void AlternateSelect(Registers& r) {
         r.cx = video.monochromeMonitor ? 0x000B : 0x0009;
         return;
     }
-    const bool vgaCall = IsVga() && function >= 0x30 && function <= 0x36;
+    const bool vgaCall  = IsVga() && function >= 0x30 && function <= 0x36;
     const bool mcgaCall = IsMcga() && function >= 0x31 && function <= 0x33;
     if (vgaCall || mcgaCall) SetLowByte(r.ax, 0x12);
 }
@@ -128,7 +122,7 @@ void DisplayCombination(Registers& r) {
     if (LowByte(r.ax) == 0x00) {
         // 08h VGA with colour monitor, 07h VGA with monochrome, 0Ch MCGA with colour; none beside.
         const uint8_t code = IsMcga() ? 0x0C : video.monochromeMonitor ? 0x07 : 0x08;
-        r.bx = code;
+        r.bx               = code;
     }
     if (LowByte(r.ax) <= 0x01) SetLowByte(r.ax, 0x1A);
 }
@@ -153,7 +147,8 @@ void RecordModeInBiosData(uint8_t mode, uint16_t columns, uint16_t pageBytes, ui
     PokeWord(kBiosDataSegment, 0x004A, columns);
     PokeWord(kBiosDataSegment, 0x004C, pageBytes);
     PokeWord(kBiosDataSegment, 0x004E, 0);
-    for (uint16_t page = 0; page < 8; ++page) PokeWord(kBiosDataSegment, static_cast<uint16_t>(0x50 + 2 * page), 0);
+    for (uint16_t page = 0; page < 8; ++page)
+        PokeWord(kBiosDataSegment, static_cast<uint16_t>(0x50 + 2 * page), 0);
     PokeWord(kBiosDataSegment, 0x0060, mode == 7 ? 0x0B0C : 0x0607);
     PokeByte(kBiosDataSegment, 0x0062, 0);
     PokeWord(kBiosDataSegment, kBdaCrtcBase, crtcBase);
@@ -163,23 +158,23 @@ void RecordModeInBiosData(uint8_t mode, uint16_t columns, uint16_t pageBytes, ui
 
 void VideoBiosService(Registers& r) {
     switch (HighByte(r.ax)) {
-        case 0x00: SetMode(LowByte(r.ax) & 0x7F, (LowByte(r.ax) & 0x80) == 0); break;
-        case 0x01: SetCursorType(r.cx); break;
-        case 0x02: SetCursorPosition(HighByte(r.bx), r.dx); break;
-        case 0x03:
-            r.dx = PeekWord(kBiosDataSegment, static_cast<uint16_t>(0x0050 + 2 * (HighByte(r.bx) & 7)));
-            r.cx = PeekWord(kBiosDataSegment, 0x0060);
-            break;
-        case 0x0B: SelectColour(HighByte(r.bx), LowByte(r.bx)); break;
-        case 0x0F:
-            r.ax = MakeWord(static_cast<uint8_t>(PeekWord(kBiosDataSegment, 0x004A)),
-                            PeekByte(kBiosDataSegment, 0x0049));
-            SetHighByte(r.bx, PeekByte(kBiosDataSegment, 0x0062));
-            break;
-        case 0x10: PaletteService(r); break;
-        case 0x12: AlternateSelect(r); break;
-        case 0x1A: DisplayCombination(r); break;
-        case 0x1C: SaveStateService(r); break;
-        default: break;
+    case 0x00: SetMode(LowByte(r.ax) & 0x7F, (LowByte(r.ax) & 0x80) == 0); break;
+    case 0x01: SetCursorType(r.cx); break;
+    case 0x02: SetCursorPosition(HighByte(r.bx), r.dx); break;
+    case 0x03:
+        r.dx = PeekWord(kBiosDataSegment, static_cast<uint16_t>(0x0050 + 2 * (HighByte(r.bx) & 7)));
+        r.cx = PeekWord(kBiosDataSegment, 0x0060);
+        break;
+    case 0x0B: SelectColour(HighByte(r.bx), LowByte(r.bx)); break;
+    case 0x0F:
+        r.ax = MakeWord(static_cast<uint8_t>(PeekWord(kBiosDataSegment, 0x004A)),
+                        PeekByte(kBiosDataSegment, 0x0049));
+        SetHighByte(r.bx, PeekByte(kBiosDataSegment, 0x0062));
+        break;
+    case 0x10: PaletteService(r); break;
+    case 0x12: AlternateSelect(r); break;
+    case 0x1A: DisplayCombination(r); break;
+    case 0x1C: SaveStateService(r); break;
+    default: break;
     }
 }

@@ -19,15 +19,15 @@ struct CrtcRegisters {
 // The EGA/VGA's sequencer, graphics controller and attribute controller.
 struct EgaRegisters {
     uint8_t sequencerIndex = 0;
-    std::array<uint8_t, 8> sequencer{};   // 2: map mask, 4: memory mode
+    std::array<uint8_t, 8> sequencer{};  // 2: map mask, 4: memory mode
     uint8_t graphicsIndex = 0;
     std::array<uint8_t, 16> graphics{};   // 0 set/reset, 1 enable set/reset, 2 colour compare,
                                           // 3 rotate/function, 4 read map, 5 mode, 6 misc,
                                           // 7 colour don't care, 8 bit mask
-    uint8_t attributeIndex = 0x20;        // bit 5: palette address source (0 blanks the screen)
+    uint8_t attributeIndex  = 0x20;       // bit 5: palette address source (0 blanks the screen)
     bool attributeWantsData = false;      // the 3C0h flip-flop; reading input status 1 resets it
     std::array<uint8_t, 32> attribute{};  // 0..15 palette, 10h mode, 11h overscan, 12h plane enable
-    uint32_t latches = 0;                 // plane p in byte p
+    uint32_t latches   = 0;               // plane p in byte p
     uint8_t miscOutput = 0;
     // The registers of the write path with one byte per plane, so a memory
     // access costs a few word operations. The map mask's, the bit mask's and
@@ -35,7 +35,7 @@ struct EgaRegisters {
     // worked out again at the first write to the planes after one of their
     // registers changed.
     uint32_t setResetBytes = 0, enableSetResetBytes = 0, bitMaskBytes = 0, mapMaskBytes = 0;
-    bool plainWrites = true;  // write mode 0, replace, no rotation: no latches but the bit mask's
+    bool plainWrites    = true;  // write mode 0, replace, no rotation: no latches but the bit mask's
     bool writePathStale = true;
 };
 
@@ -53,30 +53,30 @@ constexpr uint8_t kSeqMemoryMode    = 4;
 constexpr uint8_t kAttrPlaneEnable  = 0x12;
 
 struct VideoState {
-    VideoAdapter adapter = VideoAdapter::kVga;
+    VideoAdapter adapter   = VideoAdapter::kVga;
     bool monochromeMonitor = false;  // MDA, Hercules, or an EGA/VGA on a monochrome monitor
-    uint32_t egaMemoryKb = 256;
-    bool herculesRetrace = false;    // bit 7 of 3BAh follows the vertical retrace (low during it)
-    uint8_t biosMode = 3;            // the last mode the BIOS set (0040:0049)
+    uint32_t egaMemoryKb   = 256;
+    bool herculesRetrace   = false;  // bit 7 of 3BAh follows the vertical retrace (low during it)
+    uint8_t biosMode       = 3;      // the last mode the BIOS set (0040:0049)
 
     CrtcRegisters crtc;
-    uint8_t modeControl = 0;         // 3B8h or 3D8h as last written
-    uint8_t colourSelect = 0;        // 3D9h (kept by the EGA's BIOS for its CGA modes too)
-    uint8_t herculesConfig = 0;      // 3BFh: bit 0 allows graphics, bit 1 maps page 1 at B800h
+    uint8_t modeControl        = 0;  // 3B8h or 3D8h as last written
+    uint8_t colourSelect       = 0;  // 3D9h (kept by the EGA's BIOS for its CGA modes too)
+    uint8_t herculesConfig     = 0;  // 3BFh: bit 0 allows graphics, bit 1 maps page 1 at B800h
     uint8_t plantronicsControl = 0;  // 3DDh: bit 4 makes BC00h a second plane (320x200x16)
 
     // MDA, Hercules, CGA, Plantronics and MCGA memory; the EGA keeps its text and
     // CGA-compatible modes here too (the program sees the same bytes either way).
     std::vector<uint8_t> memory;
-    std::vector<uint32_t> planes;    // EGA/VGA planes: one word per offset, plane p in byte p
-    uint32_t planeOffsetMask = 0;    // plane size - 1
+    std::vector<uint32_t> planes;   // EGA/VGA planes: one word per offset, plane p in byte p
+    uint32_t planeOffsetMask  = 0;  // plane size - 1
     uint32_t planarWindowBase = 0xA0000;
     EgaRegisters ega;
 
-    uint64_t registerChanges = 0;    // bumped by every register or palette change
-    uint64_t statusReads = 0;        // status port reads, each a bus cycle of time
-    bool graphicsShown = false;      // what the host display was last told
-    bool hostAttached = false;       // the machine's adapter (not a test's): tell the host display
+    uint64_t registerChanges = 0;      // bumped by every register or palette change
+    uint64_t statusReads     = 0;      // status port reads, each a bus cycle of time
+    bool graphicsShown       = false;  // what the host display was last told
+    bool hostAttached        = false;  // the machine's adapter (not a test's): tell the host display
 };
 
 extern VideoState video;
@@ -106,18 +106,18 @@ void AttachMonochromeCard(bool hercules);  // MDA or Hercules
 void AttachColourCard();                   // CGA, Plantronics (3DDh), MCGA or the other card
 // Where a colour card's BIOS records its CRT controller: 3D4h, or 3D0h for the other card.
 uint16_t ColourCrtcBase();
-void AttachEgaCard();                      // EGA or VGA
+void AttachEgaCard();  // EGA or VGA
 void DetachVideoCard();
 void WritePlantronicsControl(uint8_t value);  // 3DDh: maps the second plane
 bool PlantronicsPlanesOn();
-void MapHerculesMemory();                  // after a 3BFh write
+void MapHerculesMemory();  // after a 3BFh write
 uint8_t HerculesStatus();
 // Bit 7 of a monochrome status read: where the card drives it (video.herculesRetrace),
 // low during the vertical retrace; otherwise stuck at stuckValue.
 uint8_t HerculesRetraceBit(bool inRetrace, uint8_t stuckValue);
 void WriteHerculesModeControl(uint8_t value);
 void WriteHerculesConfig(uint8_t value);
-void MapEgaMemory();                       // after a graphics controller misc write
+void MapEgaMemory();  // after a graphics controller misc write
 
 // The BIOS mode set of each family (programs registers, clears memory).
 bool SetMonochromeMode(uint8_t mode, bool clear);
@@ -145,5 +145,5 @@ struct VideoFrame;
 void DrawVideoFrame(VideoFrame* frame);
 
 // Colour tables of the monitors.
-extern const uint32_t kRgbiColours[16];      // CGA/MDA-era 16 colours, IRGB index
-uint32_t EgaColour(uint8_t rgbRGB);           // 6-bit EGA palette value as 0x00RRGGBB
+extern const uint32_t kRgbiColours[16];  // CGA/MDA-era 16 colours, IRGB index
+uint32_t EgaColour(uint8_t rgbRGB);      // 6-bit EGA palette value as 0x00RRGGBB

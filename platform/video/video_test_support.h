@@ -9,9 +9,9 @@
 inline void StartCard(VideoAdapter adapter, bool monochromeMonitor = false, uint32_t egaMemoryKb = 256) {
     ResetConventionalMemory();
     MachineProfile profile;
-    profile.video = adapter;
+    profile.video                = adapter;
     profile.egaMonochromeMonitor = monochromeMonitor;
-    profile.egaMemoryKb = egaMemoryKb;
+    profile.egaMemoryKb          = egaMemoryKb;
     StartVideoAdapterFor(profile);
 }
 
@@ -24,4 +24,3 @@ inline Registers VideoCall(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16
     VideoBiosService(registers);
     return registers;
 }
-

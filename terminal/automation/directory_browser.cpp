@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr size_t kMaskLength   = 40;
-constexpr int kFirstNameRow    = 3;
-constexpr int kLastNameRow     = 22;
-constexpr int kColumnStep      = 14;
-constexpr int kPromptRow       = 24;
-constexpr uint8_t kFindAll     = 0x3F;
+constexpr size_t kMaskLength = 40;
+constexpr int kFirstNameRow  = 3;
+constexpr int kLastNameRow   = 22;
+constexpr int kColumnStep    = 14;
+constexpr int kPromptRow     = 24;
+constexpr uint8_t kFindAll   = 0x3F;
 // Only plain files are listed: no attribute bits beyond read-only and archive.
-constexpr uint8_t kNotListed   = 0xDE;
+constexpr uint8_t kNotListed = 0xDE;
 
 void PutAscii(std::string_view text) {
     for (char c : text) PutAsciiChar(static_cast<uint8_t>(c));

@@ -11,15 +11,16 @@ TEST(DirectoryMask, TypedMasksBecomeSearchMasks) {
         const char* mask;
     };
     const Case cases[] = {
-        {"", "*.ZL*"},                     // the terminal's files here
-        {"P", "*.ZLP"},                    // one letter: that kind of the terminal's files
-        {"s", "*.ZLs"},                    // (upper-cased by the listing)
-        {"C:\\DATA", "C:\\DATA\\*.ZL*"},   // a directory: its terminal files
+        {"", "*.ZL*"},                    // the terminal's files here
+        {"P", "*.ZLP"},                   // one letter: that kind of the terminal's files
+        {"s", "*.ZLs"},                   // (upper-cased by the listing)
+        {"C:\\DATA", "C:\\DATA\\*.ZL*"},  // a directory: its terminal files
         {"C:\\DATA\\", "C:\\DATA\\*.ZL*"},
-        {"*.*", "*.*"},                    // a wildcard: as typed
+        {"*.*", "*.*"},  // a wildcard: as typed
         {"PAGE?.ZLP", "PAGE?.ZLP"},
-        {"*", "*.ZL*"},                    // one letter, even a wildcard
-        {"C:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\L\\M\\N\\O\\P\\Q\\R\\S\\T\\U", "C:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\L\\M\\N\\O\\P\\Q\\R\\S\\*.ZL*"},
+        {"*", "*.ZL*"},  // one letter, even a wildcard
+        {"C:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\L\\M\\N\\O\\P\\Q\\R\\S\\T\\U",
+         "C:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\L\\M\\N\\O\\P\\Q\\R\\S\\*.ZL*"},
     };
     for (const Case& c : cases) EXPECT_EQ(DirectoryMask(c.typed), c.mask) << c.typed;
 }

@@ -9,7 +9,7 @@
 #include "terminal/common/beep.h"
 #include "terminal/common/shell_calls.h"
 
-uint8_t LogState = 0;
+uint8_t LogState     = 0;
 LogfileState logfile = {};
 
 namespace {
@@ -36,8 +36,8 @@ void RegisterExitWriteOut() {
 // names the file whose last part is missing.
 void ReportRecordingStopped() {
     const std::string name = logfile.name;
-    logfile  = LogfileState{};
-    LogState = 0;
+    logfile                = LogfileState{};
+    LogState               = 0;
     Beep();
     if (GraphicsEntered()) {
         ShowScriptMessage(kLogWriteFailed);
@@ -68,7 +68,7 @@ bool WriteOutPending() {
 bool OpenLogfile(std::string_view name) {
     if (LogState != 0) return false;
     const DosOpenMode mode = DosFileExists(name) ? DosOpenMode::kAppend : DosOpenMode::kCreate;
-    DosHandle handle = -1;
+    DosHandle handle       = -1;
     if (DosOpen(name, mode, &handle) != kDosOk) return false;
     logfile  = LogfileState{handle, {}, std::string(name)};
     LogState = 2;

@@ -17,8 +17,8 @@
 
 #include "platform/dos.h"
 
-constexpr uint8_t kLogEndOfFile      = 0x1A;  // never written into a logfile
-constexpr size_t kLogBufferBytes     = 4096;  // written out at once when full
+constexpr uint8_t kLogEndOfFile       = 0x1A;  // never written into a logfile
+constexpr size_t kLogBufferBytes      = 4096;  // written out at once when full
 constexpr size_t kTypedFileNameLength = 40;
 
 // LogState 0: no logfile open, 1: open and paused, 2: open and recording.

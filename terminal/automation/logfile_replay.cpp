@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint8_t kCtrlC       = 0x03;
-constexpr size_t kReadChunk    = 512;
+constexpr uint8_t kCtrlC    = 0x03;
+constexpr size_t kReadChunk = 512;
 // After this many bytes without a page break (a file without any, /dev/zero) the keys are
 // looked at while the page is shown; a page of a host is far shorter, so its keys
 // still come at its page break.
@@ -102,7 +102,10 @@ void ReplayLogfile(std::string_view name) {
                 more  = KeyToGoOn(&typedAhead);
                 shown = 0;
                 break;
-            case ReplayStep::kNewPage: PutChar(kFormFeed); PutChar(byte); break;
+            case ReplayStep::kNewPage:
+                PutChar(kFormFeed);
+                PutChar(byte);
+                break;
             case ReplayStep::kShow: PutChar(byte); break;
             }
         }

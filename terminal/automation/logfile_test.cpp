@@ -50,18 +50,20 @@ TEST_F(LogfileTest, TheMenuShowsTheLinesOfTheState) {
         uint8_t state;
         std::vector<std::string> rows;  // rows 4, 5, 6, ...
     };
-    const std::string o = "\033EO\033CSchrijf naar een logfile";
-    const std::string s = "\033ES\033CStop met schrijven naar het logfile";
-    const std::string b = "\033EB\033CBekijk een logfile";
+    const std::string o      = "\033EO\033CSchrijf naar een logfile";
+    const std::string s      = "\033ES\033CStop met schrijven naar het logfile";
+    const std::string b      = "\033EB\033CBekijk een logfile";
     const std::string choice = "\033EKeuze:\033C";  // stored before the echo
-    const Case cases[] = {
-        {0, {o, b, "", choice}},
-        {1, {s, "\033EP\033CDoorgaan met schrijven naar logfile", b, "", choice}},
-        {2, {s, "\033EP\033CPauzeer schrijven naar het logfile", b, "", choice}},
+    const Case cases[]       = {
+              {0, {o, b, "", choice}},
+              {1, {s, "\033EP\033CDoorgaan met schrijven naar logfile", b, "", choice}},
+              {2, {s, "\033EP\033CPauzeer schrijven naar het logfile", b, "", choice}},
     };
     for (const Case& c : cases) {
         CloseLogfile();
-        if (c.state != 0) { ASSERT_TRUE(OpenLogfile("M.ZLL")); }
+        if (c.state != 0) {
+            ASSERT_TRUE(OpenLogfile("M.ZLL"));
+        }
         LogState = c.state;
         Press("ALT-B");
         Type("x");
@@ -71,7 +73,8 @@ TEST_F(LogfileTest, TheMenuShowsTheLinesOfTheState) {
         pageImage = StoredPage(1);
         RemoveStoredPage(1);
         for (size_t i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(c.rows[i], RowText(4 + static_cast<int>(i))) << "state " << int(c.state) << " row " << 4 + i;
+            EXPECT_EQ(c.rows[i], RowText(4 + static_cast<int>(i)))
+                << "state " << int(c.state) << " row " << 4 + i;
     }
 }
 
@@ -113,12 +116,20 @@ TEST_F(LogfileTest, ChoicesThatDoNotApplyBeepAndChangeNothing) {
         uint8_t stateBefore;
     };
     const Case cases[] = {
-        {"s", 0}, {"p", 0}, {"o\r", 0} /* empty name */, {"b\r", 0}, {"q", 0}, {"\x1b", 0},
-        {"o", 2}, {"bNOSUCH\r", 2} /* a replay that does not open */,
+        {"s", 0},
+        {"p", 0},
+        {"o\r", 0} /* empty name */,
+        {"b\r", 0},
+        {"q", 0},
+        {"\x1b", 0},
+        {"o", 2},
+        {"bNOSUCH\r", 2} /* a replay that does not open */,
     };
     for (const Case& c : cases) {
         CloseLogfile();
-        if (c.stateBefore == 2) { ASSERT_TRUE(OpenLogfile("OPEN.ZLL")); }
+        if (c.stateBefore == 2) {
+            ASSERT_TRUE(OpenLogfile("OPEN.ZLL"));
+        }
         const uint32_t beeps = SpeakerToneCount();
         RunMenu(c.keys);
         EXPECT_EQ(beeps + 1, SpeakerToneCount()) << c.keys;

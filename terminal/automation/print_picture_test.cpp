@@ -78,8 +78,9 @@ TEST_F(PrintPicture, PagesPrintAsTheGoldenPicturesShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ExpectGoldenPicture(PaperPicture(PrintedPage(ReadBytes(fs::path(ZL_SOURCE_DIR) / c.file)), PaperForm::kContinuous),
-                            std::string(ZL_SOURCE_DIR "/tests/golden/") + c.golden);
+        ExpectGoldenPicture(
+            PaperPicture(PrintedPage(ReadBytes(fs::path(ZL_SOURCE_DIR) / c.file)), PaperForm::kContinuous),
+            std::string(ZL_SOURCE_DIR "/tests/golden/") + c.golden);
     }
 }
 
@@ -87,13 +88,13 @@ TEST_F(PrintPicture, RealPagesPrintOnOneSheetWithInk) {
     // Real pages from the corpus beside the repository (never kept here):
     // each prints on one sheet, and a page with mosaics leaves ink.
     const fs::path corpus = ZL_SOURCE_DIR "/../shared/corpus/";
-    const char* pages[] = {"edittf/the-original.vd", "nxtel/CarlAttrill.vd", "teefax/P100-Index_s01.vd"};
-    int checked = 0;
+    const char* pages[]   = {"edittf/the-original.vd", "nxtel/CarlAttrill.vd", "teefax/P100-Index_s01.vd"};
+    int checked           = 0;
     for (const char* name : pages) {
         if (!fs::exists(corpus / name)) continue;
         SCOPED_TRACE(name);
         const PaperSheet sheet = PrintedPage(ReadBytes(corpus / name));
-        size_t strikes = 0;
+        size_t strikes         = 0;
         for (size_t i = 0; i < size_t(sheet.width) * sheet.height; ++i) strikes += sheet.strikes[i] != 0;
         EXPECT_GT(strikes, 100u);
         ++checked;
@@ -129,16 +130,19 @@ std::string InkRuns(const PaperSheet& sheet, uint32_t x, uint32_t top, uint32_t 
 TEST_F(PrintPicture, TheTwoPassesJoinIntoWholeSextants) {
     // Rows of full blocks, then of each sextant row alone, in mosaic red.
     const PaperSheet page = PrintedPage("\x1BQ\x7F\x7F\r\n\x1BQ\x23\r\n\x1BQ\x2C\r\n\x1BQ\x70\r\n\x1BQ\x7F");
-    const uint32_t lineHeight = kPaperDotsPerInchY / 6;  // 36
+    const uint32_t lineHeight = kPaperDotsPerInchY / 6;                                // 36
     const uint32_t top = kPaperDotsPerInchY / 4, x = kPaperDotsPerInchX / 4 + 24 + 2;  // inside column 2
     const uint32_t third = lineHeight / 3;
-    auto line = [&](uint32_t row) { return InkRuns(page, x, top + row * lineHeight, top + (row + 1) * lineHeight); };
+    auto line            = [&](uint32_t row) {
+        return InkRuns(page, x, top + row * lineHeight, top + (row + 1) * lineHeight);
+    };
     EXPECT_EQ(line(0), "36") << "a full block fills its line";
     EXPECT_EQ(InkRuns(page, x, top - 9, top), "") << "nothing above the first line";
     EXPECT_EQ(line(1), std::to_string(third)) << "top sextants";
     EXPECT_EQ(InkRuns(page, x, top + lineHeight + third, top + 2 * lineHeight), "") << "top sextants only";
     EXPECT_EQ(InkRuns(page, x, top + 2 * lineHeight + third, top + 2 * lineHeight + 2 * third),
-              std::to_string(third)) << "middle sextants";
+              std::to_string(third))
+        << "middle sextants";
     EXPECT_EQ(line(2), std::to_string(third));
     EXPECT_EQ(InkRuns(page, x, top + 3 * lineHeight + 2 * third, top + 4 * lineHeight), std::to_string(third))
         << "bottom sextants";

@@ -42,17 +42,17 @@ std::string Bytes(std::initializer_list<uint8_t> bytes) { return std::string(byt
 // What a text cell prints: one printer character, or graphics for the signs a printer lacks.
 std::string TextCellBytes(uint8_t code) {
     switch (code) {
-    case 0x23: return Bytes({0x9C});  // pound sign
+    case 0x23: return Bytes({0x9C});                                // pound sign
     case 0x5B: return Bytes({0x10, 0x38, 0x54, 0x10, 0x10, 0x00});  // left arrow
-    case 0x5C: return Bytes({0xAB});  // one half
+    case 0x5C: return Bytes({0xAB});                                // one half
     case 0x5D: return Bytes({0x10, 0x10, 0x54, 0x38, 0x10, 0x00});  // right arrow
     case 0x5E: return Bytes({0x20, 0x40, 0xFE, 0x40, 0x20, 0x00});  // up arrow
     case 0x5F: return "#";
     case 0x60: return "_";
-    case 0x7B: return Bytes({0xAC});  // one quarter
+    case 0x7B: return Bytes({0xAC});                                // one quarter
     case 0x7C: return Bytes({0x00, 0x7F, 0x00, 0x00, 0x7F, 0x00});  // double bar
     case 0x7D: return Bytes({0xAA, 0x54, 0x08, 0x10, 0x2C, 0x5E});  // three quarters
-    case 0x7E: return Bytes({0xF6});  // division sign
+    case 0x7E: return Bytes({0xF6});                                // division sign
     case 0x7F: return Bytes({0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0x00});  // block
     default: return std::string(1, static_cast<char>(code));
     }
@@ -76,14 +76,14 @@ std::string MosaicPart(uint8_t left, uint8_t right, bool separated) {
 // Bits 0/1 are the top sextants (upper pins), 2/3 the middle ones (lower pins
 // of the upper pass), 4/6 the bottom ones (the lower pass).
 void MosaicCell(RowScan& scan, int column, uint8_t code) {
-    scan.held = code;
+    scan.held             = code;
     const auto leftUpper  = static_cast<uint8_t>((code & 0x01 ? 0xF0 : 0) | (code & 0x04 ? 0x0F : 0));
     const auto rightUpper = static_cast<uint8_t>((code & 0x02 ? 0xF0 : 0) | (code & 0x08 ? 0x0F : 0));
     const auto leftLower  = static_cast<uint8_t>(code & 0x10 ? 0x0F : 0);
     const auto rightLower = static_cast<uint8_t>(code & 0x40 ? 0x0F : 0);
-    PrintCell& cell = scan.cells[column];
-    cell.upper.bytes = MosaicPart(leftUpper, rightUpper, scan.separated);
-    cell.lower.bytes = MosaicPart(leftLower, rightLower, scan.separated);
+    PrintCell& cell       = scan.cells[column];
+    cell.upper.bytes      = MosaicPart(leftUpper, rightUpper, scan.separated);
+    cell.lower.bytes      = MosaicPart(leftLower, rightLower, scan.separated);
     if (!cell.upper.bytes.empty()) {
         cell.upper.graphics = true;
         scan.lastUpper      = column;
@@ -125,8 +125,8 @@ void Flush(Segment& segment, std::string& out) {
             out += segment.bytes;
         } else {
             const std::string_view command = PrinterCodes.graphicsCommand;
-            const char count = static_cast<char>(segment.bytes.size());  // at most 40 x 6 = 240
-            const size_t length = command.find("*LEN*");
+            const char count               = static_cast<char>(segment.bytes.size());  // at most 40 x 6 = 240
+            const size_t length            = command.find("*LEN*");
             if (length == std::string_view::npos) {
                 out += count;
                 out += command;

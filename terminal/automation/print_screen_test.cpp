@@ -43,13 +43,13 @@ std::string Times(int n, const std::string& what) {
 // What the rows after the first few print: a line feed each.
 std::string Rest(int printedRows) { return Times(kPageRows - printedRows, kLf); }
 
-const std::string kFullUpper   = Times(6, "\xFF");
-const std::string kFullLower   = Times(6, "\x0F");
-const std::string kMosaicRed   = "\xD1";  // ESC Q
-const std::string kAlphaRed    = "\xC1";  // ESC A
-const std::string kSeparated   = "\xDA";  // ESC Z
-const std::string kHold        = "\xDE";  // ESC ^
-const std::string kRelease     = "\xDF";  // ESC _
+const std::string kFullUpper = Times(6, "\xFF");
+const std::string kFullLower = Times(6, "\x0F");
+const std::string kMosaicRed = "\xD1";  // ESC Q
+const std::string kAlphaRed  = "\xC1";  // ESC A
+const std::string kSeparated = "\xDA";  // ESC Z
+const std::string kHold      = "\xDE";  // ESC ^
+const std::string kRelease   = "\xDF";  // ESC _
 
 struct Case {
     const char* name;
@@ -71,8 +71,8 @@ TEST_F(PrintScreenBytes, RowsPrintAsTheirCellsSay) {
          " " + Graphics(kFullUpper) + kThirdLf + " " + Graphics(kFullLower) + kTwoThird + Rest(1)},
         {"full block, separated",
          {kMosaicRed + kSeparated + "\x7F"},
-         "  " + Graphics("\x77\x77\x00\x77\x77\x00"s) + kThirdLf + "  " + Graphics("\x07\x07\x00\x07\x07\x00"s) +
-             kTwoThird + Rest(1)},
+         "  " + Graphics("\x77\x77\x00\x77\x77\x00"s) + kThirdLf + "  " +
+             Graphics("\x07\x07\x00\x07\x07\x00"s) + kTwoThird + Rest(1)},
         {"only bottom sextants: no upper pass",
          {kMosaicRed + "\x70"},
          kThirdLf + " " + Graphics(kFullLower) + kTwoThird + Rest(1)},
@@ -85,16 +85,16 @@ TEST_F(PrintScreenBytes, RowsPrintAsTheirCellsSay) {
          " " + Graphics("\xF0\xF0\xF0\x00\x00\x00\x00\x00\x00\x0F\x0F\x0F"s) + kLf + Rest(1)},
         {"hold: blank before any mosaic, the held mosaic after one",
          {kMosaicRed + kHold + "\x7F" + kAlphaRed + "A"},
-         "  " + Graphics(kFullUpper + kFullUpper) + "A" + kThirdLf + "  " + Graphics(kFullLower + kFullLower) +
-             kTwoThird + Rest(1)},
+         "  " + Graphics(kFullUpper + kFullUpper) + "A" + kThirdLf + "  " +
+             Graphics(kFullLower + kFullLower) + kTwoThird + Rest(1)},
         {"hold released: the attribute cell is blank again",
          {kMosaicRed + "\x7F" + kRelease + "\x7F"},
          " " + Graphics(kFullUpper + Times(6, "\0"s) + kFullUpper) + kThirdLf + " " +
              Graphics(kFullLower + Times(6, "\0"s) + kFullLower) + kTwoThird + Rest(1)},
         {"capitals stay text in mosaic mode, small letters become mosaics",
          {kMosaicRed + "Ab"},
-         " A" + Graphics("\x00\x00\x00\xF0\xF0\xF0"s) + kThirdLf + "  " + Graphics("\x00\x00\x00\x0F\x0F\x0F"s) +
-             kTwoThird + Rest(1)},
+         " A" + Graphics("\x00\x00\x00\xF0\xF0\xF0"s) + kThirdLf + "  " +
+             Graphics("\x00\x00\x00\x0F\x0F\x0F"s) + kTwoThird + Rest(1)},
         {"pound sign and hash", {"\x23\x5F\x60"}, "\x9C#_" + kLf + Rest(1)},
         {"the IBM characters", {"\x5C\x7B\x7E"}, "\xAB\xAC\xF6" + kLf + Rest(1)},
         {"arrows and the double bar print as graphics between text",
@@ -111,12 +111,13 @@ TEST_F(PrintScreenBytes, RowsPrintAsTheirCellsSay) {
          Graphics(Times(40, "\xFE\xFE\xFE\xFE\xFE\x00"s)) + kLf + Rest(1)},
         {"a mosaic row from column 2 to 40",
          {kMosaicRed + Times(39, "\x7F")},
-         " " + Graphics(Times(39, kFullUpper)) + kThirdLf + " " + Graphics(Times(39, kFullLower)) + kTwoThird +
-             Rest(1)},
+         " " + Graphics(Times(39, kFullUpper)) + kThirdLf + " " + Graphics(Times(39, kFullLower)) +
+             kTwoThird + Rest(1)},
         {"the scanning state starts afresh on each row",
          {kMosaicRed + kSeparated + kHold + "\x7F", "\x7F"},
-         "   " + Graphics("\x77\x77\x00\x77\x77\x00"s) + kThirdLf + "   " + Graphics("\x07\x07\x00\x07\x07\x00"s) +
-             kTwoThird + Graphics("\xFE\xFE\xFE\xFE\xFE\x00"s) + kLf + Rest(2)},
+         "   " + Graphics("\x77\x77\x00\x77\x77\x00"s) + kThirdLf + "   " +
+             Graphics("\x07\x07\x00\x07\x07\x00"s) + kTwoThird + Graphics("\xFE\xFE\xFE\xFE\xFE\x00"s) + kLf +
+             Rest(2)},
     };
     for (const Case& c : cases) {
         const std::string printed = PrinterBytesForPage(PageOf(c.rows));
@@ -140,7 +141,7 @@ TEST_F(PrintScreenBytes, PrinterCodesAreUsedExactlyAsConfigured) {
         {"empty codes", "", "", "", "", " \x06"s + kFullUpper + " \x06" + kFullLower + "A"},
     };
     for (const Codes& c : cases) {
-        PrinterCodes = {c.graphics, c.third, c.twoThirds, c.lineFeed};
+        PrinterCodes              = {c.graphics, c.third, c.twoThirds, c.lineFeed};
         const std::string printed = PrinterBytesForPage(PageOf({kMosaicRed + "\x7F", "A"}));
         EXPECT_EQ(testing::PrintToString(printed), testing::PrintToString(c.printed)) << c.name;
     }
@@ -152,8 +153,9 @@ class PrintScreenDevice : public testing::Test {
     std::filesystem::path directory;
 
     void SetUp() override {
-        directory = std::filesystem::path(testing::TempDir()) /
-                    ("zl_print_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        directory =
+            std::filesystem::path(testing::TempDir()) /
+            ("zl_print_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         ResetConfigTables();
@@ -194,11 +196,8 @@ TEST_F(PrintScreenDevice, TheFileHoldsTheBytesOfEachPrintout) {
 
 TEST_F(PrintScreenDevice, APrinterThatFailsBeepsOncePerPrintout) {
     const std::string cases[] = {
-        "none",
-        "file:" + (directory / "missing" / "out.prn").string(),
-        "file:/dev/full",
-        "command:exit 3",
-        "command:" + (directory / "no-such-program").string(),
+        "none",           "file:" + (directory / "missing" / "out.prn").string(), "file:/dev/full",
+        "command:exit 3", "command:" + (directory / "no-such-program").string(),
     };
     for (const std::string& printer : cases) {
         Start(printer);

@@ -31,8 +31,8 @@ constexpr KeywordSpelling kKeywords[] = {
 
 // MODEM items in file order: six strings, eight connect replies, then BEZET.
 constexpr std::string_view kModemItems[] = {
-    "INIT", "VOOR", "STREEP", "NA", "HANGOP", "RESET",
-    "300", "1200", "2400", "4800", "9600", "75S", "75E", "75C",
+    "INIT", "VOOR", "STREEP", "NA",   "HANGOP", "RESET", "300",
+    "1200", "2400", "4800",   "9600", "75S",    "75E",   "75C",
 };
 constexpr int kModemStringItems = 6;
 
@@ -47,13 +47,13 @@ constexpr PrinterItem kPrinterItems[] = {
     {"LF", &PrinterCodeTable::lineFeed},
 };
 
-constexpr std::string_view kUnknownCommand  = "onbekend CONFIG commando";
-constexpr std::string_view kNoKey           = "Geen \"=\" of niets voor de \"=\"";
-constexpr std::string_view kPhoneBookFull   = "Sorry, maximaal 9 telefoonnummers";
-constexpr std::string_view kUnknownModem    = "Onbekend \"MODEM=\" commando";
-constexpr std::string_view kBusyFull        = "Sorry, maximaal 4 BEZET strings mogelijk";
-constexpr std::string_view kBadFunctionKey  = "Fout in funktietoets nummer (1..10)";
-constexpr std::string_view kUnknownPrinter  = "Onbekend PRINTER config commando";
+constexpr std::string_view kUnknownCommand = "onbekend CONFIG commando";
+constexpr std::string_view kNoKey          = "Geen \"=\" of niets voor de \"=\"";
+constexpr std::string_view kPhoneBookFull  = "Sorry, maximaal 9 telefoonnummers";
+constexpr std::string_view kUnknownModem   = "Onbekend \"MODEM=\" commando";
+constexpr std::string_view kBusyFull       = "Sorry, maximaal 4 BEZET strings mogelijk";
+constexpr std::string_view kBadFunctionKey = "Fout in funktietoets nummer (1..10)";
+constexpr std::string_view kUnknownPrinter = "Onbekend PRINTER config commando";
 
 void RemoveLeadingSpaces(std::string& text) { text.erase(0, text.find_first_not_of(' ')); }
 
@@ -157,9 +157,9 @@ bool ReadConfigFile(std::string_view fileName) {
     // is there but cannot be read would otherwise lose the user's settings silently.
     if (opened == kDosFileNotFound || opened == kDosPathNotFound) return false;
     if (opened != kDosOk) {
-        ConsoleWriteLine("Kan " + std::string(fileName) + " niet lezen: " +
-                         (opened == kDosAccessDenied ? std::string("geen toegang")
-                                                     : "fout " + std::to_string(opened)));
+        ConsoleWriteLine(
+            "Kan " + std::string(fileName) + " niet lezen: " +
+            (opened == kDosAccessDenied ? std::string("geen toegang") : "fout " + std::to_string(opened)));
         return true;
     }
 

@@ -16,8 +16,8 @@ using namespace std::string_literals;
 
 struct ReadConfigTest : testing::Test {
     // One file per test: CTest runs the tests of this binary side by side.
-    std::string path = testing::TempDir() + "zl_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg";
+    std::string path =
+        testing::TempDir() + "zl_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg";
 
     void SetUp() override {
         MachineProfile profile;
@@ -57,8 +57,8 @@ void ExpectDefaults() {
 }
 
 TEST_F(ReadConfigTest, CommentsAndEmptyLinesLeaveEveryDefault) {
-    WriteFile({"* Zandloop configuration", "", "     ", "   * indented comment = with equals",
-               "*NUMMER X=1"});
+    WriteFile(
+        {"* Zandloop configuration", "", "     ", "   * indented comment = with equals", "*NUMMER X=1"});
     PhoneBook.count = 3;  // left over from before: the defaults are set again
     bool bad        = true;
     EXPECT_EQ(Read(&bad), "");
@@ -82,9 +82,18 @@ struct StoreCase {
 
 std::string* Name1() { return &PhoneBook.entry[1].name; }
 std::string* Number1() { return &PhoneBook.entry[1].number; }
-template <int i> std::string* Modem() { return &ModemStrings[i]; }
-template <int i> std::string* Reply() { return &ModemResponses.reply[i]; }
-template <int i> std::string* Key() { return &FunctionKeyTexts[i]; }
+template <int i>
+std::string* Modem() {
+    return &ModemStrings[i];
+}
+template <int i>
+std::string* Reply() {
+    return &ModemResponses.reply[i];
+}
+template <int i>
+std::string* Key() {
+    return &FunctionKeyTexts[i];
+}
 std::string* Graf() { return &PrinterCodes.graphicsCommand; }
 std::string* Third() { return &PrinterCodes.thirdLineFeed; }
 std::string* TwoThirds() { return &PrinterCodes.twoThirdsLineFeed; }
@@ -147,7 +156,7 @@ TEST_F(ReadConfigTest, PhoneBookFillsInFileOrderUpToNine) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 10; ++i) lines.push_back("NUMMER N" + std::to_string(i) + "=" + std::to_string(i));
     WriteFile(lines, "\n");
-    bool bad                    = false;
+    bool bad                  = false;
     const std::string console = Read(&bad);
     EXPECT_TRUE(bad);
     EXPECT_EQ(console, "NUMMER N10=10\nSorry, maximaal 9 telefoonnummers\n");
@@ -160,8 +169,7 @@ TEST_F(ReadConfigTest, PhoneBookFillsInFileOrderUpToNine) {
 
 TEST_F(ReadConfigTest, FourBusyRepliesAndTheFifthIsRefused) {
     WriteFile({"MODEM BEZET=BUSY", "MODEM BEZET=NO ANSWER", "MODEM BEZET=NO CARRIER",
-               "MODEM BEZET=NO DIALTONE", "MODEM BEZET=FIFTH", "MODEM INIT=ATZ",
-               "MODEM INIT=ATZ2"});
+               "MODEM BEZET=NO DIALTONE", "MODEM BEZET=FIFTH", "MODEM INIT=ATZ", "MODEM INIT=ATZ2"});
     bool bad = false;
     EXPECT_EQ(Read(&bad), "MODEM BEZET=FIFTH\nSorry, maximaal 4 BEZET strings mogelijk\n");
     EXPECT_TRUE(bad);
@@ -183,31 +191,31 @@ TEST_F(ReadConfigTest, BadLinesAreReportedWithTheirMessage) {
     const std::string noKey    = "Geen \"=\" of niets voor de \"=\"";
     const std::string modem    = "Onbekend \"MODEM=\" commando";
     const std::string function = "Fout in funktietoets nummer (1..10)";
-    const BadLineCase cases[] = {
-        {"nummer demo 1234", unknown},  // no "=": nothing upper-cased, no keyword
-        {"NUMMERdemo=1234", unknown},   // the space after NUMMER is part of the keyword
-        {"MODEMINIT=ATZ", unknown},
-        {"PRINTERLF=x", unknown},
-        {"SHIFTF1=x", unknown},
-        {"TELEFOON demo=1", unknown},   // "=" but no keyword
-        {"=", unknown},
-        {"NUMMER    =1234", noKey},     // only spaces before "="
-        {"NUMMER demo", noKey},
-        {"MODEM =ATZ", noKey},
-        {"SHIFT F=x", noKey},
-        {"PRINTER LF", noKey},
-        {"MODEM INIT =ATZ", modem},     // the key is INIT and a space
-        {"MODEM DIAL=ATD", modem},
-        {"MODEM 75=x", modem},
-        {"MODEM  1200 =x", modem},
-        {"SHIFT F0=x", function},
-        {"SHIFT F11=x", function},
-        {"SHIFT F10 =x", function},
-        {"SHIFT F1a=x", function},
-        {"SHIFT F-1=x", function},
-        {"SHIFT F99999999999=x", function},
-        {"PRINTER FF=^L", "Onbekend PRINTER config commando"},
-        {"PRINTER LF =x", "Onbekend PRINTER config commando"},
+    const BadLineCase cases[]  = {
+         {"nummer demo 1234", unknown},  // no "=": nothing upper-cased, no keyword
+         {"NUMMERdemo=1234", unknown},   // the space after NUMMER is part of the keyword
+         {"MODEMINIT=ATZ", unknown},
+         {"PRINTERLF=x", unknown},
+         {"SHIFTF1=x", unknown},
+         {"TELEFOON demo=1", unknown},  // "=" but no keyword
+         {"=", unknown},
+         {"NUMMER    =1234", noKey},  // only spaces before "="
+         {"NUMMER demo", noKey},
+         {"MODEM =ATZ", noKey},
+         {"SHIFT F=x", noKey},
+         {"PRINTER LF", noKey},
+         {"MODEM INIT =ATZ", modem},  // the key is INIT and a space
+         {"MODEM DIAL=ATD", modem},
+         {"MODEM 75=x", modem},
+         {"MODEM  1200 =x", modem},
+         {"SHIFT F0=x", function},
+         {"SHIFT F11=x", function},
+         {"SHIFT F10 =x", function},
+         {"SHIFT F1a=x", function},
+         {"SHIFT F-1=x", function},
+         {"SHIFT F99999999999=x", function},
+         {"PRINTER FF=^L", "Onbekend PRINTER config commando"},
+         {"PRINTER LF =x", "Onbekend PRINTER config commando"},
     };
     for (const BadLineCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -233,14 +241,19 @@ std::string Escaped(const std::string& text) {
 
 TEST_F(ReadConfigTest, FileWithBadLinesIsReportedWholeAndEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    WriteFile({"* phone book", "NUMMER demo=1", "NUMMER =2", "MODEM INIT =ATZ", "MODEM NA=^M",
-               "SHIFT F11=x", "kleur=rood", "PRINTER FF=x", "* end"});
+    WriteFile({"* phone book", "NUMMER demo=1", "NUMMER =2", "MODEM INIT =ATZ", "MODEM NA=^M", "SHIFT F11=x",
+               "kleur=rood", "PRINTER FF=x", "* end"});
     const std::vector<std::string> expected = {
-        "NUMMER =2",        "Geen \"=\" of niets voor de \"=\"",
-        "MODEM INIT =ATZ",  "Onbekend \"MODEM=\" commando",
-        "SHIFT F11=x",      "Fout in funktietoets nummer (1..10)",
-        "kleur=rood",       "onbekend CONFIG commando",
-        "PRINTER FF=x",     "Onbekend PRINTER config commando",
+        "NUMMER =2",
+        "Geen \"=\" of niets voor de \"=\"",
+        "MODEM INIT =ATZ",
+        "Onbekend \"MODEM=\" commando",
+        "SHIFT F11=x",
+        "Fout in funktietoets nummer (1..10)",
+        "kleur=rood",
+        "onbekend CONFIG commando",
+        "PRINTER FF=x",
+        "Onbekend PRINTER config commando",
         "Corrigeer de fouten in " + path + " en start opnieuw",
     };
     std::string pattern = "^";

@@ -16,12 +16,12 @@
 #include "platform/dos.h"
 #include "terminal/common/shell_calls.h"
 
-constexpr size_t kScriptLineLength   = 80;  // the rest of a longer line is skipped (within a bound)
+constexpr size_t kScriptLineLength    = 80;  // the rest of a longer line is skipped (within a bound)
 constexpr size_t kScriptKeywordLength = 7;
-constexpr size_t kLabelLength        = 10;  // colon included
-constexpr int kLabelSlots            = 10;
-constexpr int kChoiceTextCount       = 10;
-constexpr size_t kKiesWindowLength   = 80;
+constexpr size_t kLabelLength         = 10;  // colon included
+constexpr int kLabelSlots             = 10;
+constexpr int kChoiceTextCount        = 10;
+constexpr size_t kKiesWindowLength    = 80;
 constexpr size_t kScriptMessageLength = 80;
 
 // The line and the keyboard as a script meets them. The defaults are the
@@ -42,11 +42,11 @@ void UseRealScriptLine();
 // The script file, read through a buffer of its own so that file positions
 // (the offset of a line's first byte) can be jumped to.
 struct ScriptFile {
-    DosHandle handle = -1;
+    DosHandle handle     = -1;
     uint32_t bufferStart = 0;  // file offset of buffer[0]
     size_t next          = 0;  // index of the next unread byte in buffer
     std::string buffer;
-    bool endOfText = false;  // a Ctrl-Z or the end of the file was met
+    bool endOfText  = false;  // a Ctrl-Z or the end of the file was met
     bool readFailed = false;
 };
 bool OpenScriptFile(std::string_view name, ScriptFile* file);
@@ -62,9 +62,9 @@ uint32_t ScriptPosition(const ScriptFile& file);
 void SeekScript(ScriptFile* file, uint32_t position);
 
 struct ScriptLabel {
-    std::string name;       // up to 10 characters, colon included
-    uint32_t position = 0;  // the line after the label line
-    int64_t lineNumber = 0; // the label line's number
+    std::string name;        // up to 10 characters, colon included
+    uint32_t position  = 0;  // the line after the label line
+    int64_t lineNumber = 0;  // the label line's number
 };
 // The ten most recent label lines passed; the next slot goes round 0..9.
 struct LabelTable {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr uint8_t kCtrlC  = 0x03;
-constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kCtrlC            = 0x03;
+constexpr uint8_t kEscape           = 0x1B;
 constexpr uint64_t kOneSecondMicros = 1000000;
 
 // A number lo..hi with nothing else around it.
@@ -154,9 +154,9 @@ struct KeywordEntry {
     Keyword keyword;
 };
 constexpr KeywordEntry kKeywords[] = {
-    {"WACHT", Keyword::kWacht},   {"WACHTOP", Keyword::kWachtOp}, {"ZEND", Keyword::kZend},
-    {"KIES", Keyword::kKies},     {"SPRING", Keyword::kSpring},   {"CURSOR", Keyword::kCursor},
-    {"HERHAAL", Keyword::kHerhaal}, {"STOP", Keyword::kStop},     {"AUDIT", Keyword::kAudit},
+    {"WACHT", Keyword::kWacht},     {"WACHTOP", Keyword::kWachtOp}, {"ZEND", Keyword::kZend},
+    {"KIES", Keyword::kKies},       {"SPRING", Keyword::kSpring},   {"CURSOR", Keyword::kCursor},
+    {"HERHAAL", Keyword::kHerhaal}, {"STOP", Keyword::kStop},       {"AUDIT", Keyword::kAudit},
 };
 
 // The keyword is the first word, at most 7 characters (the rest of a longer

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr size_t kChunk  = 512;
-constexpr char kCtrlZ    = 0x1A;
+constexpr size_t kChunk = 512;
+constexpr char kCtrlZ   = 0x1A;
 
 // Makes sure a byte is in the buffer; false at the end of the text.
 bool Fill(ScriptFile* file) {
@@ -43,7 +43,7 @@ struct LineSource {
 };
 
 int NextScriptByte(void* source) {
-    auto* from = static_cast<LineSource*>(source);
+    auto* from       = static_cast<LineSource*>(source);
     ScriptFile* file = from->file;
     if (!Fill(file)) return file->readFailed ? kByteReadError : kNoMoreBytes;
     from->last = static_cast<uint8_t>(file->buffer[file->next++]);
@@ -68,7 +68,8 @@ bool ReadScriptLine(ScriptFile* file, std::string* line) {
     line->clear();
     if (NextIsEnd(file)) return false;
     LineSource source{file};
-    const LineRead read = ReadLimitedLine(NextScriptByte, &source, kScriptLineLength, kLineSkipLimit, true, line);
+    const LineRead read =
+        ReadLimitedLine(NextScriptByte, &source, kScriptLineLength, kLineSkipLimit, true, line);
     if (read.textEnded) {
         --file->next;  // the Ctrl-Z stays the end of what is held
         NextIsEnd(file);

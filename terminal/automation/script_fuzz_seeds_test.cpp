@@ -10,11 +10,11 @@ using ScriptFuzzSeeds = AutomationTest;
 
 TEST_F(ScriptFuzzSeeds, EverySeedRunsToItsEndAndKeepsTheDecoderWhole) {
     const std::filesystem::path seeds = ZL_SOURCE_DIR "/terminal/automation/fuzz_seeds/script";
-    int count = 0;
+    int count                         = 0;
     for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
         const std::string bytes = FileBytes(entry.path());
-        const std::string fault = RunScriptFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                                     (scratch / "F.ZLS").string());
+        const std::string fault = RunScriptFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                     bytes.size(), (scratch / "F.ZLS").string());
         EXPECT_EQ("", fault) << entry.path();
         ++count;
     }

@@ -12,7 +12,7 @@ namespace {
 // DC4, RS, VT (from row 1 up wraps to row 24); then row 24 blanked, so that
 // nothing of an older message is left beside this one; then a cell the decoder
 // passes over and ESC A.
-constexpr std::string_view kToRow24 = "\x14\x1E\x0B";
+constexpr std::string_view kToRow24  = "\x14\x1E\x0B";
 constexpr std::string_view kBlankRow = "\x1B\n";
 constexpr std::string_view kInRed    = "\x19\033A";
 

@@ -16,8 +16,8 @@ void CursorLeft() {  // BS
     if (column > 1) {
         --column;
     } else {
-        column = kPageColumns;
-        row    = row > 1 ? row - 1 : kPageRows;
+        column                  = kPageColumns;
+        row                     = row > 1 ? row - 1 : kPageRows;
         decoder.attributesStale = true;
     }
     PlaceCursor(row, column);
@@ -35,22 +35,22 @@ void MoveAndGoStale(int row, int column) {  // LF, VT, CR, RS
 void ActOnControl(uint8_t v) {
     DecoderState& d = decoder;
     switch (v) {
-    case 0x08: CursorLeft(); break;                                                    // BS
-    case 0x09: CursorRight(); break;                                                   // HT
-    case 0x0A: MoveAndGoStale(d.cursorRow < kPageRows ? d.cursorRow + 1 : 1, d.cursorColumn); break; // LF
-    case 0x0B: MoveAndGoStale(d.cursorRow > 1 ? d.cursorRow - 1 : kPageRows, d.cursorColumn); break; // VT
-    case 0x0C: ClearScreen(); break;                                                   // FF
-    case 0x0D: MoveAndGoStale(d.cursorRow, 1); break;                                  // CR
-    case 0x11: d.cursorVisible = true; break;                                          // DC1
-    case 0x14: d.cursorVisible = false; break;                                         // DC4
-    case 0x18: ClearRow(); break;                                                      // CAN
-    case 0x1B: d.escPending = true; break;                                             // ESC
-    case 0x1E: MoveAndGoStale(1, 1); break;                                            // RS
-    case kDeleteCharacter: DeleteCharacter(); break;                                   // ESC BS
-    case kInsertCharacter: InsertCharacter(); break;                                   // ESC HT
-    case kInsertRow: InsertRow(); break;                                               // ESC LF
-    case kDeleteRow: DeleteRow(); break;                                               // ESC VT
-    case kSetShiftLimit: d.shiftLimitRow = d.cursorRow; break;                         // ESC RS
+    case 0x08: CursorLeft(); break;                                                                   // BS
+    case 0x09: CursorRight(); break;                                                                  // HT
+    case 0x0A: MoveAndGoStale(d.cursorRow < kPageRows ? d.cursorRow + 1 : 1, d.cursorColumn); break;  // LF
+    case 0x0B: MoveAndGoStale(d.cursorRow > 1 ? d.cursorRow - 1 : kPageRows, d.cursorColumn); break;  // VT
+    case 0x0C: ClearScreen(); break;                                                                  // FF
+    case 0x0D: MoveAndGoStale(d.cursorRow, 1); break;                                                 // CR
+    case 0x11: d.cursorVisible = true; break;                                                         // DC1
+    case 0x14: d.cursorVisible = false; break;                                                        // DC4
+    case 0x18: ClearRow(); break;                                                                     // CAN
+    case 0x1B: d.escPending = true; break;                                                            // ESC
+    case 0x1E: MoveAndGoStale(1, 1); break;                                                           // RS
+    case kDeleteCharacter: DeleteCharacter(); break;            // ESC BS
+    case kInsertCharacter: InsertCharacter(); break;            // ESC HT
+    case kInsertRow: InsertRow(); break;                        // ESC LF
+    case kDeleteRow: DeleteRow(); break;                        // ESC VT
+    case kSetShiftLimit: d.shiftLimitRow = d.cursorRow; break;  // ESC RS
     default: break;
     }
 }
@@ -60,10 +60,10 @@ void ActOnControl(uint8_t v) {
 void ActOnAttribute(uint8_t v) {
     ApplyStoredAttribute(v);
     switch (v) {
-    case kNormalHeightCode: NormalHeightRepaint(); break; // ESC L
-    case kDoubleHeightCode: DoubleHeightStart(); break;   // ESC M
-    case kBlackBackground:                                // ESC backslash
-    case kNewBackground:                                  // ESC ]
+    case kNormalHeightCode: NormalHeightRepaint(); break;  // ESC L
+    case kDoubleHeightCode: DoubleHeightStart(); break;    // ESC M
+    case kBlackBackground:                                 // ESC backslash
+    case kNewBackground:                                   // ESC ]
         if (!settings.blackAndWhite) BackgroundExtension();
         break;
     default: break;
@@ -95,11 +95,11 @@ void StoreOverOrAsAttribute(uint8_t& cell, uint8_t v, bool lowerHalf) {
 // cell lies in the lower half of a double-height row (stored, never shown).
 // `care` is what the row needed looked after before the store.
 uint8_t StoreInCursorCell(uint8_t v, uint8_t care) {
-    DecoderState& d   = decoder;
-    const int row     = d.cursorRow;
-    const int column  = d.cursorColumn;
-    uint8_t& cell     = Cell(row, column);
-    const uint8_t old = cell;
+    DecoderState& d      = decoder;
+    const int row        = d.cursorRow;
+    const int column     = d.cursorColumn;
+    uint8_t& cell        = Cell(row, column);
+    const uint8_t old    = cell;
     const bool lowerHalf = d.doubleHeightRow[row - 1];
     if ((care & kCarefulWrites) && !d.redrawFeeding) NoteCarefulWrite(row, old, v);
     if ((old | v) > 0x7F) StoreOverOrAsAttribute(cell, v, lowerHalf);
@@ -157,7 +157,7 @@ void PutChar(uint8_t c) {
     }
     if (v > 0x9F && d.rowLength[d.cursorRow] > d.cursorColumn && Cell(d.cursorRow, d.cursorColumn) != v)
         d.redrawRequested = true;  // a new attribute inside the written part of the row
-    uint8_t care = 0;  // what the cursor row needs looked after, as it stood before the store
+    uint8_t care = 0;              // what the cursor row needs looked after, as it stood before the store
     if (IsStorable(v)) {
         care = screenRows.care[d.cursorRow];
         v    = StoreInCursorCell(v, care);

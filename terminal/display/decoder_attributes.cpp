@@ -23,18 +23,41 @@ void ApplyStoredAttribute(uint8_t b) {
     DecoderState& d = decoder;
     const bool bw   = settings.blackAndWhite;
     switch (b) {
-    case 0xC0: case 0xC1: case 0xC2: case 0xC3:                       // ESC @ .. ESC G: alpha colour
-    case 0xC4: case 0xC5: case 0xC6: case 0xC7: d.mosaicMode = false; d.foreground = bw ? 7 : b & 7; break;
-    case 0xD1: case 0xD2: case 0xD3: case 0xD4:                       // ESC Q .. ESC W: mosaic colour
-    case 0xD5: case 0xD6: case 0xD7:            d.mosaicMode = true;  d.foreground = bw ? 7 : b & 7; break;
-    case kNormalHeightCode: d.doubleHeight = false; break;                         // ESC L
-    case kDoubleHeightCode: d.doubleHeight = true; break;                          // ESC M
-    case 0xD8: if (d.concealActive) d.foreground = d.background; break;            // ESC X: conceal
-    case 0xD9: d.separatedMosaic = false; break;                                   // ESC Y: contiguous
-    case 0xDA: d.separatedMosaic = true; break;                                    // ESC Z: separated
-    case kBlackBackground: d.background = 0; break;                                // ESC backslash
-    case kNewBackground: if (!bw) d.background = d.foreground; break;              // ESC ]
-    case kHoldCode: if (d.mosaicMode) d.holdCount = 2; break;                      // ESC ^: hold
+    case 0xC0:
+    case 0xC1:
+    case 0xC2:
+    case 0xC3:  // ESC @ .. ESC G: alpha colour
+    case 0xC4:
+    case 0xC5:
+    case 0xC6:
+    case 0xC7:
+        d.mosaicMode = false;
+        d.foreground = bw ? 7 : b & 7;
+        break;
+    case 0xD1:
+    case 0xD2:
+    case 0xD3:
+    case 0xD4:  // ESC Q .. ESC W: mosaic colour
+    case 0xD5:
+    case 0xD6:
+    case 0xD7:
+        d.mosaicMode = true;
+        d.foreground = bw ? 7 : b & 7;
+        break;
+    case kNormalHeightCode: d.doubleHeight = false; break;  // ESC L
+    case kDoubleHeightCode: d.doubleHeight = true; break;   // ESC M
+    case 0xD8:
+        if (d.concealActive) d.foreground = d.background;
+        break;                                       // ESC X: conceal
+    case 0xD9: d.separatedMosaic = false; break;     // ESC Y: contiguous
+    case 0xDA: d.separatedMosaic = true; break;      // ESC Z: separated
+    case kBlackBackground: d.background = 0; break;  // ESC backslash
+    case kNewBackground:
+        if (!bw) d.background = d.foreground;
+        break;  // ESC ]
+    case kHoldCode:
+        if (d.mosaicMode) d.holdCount = 2;
+        break;  // ESC ^: hold
     default: break;
     }
 }

@@ -81,16 +81,16 @@ TEST(DecoderCorpus, OurSeedsKeepTheInvariants) {
 TEST(DecoderCorpus, RandomStreamsKeepTheInvariants) {
     // Bytes drawn mostly from the codes that steer the decoder, so that the
     // local commands, double height and background codes meet often.
-    const uint8_t interesting[] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x11, 0x14, 0x18, 0x1B, 0x1E,
-                                   0x88, 0x89, 0x8A, 0x8B, 0x9E, 0xCC, 0xCD, 0xDC, 0xDD, 0xDE, 0xD1,
-                                   0xC3, 0xD8, 0xDA, 'M', 'L', ']', '\\', '^', 'E', 'R', 'V', 'a'};
+    const uint8_t interesting[] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x11, 0x14, 0x18, 0x1B, 0x1E, 0x88,
+                                   0x89, 0x8A, 0x8B, 0x9E, 0xCC, 0xCD, 0xDC, 0xDD, 0xDE, 0xD1, 0xC3, 0xD8,
+                                   0xDA, 'M',  'L',  ']',  '\\', '^',  'E',  'R',  'V',  'a'};
     std::mt19937 random(20240601);
     for (int stream = 0; stream < 300; ++stream) {
         std::string bytes;
         for (int i = 0; i < 1500; ++i) {
             const uint32_t pick = static_cast<uint32_t>(random());
-            bytes += static_cast<char>(pick % 3 == 0 ? pick >> 8
-                                                     : interesting[(pick >> 8) % sizeof interesting]);
+            bytes +=
+                static_cast<char>(pick % 3 == 0 ? pick >> 8 : interesting[(pick >> 8) % sizeof interesting]);
         }
         ReplayInBothModes(bytes, "stream " + std::to_string(stream));
     }

@@ -110,13 +110,9 @@ void ShiftRestOfRow(bool right) {
 
 }  // namespace
 
-void DeleteCharacter() {
-    ShiftRestOfRow(false);
-}
+void DeleteCharacter() { ShiftRestOfRow(false); }
 
-void InsertCharacter() {
-    ShiftRestOfRow(true);
-}
+void InsertCharacter() { ShiftRestOfRow(true); }
 
 // Insert and delete row work on the band from the cursor row down to
 // shiftLimitRow. With the cursor below that limit the band is empty and

@@ -94,7 +94,7 @@ void NormalHeightRepaint() {
 }
 
 void PaintLowerHalfUnderNormalCells(int fromColumn) {
-    const int row        = decoder.cursorRow;
+    const int row = decoder.cursorRow;
     ColourWalk walk{7, 0};
     bool normal          = true;
     const uint8_t* cells = RowCells(row);

@@ -35,8 +35,8 @@ inline void CursorRight() {
     if (column < kPageColumns) {
         ++column;
     } else {
-        column = 1;
-        row    = row < kPageRows ? row + 1 : 1;
+        column                  = 1;
+        row                     = row < kPageRows ? row + 1 : 1;
         decoder.attributesStale = true;
     }
     PlaceCursor(row, column);
@@ -78,10 +78,10 @@ struct ScreenRows {
     // Rows 1..24: what a byte stored or drawn in the row must look after, the
     // bits below; 0 for an ordinary row, so ordinary text pays one test.
     uint8_t care[kPageRows + 1];
-    uint32_t staleRows;                  // bit r: row r (or its band) is drawn afresh
-    uint32_t paintedFromAbove;           // bit r: the row above drew into row r's area
-    bool checkDue;                       // compare the rows before the cursor goes back on
-    bool deferred;                       // a local command is moving bytes: wait for its end
+    uint32_t staleRows;         // bit r: row r (or its band) is drawn afresh
+    uint32_t paintedFromAbove;  // bit r: the row above drew into row r's area
+    bool checkDue;              // compare the rows before the cursor goes back on
+    bool deferred;              // a local command is moving bytes: wait for its end
     // A band is being drawn afresh: everything here is put back at its end, so
     // the rows' lower halves and care are not worked out while it is fed.
     bool repainting;
@@ -121,7 +121,8 @@ bool PageHoldsMosaicAt(int row, int column);
 // held cells to its right copy it anew.
 void RedrawHeldCellsBeside();
 inline bool HoldCodeBeside() {
-    return decoder.cursorColumn < kPageColumns && Cell(decoder.cursorRow, decoder.cursorColumn + 1) == kHoldCode;
+    return decoder.cursorColumn < kPageColumns &&
+           Cell(decoder.cursorRow, decoder.cursorColumn + 1) == kHoldCode;
 }
 // PutChar's redraw after a change of attribute inside the written part of the
 // row: the rest of the row fed again. A row marked double height is drawn

@@ -51,12 +51,13 @@ const Chain kChains[] = {
     {"new background in column 40, colour", false,
      EveryRow(ESC "Crow of text that ends in a code......" ESC "]")},
     {"twenty background codes in a row", false,
-     EveryRow(ESC "]" ESC "A" ESC "]" ESC "B" ESC "]" ESC "C" ESC "]" ESC "D" ESC "]" ESC "E"
-              ESC "]" ESC "F" ESC "]" ESC "G" ESC "]" ESC "A" ESC "]" ESC "B" ESC "]" ESC "C"
-              ESC "]" ESC "D" ESC "]" ESC "E" ESC "]" ESC "F" ESC "]" ESC "G" ESC "]" ESC "A"
-              ESC "]" ESC "B" ESC "]" ESC "C" ESC "]" ESC "D" ESC "]" ESC "E" ESC "]" ESC "F")},
+     EveryRow(ESC "]" ESC "A" ESC "]" ESC "B" ESC "]" ESC "C" ESC "]" ESC "D" ESC "]" ESC "E" ESC "]" ESC
+                  "F" ESC "]" ESC "G" ESC "]" ESC "A" ESC "]" ESC "B" ESC "]" ESC "C" ESC "]" ESC "D" ESC
+                  "]" ESC "E" ESC "]" ESC "F" ESC "]" ESC "G" ESC "]" ESC "A" ESC "]" ESC "B" ESC "]" ESC
+                  "C" ESC "]" ESC "D" ESC "]" ESC "E" ESC "]" ESC "F")},
     {"lower halves of double-height rows", false,
-     EveryRow(ESC "M" ESC "Adouble height row ending in a code.." ESC "]" ESC "Bthe lower half row ending in a code..." ESC "]",
+     EveryRow(ESC "M" ESC "Adouble height row ending in a code.." ESC "]" ESC
+                  "Bthe lower half row ending in a code..." ESC "]",
               kPageRows / 2)},
 };
 
@@ -68,7 +69,7 @@ TEST(DecoderRedraw, PagesWrittenOverThemselvesAreDecodedAtOnce) {
         InstallCountingRecorder();
         Push("\x0c");
         Push(chain.page);
-        PageImage first = pageImage;
+        PageImage first   = pageImage;
         DecoderState kept = decoder;
         recorder.calls.clear();
 
@@ -89,7 +90,9 @@ TEST(DecoderRedraw, RedrawAfterABackgroundCodeReachesColumn40) {
     // was painted out to column 40 when it was written. Changing that code
     // redraws through the background codes that follow, out to column 40.
     StartDecoder();
-    Push("\x0c" ESC "A" ESC "]" "abc" ESC "\\" ESC "]" "de");
+    Push("\x0c" ESC "A" ESC "]"
+         "abc" ESC "\\" ESC "]"
+         "de");
     ASSERT_EQ(decoder.rowLength[1], 9);
     ASSERT_EQ(ScreenAt(1, 40).background, 1);
     Push("\x1e" ESC "C");

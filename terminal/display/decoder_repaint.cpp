@@ -56,17 +56,17 @@ void AdoptOutsideMarks() {
 // column 1 onto an empty row, trailing spaces left off. Everything the
 // feeding changes in the decoder is put back.
 void RepaintBand(int top) {
-    DecoderState& d             = decoder;
-    const DecoderState kept     = d;
-    const ScreenRows keptRows   = screenRows;
+    DecoderState& d           = decoder;
+    const DecoderState kept   = d;
+    const ScreenRows keptRows = screenRows;
     uint8_t bytes[kPageColumns];
     std::memcpy(bytes, RowCells(top), kPageColumns);
 
-    screenRows.repainting = true;
-    d.cursorVisible       = false;
-    d.escPending          = false;
-    d.redrawRequested     = false;
-    d.redrawFeeding       = true;
+    screenRows.repainting      = true;
+    d.cursorVisible            = false;
+    d.escPending               = false;
+    d.redrawRequested          = false;
+    d.redrawFeeding            = true;
     d.doubleHeightRow[top - 1] = false;
     d.doubleHeightRow[top]     = false;
     PlaceCursor(top, 1);
@@ -75,7 +75,7 @@ void RepaintBand(int top) {
     FillRowBackground();
     std::memset(RowCells(top), kSpace, kPageColumns);
     d.rowLength[top] = 0;
-    int length = kPageColumns;
+    int length       = kPageColumns;
     while (length > 0 && bytes[length - 1] == kSpace) --length;
     for (int i = 0; i < length; ++i) FeedStoredByte(bytes[i]);
 
@@ -92,7 +92,7 @@ void BlankBelowLastRow() {
     PlaceCursor(kPageRows, 1);
     for (int column = 1; column <= kPageColumns; ++column)
         PaintLowerCell(static_cast<int16_t>((column - 1) * 2), 0);
-    decoder                                   = kept;
+    decoder                                  = kept;
     screenRows.showsLowerHalf[kPageRows + 1] = false;
 }
 

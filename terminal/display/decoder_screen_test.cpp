@@ -56,11 +56,50 @@ std::string Describe(const Look& look) {
 // Pieces of a stream; whole escape sequences, so that no double height or
 // hold arises (they show what lies beside a cell, not the cell itself).
 const std::vector<std::string> kPieces = {
-    "a", "b", "x", "7", "#", "_", "@", "K", "\x21", "\x7f", "\x35", "\x6a", "hello ", "\033A",
-    "\033B", "\033C", "\033D", "\033E", "\033F", "\033G", "\033Q", "\033S",
-    "\033W", "\033Y", "\033Z", "\033]", "\033\\", "\033X", "\033H", "\x08",
-    "\x09", "\x0a", "\x0b", "\x0d", "\x1e", "\x18", "\x1b\x08", "\x1b\x09", "\x1b\x0a", "\x1b\x0b",
-    "\x1b\x1e", "\x0d\x0a", "\x09\x09\x09\x09\x09", "\x08\x08\x08",
+    "a",
+    "b",
+    "x",
+    "7",
+    "#",
+    "_",
+    "@",
+    "K",
+    "\x21",
+    "\x7f",
+    "\x35",
+    "\x6a",
+    "hello ",
+    "\033A",
+    "\033B",
+    "\033C",
+    "\033D",
+    "\033E",
+    "\033F",
+    "\033G",
+    "\033Q",
+    "\033S",
+    "\033W",
+    "\033Y",
+    "\033Z",
+    "\033]",
+    "\033\\",
+    "\033X",
+    "\033H",
+    "\x08",
+    "\x09",
+    "\x0a",
+    "\x0b",
+    "\x0d",
+    "\x1e",
+    "\x18",
+    "\x1b\x08",
+    "\x1b\x09",
+    "\x1b\x0a",
+    "\x1b\x0b",
+    "\x1b\x1e",
+    "\x0d\x0a",
+    "\x09\x09\x09\x09\x09",
+    "\x08\x08\x08",
 };
 
 TEST(DecoderScreen, EveryCellShowsWhatThePageHolds) {
@@ -78,8 +117,8 @@ TEST(DecoderScreen, EveryCellShowsWhatThePageHolds) {
                 const ScreenCell& cell = ScreenAt(row, column);
                 const Look shown       = Normalised(cell.glyph, cell.foreground, cell.background);
                 ASSERT_EQ(Describe(shown), Describe(want[column - 1]))
-                    << "stream " << stream << " row " << row << " column " << column << "\nrow holds: "
-                    << RowText(row);
+                    << "stream " << stream << " row " << row << " column " << column
+                    << "\nrow holds: " << RowText(row);
             }
         }
     }

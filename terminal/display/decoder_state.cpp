@@ -2,7 +2,7 @@
 
 #include "terminal/display/decoder_internal.h"
 
-PageImage pageImage   = BlankPage();
+PageImage pageImage  = BlankPage();
 DecoderState decoder = {};
 
 void ResetDecoder() {

@@ -22,18 +22,33 @@ const std::vector<Golden> kGolden = {
     {"plain text", "\x0cHello", {{1, "Hello"}}, 1, 6, "fg=7 bg=0 alpha hold=0"},
     {"attribute stored as 0x80 + x", "\x0c" ESC "AX", {{1, ESC "AX"}}, 1, 3, "fg=1 bg=0 alpha hold=0"},
     {"mosaic colour", "\x0c" ESC "Qab", {{1, ESC "Qab"}}, 1, 4, "fg=1 bg=0 mosaic hold=0"},
-    {"separated then contiguous", "\x0c" ESC "R" ESC "Za" ESC "Yb", {{1, ESC "R" ESC "Za" ESC "Yb"}}, 1,
-     6, ""},
+    {"separated then contiguous",
+     "\x0c" ESC "R" ESC "Za" ESC "Yb",
+     {{1, ESC "R" ESC "Za" ESC "Yb"}},
+     1,
+     6,
+     ""},
     {"escape escape does nothing", "\x0c" ESC ESC "A", {{1, "A"}}, 1, 2, "fg=7 bg=0 alpha hold=0"},
-    {"new background takes the foreground", "\x0c" ESC "C" ESC "]x", {{1, ESC "C" ESC "]x"}}, 1, 4,
+    {"new background takes the foreground",
+     "\x0c" ESC "C" ESC "]x",
+     {{1, ESC "C" ESC "]x"}},
+     1,
+     4,
      "fg=3 bg=3 alpha hold=0"},
-    {"black background", "\x0c" ESC "C" ESC "]" ESC "\\x", {{1, ESC "C" ESC "]" ESC "\\x"}}, 1, 5,
+    {"black background",
+     "\x0c" ESC "C" ESC "]" ESC "\\x",
+     {{1, ESC "C" ESC "]" ESC "\\x"}},
+     1,
+     5,
      "fg=3 bg=0 alpha hold=0"},
-    {"conceal hides in the background", "\x0c" ESC "D" ESC "]" ESC "Gz" ESC "Xs",
-     {{1, ESC "D" ESC "]" ESC "Gz" ESC "Xs"}}, 1, 7, "fg=4 bg=4 alpha hold=0"},
+    {"conceal hides in the background",
+     "\x0c" ESC "D" ESC "]" ESC "Gz" ESC "Xs",
+     {{1, ESC "D" ESC "]" ESC "Gz" ESC "Xs"}},
+     1,
+     7,
+     "fg=4 bg=4 alpha hold=0"},
     {"flash is stored and ignored", "\x0c" ESC "Hx", {{1, ESC "Hx"}}, 1, 3, "fg=7 bg=0 alpha hold=0"},
-    {"CR goes to column 1 and marks stale", "\014abc\r", {{1, "abc"}}, 1, 1,
-     "fg=7 bg=0 alpha hold=0 stale"},
+    {"CR goes to column 1 and marks stale", "\014abc\r", {{1, "abc"}}, 1, 1, "fg=7 bg=0 alpha hold=0 stale"},
     {"CR LF", "\014ab\r\ncd", {{1, "ab"}, {2, "cd"}}, 2, 3, ""},
     {"LF keeps the column", "\014abc\n", {{1, "abc"}}, 2, 4, ""},
     {"LF on row 24 goes to row 1", "\x0c\013ab\n", {{24, "ab"}}, 1, 3, ""},
@@ -43,24 +58,51 @@ const std::vector<Golden> kGolden = {
     {"RS goes home", "\014abc\x1ez", {{1, "zbc"}}, 1, 2, ""},
     {"40 characters wrap to the next row",
      "\0140123456789012345678901234567890123456789A",
-     {{1, "0123456789012345678901234567890123456789"}, {2, "A"}}, 2, 2, ""},
-    {"column 40 of row 24 wraps to home", "\x0c\0130123456789012345678901234567890123456789",
-     {{24, "0123456789012345678901234567890123456789"}}, 1, 1, ""},
-    {"unknown controls do nothing", std::string("\014a\x00\x07\x0e\x0f\005b", 9), {{1, "ab"}}, 1,
-     3, ""},
+     {{1, "0123456789012345678901234567890123456789"}, {2, "A"}},
+     2,
+     2,
+     ""},
+    {"column 40 of row 24 wraps to home",
+     "\x0c\0130123456789012345678901234567890123456789",
+     {{24, "0123456789012345678901234567890123456789"}},
+     1,
+     1,
+     ""},
+    {"unknown controls do nothing", std::string("\014a\x00\x07\x0e\x0f\005b", 9), {{1, "ab"}}, 1, 3, ""},
     {"FF clears the page", "\014abc\r\ndef\x0c", {}, 1, 1, "fg=7 bg=0 alpha hold=0"},
     {"ESC with a control gives a local command: ESC BS deletes",
-     "\014abcd\x1e\x09" ESC "\x08", {{1, "acd"}}, 1, 2, ""},
+     "\014abcd\x1e\x09" ESC "\x08",
+     {{1, "acd"}},
+     1,
+     2,
+     ""},
     {"ESC HT inserts a space", "\014abcd\x1e\x09" ESC "\x09", {{1, "a bcd"}}, 1, 2, ""},
-    {"CAN clears the row and keeps the column", "\014abc\r\ndefgh\x08\x08\x18",
-     {{1, "abc"}}, 2, 4, "fg=7 bg=0 alpha hold=0"},
-    {"CAN after new background and ERV is refused", "\x0c" ESC "A" ESC "]ERV\x18",
-     {{1, ESC "A" ESC "]ERV"}}, 1, 6, ""},
+    {"CAN clears the row and keeps the column",
+     "\014abc\r\ndefgh\x08\x08\x18",
+     {{1, "abc"}},
+     2,
+     4,
+     "fg=7 bg=0 alpha hold=0"},
+    {"CAN after new background and ERV is refused",
+     "\x0c" ESC "A" ESC "]ERV\x18",
+     {{1, ESC "A" ESC "]ERV"}},
+     1,
+     6,
+     ""},
     {"CAN after new background and ERVX clears", "\x0c" ESC "A" ESC "]ERVX\x18", {}, 1, 7, ""},
     {"CAN after ERV without new background clears", "\x0c" ESC "A" ESC "BERV\x18", {}, 1, 6, ""},
-    {"double height hides the row below", "\x0c" ESC "Mbig\r\nsmall",
-     {{1, ESC "Mbig"}, {2, "small"}}, 2, 6, ""},
-    {"hold in mosaic mode", "\x0c" ESC "Q" "a" ESC "^" ESC "C", {{1, ESC "Qa" ESC "^" ESC "C"}}, 1, 5,
+    {"double height hides the row below",
+     "\x0c" ESC "Mbig\r\nsmall",
+     {{1, ESC "Mbig"}, {2, "small"}},
+     2,
+     6,
+     ""},
+    {"hold in mosaic mode",
+     "\x0c" ESC "Q"
+     "a" ESC "^" ESC "C",
+     {{1, ESC "Qa" ESC "^" ESC "C"}},
+     1,
+     5,
      "fg=3 bg=0 alpha hold=0 stale"},
 };
 
@@ -123,9 +165,18 @@ TEST_F(Decoder, MosaicGlyphsAndBlastThrough) {
         std::string input;
         std::vector<int> glyphs;  // after the attribute cells
     } cases[] = {
-        {"contiguous", ESC "Q" "\x41\x21\x61\x7f\x20", {0x41, 0xA1, 0xE1, 0xFF, 0xA0}},
-        {"separated", ESC "Q" ESC "Z" "\x41\x21\x61\x5f", {0x41, 0x81, 0xC1, 0x5F}},
-        {"alpha", ESC "A" "\x41\x21\x61", {0x41, 0x21, 0x61}},
+        {"contiguous",
+         ESC "Q"
+             "\x41\x21\x61\x7f\x20",
+         {0x41, 0xA1, 0xE1, 0xFF, 0xA0}},
+        {"separated",
+         ESC "Q" ESC "Z"
+             "\x41\x21\x61\x5f",
+         {0x41, 0x81, 0xC1, 0x5F}},
+        {"alpha",
+         ESC "A"
+             "\x41\x21\x61",
+         {0x41, 0x21, 0x61}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -233,7 +284,9 @@ TEST_F(Decoder, DoubleHeightStaysWhileAnotherCodeRemains) {
 }
 
 TEST_F(Decoder, DoubleHeightStartPaintsTheLowerHalfInTheTrackedBackground) {
-    Push(ESC "A" ESC "]" ESC "D" "ab" ESC "\\" "cd" ESC "M");
+    Push(ESC "A" ESC "]" ESC "D"
+             "ab" ESC "\\"
+             "cd" ESC "M");
     const auto lower = CallsOf(Op::Lower);
     ASSERT_EQ(lower.size(), 40u);
     std::vector<int> colours;
@@ -251,7 +304,7 @@ TEST_F(Decoder, NormalHeightRepaintsTheLowerHalfUnderNormalCharacters) {
     Push(ESC "MAB" ESC "Lcd");
     const auto glyphs = CallsOf(Op::Glyph);
     ASSERT_FALSE(glyphs.empty());
-    EXPECT_TRUE(glyphs[1].doubleHeight);   // A
+    EXPECT_TRUE(glyphs[1].doubleHeight);       // A
     EXPECT_FALSE(glyphs.back().doubleHeight);  // d
     EXPECT_FALSE(ScreenAt(2, 4).lowerHalf);
     EXPECT_FALSE(ScreenAt(2, 6).lowerHalf);
@@ -276,7 +329,8 @@ TEST_F(Decoder, DoubleHeightOnRow24UsesTheLinesBelowThePage) {
 
 TEST_F(Decoder, ConcealFollowsConcealActive) {
     Push(ESC "B" ESC "]" ESC "Asecret");
-    Push("\x1e" ESC "B" ESC "]" ESC "A" ESC "X" "secret");
+    Push("\x1e" ESC "B" ESC "]" ESC "A" ESC "X"
+         "secret");
     const auto glyphs = CallsOf(Op::Glyph);
     EXPECT_EQ(glyphs.back().foreground, 2);  // drawn green on green
     decoder.concealActive = false;
@@ -288,23 +342,28 @@ TEST_F(Decoder, ConcealFollowsConcealActive) {
 }
 
 TEST_F(Decoder, HoldRepeatsTheMosaicIntoTheAttributeCells) {
-    Push(ESC "Q" "\x7f" ESC "^" ESC "C" "x");
+    Push(ESC "Q"
+             "\x7f" ESC "^" ESC "C"
+             "x");
     EXPECT_EQ(CallsOf(Op::Held).size(), 2u);
     EXPECT_EQ(ScreenAt(1, 3).glyph, 0xFF);
     EXPECT_EQ(ScreenAt(1, 4).glyph, 0xFF);
     EXPECT_EQ(ScreenAt(1, 5).glyph, 'x');
     EXPECT_EQ(decoder.holdCount, 0);
     // A third attribute cell is not held any more.
-    Push("\x0c" ESC "Q" "\x7f" ESC "^" ESC "C" ESC "D");
+    Push("\x0c" ESC "Q"
+         "\x7f" ESC "^" ESC "C" ESC "D");
     EXPECT_EQ(ScreenAt(1, 5).glyph, 0x20);
 
-    Push("\x0c" ESC "A" "a" ESC "^");  // alpha mode: a space
+    Push("\x0c" ESC "A"
+         "a" ESC "^");  // alpha mode: a space
     EXPECT_EQ(ScreenAt(1, 3).glyph, 0x20);
 }
 
 TEST_F(Decoder, BlackAndWhiteShowsWhiteOnBlack) {
     settings.blackAndWhite = true;
-    Push(ESC "A" ESC "]red" ESC "Q" "\x7f" ESC "\\");
+    Push(ESC "A" ESC "]red" ESC "Q"
+             "\x7f" ESC "\\");
     for (const DrawCall& call : CallsOf(Op::Glyph)) {
         EXPECT_EQ(call.foreground, 7);
         EXPECT_EQ(call.background, 0);
@@ -376,7 +435,9 @@ TEST_F(Decoder, StaleRulesOfTheCursorMoves) {
 }
 
 TEST_F(Decoder, SetCursorRebuildsTheAttributesOfTheCell) {
-    Push(ESC "C" ESC "]" ESC "Q" "ab" ESC "Z" "c");
+    Push(ESC "C" ESC "]" ESC "Q"
+             "ab" ESC "Z"
+             "c");
     SetCursor(6, 1);
     EXPECT_EQ(AttributeSummary(), "fg=1 bg=3 mosaic separated hold=0");
     SetCursor(3, 1);
@@ -420,7 +481,7 @@ TEST_F(Decoder, PutAsciiCharShowsSignsWithoutStoring) {
         uint8_t c;
         int glyph;
     } cases[] = {{'#', 0x5F}, {'[', 0x01}, {'\\', 0x02}, {']', 0x03}, {'^', 0x04}, {'_', 0x05},
-                 {'`', 0x06}, {'{', 0x07}, {'|', 0x08}, {'}', 0x09}, {'~', 0x0A}};
+                 {'`', 0x06}, {'{', 0x07}, {'|', 0x08},  {'}', 0x09}, {'~', 0x0A}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<char>(c.c));
         Push("\x0c");
@@ -589,7 +650,8 @@ TEST_F(Decoder, InsertAndDeleteRowWithinTheShiftLimit) {
             // Row lengths travel with their rows (row 'a' + k was given length k + 1).
             std::string lengths;
             for (int r = 1; r <= kPageRows; ++r)
-                lengths += decoder.rowLength[r] == 0 ? '.' : static_cast<char>('a' + decoder.rowLength[r] - 1);
+                lengths +=
+                    decoder.rowLength[r] == 0 ? '.' : static_cast<char>('a' + decoder.rowLength[r] - 1);
             EXPECT_EQ(lengths, c.want);
             std::string screenRows;
             for (int r = 1; r <= kPageRows; ++r)

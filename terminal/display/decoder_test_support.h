@@ -16,17 +16,17 @@ enum class Op { Glyph, Held, Fill, Lower, Cursor, Clear, Up, Down };
 struct DrawCall {
     Op op;
     int row, column;
-    int glyph;          // DrawGlyph
+    int glyph;  // DrawGlyph
     int foreground, background;
     bool doubleHeight;
-    int arg1, arg2;     // PaintLowerCell (x, colour), MoveRows (limit)
+    int arg1, arg2;  // PaintLowerCell (x, colour), MoveRows (limit)
 };
 
 // What a screen cell shows: a glyph in a colour on a background. Row 25 is
 // the lower half below row 24. lowerHalf marks the bottom of a double-height glyph.
 struct ScreenCell {
     int glyph = 0x20, foreground = 0, background = 0;
-    bool lowerHalf = false;
+    bool lowerHalf                           = false;
     bool operator==(const ScreenCell&) const = default;
 };
 
@@ -41,8 +41,8 @@ inline int CallRow() { return decoder.drawY / cellHeight + 1; }
 inline int CallColumn() { return decoder.drawX / 2 + 1; }
 
 inline void Record(Op op, int glyph = 0, int arg1 = 0, int arg2 = 0) {
-    recorder.calls.push_back({op, CallRow(), CallColumn(), glyph, decoder.foreground,
-                              decoder.background, decoder.doubleHeight, arg1, arg2});
+    recorder.calls.push_back({op, CallRow(), CallColumn(), glyph, decoder.foreground, decoder.background,
+                              decoder.doubleHeight, arg1, arg2});
 }
 
 inline ScreenCell& ScreenAt(int row, int column) { return recorder.screen[row][column]; }
@@ -66,7 +66,7 @@ inline void InstallRecorder() {
         },
         [] {
             Record(Op::Fill);
-            const int row = CallRow();
+            const int row  = CallRow();
             const int rows = decoder.doubleHeightRow[row] ? 2 : 1;
             for (int r = row; r < row + rows && r <= kPageRows + 1; ++r)
                 for (int c = CallColumn(); c <= kPageColumns; ++c)

@@ -28,7 +28,7 @@ void SetCursor(int column, int row) {
 
 namespace {
 
-constexpr uint8_t kLinkRowMark = 0x01; // first byte of a link row, which is not text
+constexpr uint8_t kLinkRowMark = 0x01;  // first byte of a link row, which is not text
 
 // Glyphs 0x01..0x0A hold the ASCII shapes of these signs; '#' shows the
 // viewdata number sign 0x5F. 0 means an ordinary character.
@@ -48,10 +48,10 @@ namespace {
 // so that the lower half shows there as it did, and the rest is written.
 void FeedOverLowerHalf(const uint8_t* cells, int length, int row) {
     int first = 0;
-    while (first < length && cells[first] == ' ')
-        ++first;
+    while (first < length && cells[first] == ' ') ++first;
     if (first < length) SetCursor(first + 1, row);
-    const std::string_view text(reinterpret_cast<const char*>(cells) + first, static_cast<size_t>(length - first));
+    const std::string_view text(reinterpret_cast<const char*>(cells) + first,
+                                static_cast<size_t>(length - first));
     if (length == kPageColumns) PutText(text);
     else PutTextLine(text);
 }
@@ -67,20 +67,19 @@ void ShowScreenImage(const PageImage& page, const bool* doubleHeightRows) {
     const bool visible    = decoder.cursorVisible;
     const int column      = decoder.cursorColumn;
     const int row         = decoder.cursorRow;
-    decoder.cursorVisible = false; // not drawn at every cell of the redraw; no DC4 sent
+    decoder.cursorVisible = false;  // not drawn at every cell of the redraw; no DC4 sent
 
-    PutChar(0x0C); // FF
+    PutChar(0x0C);  // FF
     for (int r = 1; r <= kPageRows; ++r) {
         const uint8_t* cells = &shown.cells[PageIndex(r, 1)];
         if (page.cells[PageIndex(r, 1)] == kLinkRowMark) {
-            PutNewLine(); // a link row is shown empty
+            PutNewLine();  // a link row is shown empty
             continue;
         }
         int length = kPageColumns;
-        while (length > 0 && cells[length - 1] == ' ')
-            --length;
-        const bool overLowerHalf = r > 1 && doubleHeightRows && decoder.doubleHeightRow[r - 1] &&
-                                   !doubleHeightRows[r - 1];
+        while (length > 0 && cells[length - 1] == ' ') --length;
+        const bool overLowerHalf =
+            r > 1 && doubleHeightRows && decoder.doubleHeightRow[r - 1] && !doubleHeightRows[r - 1];
         if (overLowerHalf) {
             decoder.doubleHeightRow[r - 1] = false;
             FeedOverLowerHalf(cells, length, r);
@@ -95,7 +94,7 @@ void ShowScreenImage(const PageImage& page, const bool* doubleHeightRows) {
         if (shown.cells[i] != page.cells[i] && page.cells[PageIndex(i / kPageColumns + 1, 1)] != kLinkRowMark)
             pageImage.cells[i] = page.cells[i];
     SetCursor(column, row);
-    if (visible) PutChar(0x11); // DC1
+    if (visible) PutChar(0x11);  // DC1
 }
 
 void ShowPageImage(const PageImage& page) { ShowScreenImage(page, nullptr); }

@@ -15,21 +15,13 @@ uint16_t ScanLineOffset(VideoMode mode, int y) {
     }
 }
 
-int ScanLineCount(VideoMode mode) {
-    return mode == HERC || mode == EGA ? 350 : 200;
-}
+int ScanLineCount(VideoMode mode) { return mode == HERC || mode == EGA ? 350 : 200; }
 
-int CellHeightOf(VideoMode mode) {
-    return mode == HERC || mode == EGA ? 14 : 8;
-}
+int CellHeightOf(VideoMode mode) { return mode == HERC || mode == EGA ? 14 : 8; }
 
-LineSpan RowLines(int row) {
-    return ClipLines((row - 1) * cellHeight, cellHeight);
-}
+LineSpan RowLines(int row) { return ClipLines((row - 1) * cellHeight, cellHeight); }
 
-LineSpan LowerCellLines() {
-    return ClipLines(decoder.drawY + cellHeight, cellHeight);
-}
+LineSpan LowerCellLines() { return ClipLines(decoder.drawY + cellHeight, cellHeight); }
 
 bool CursorRowIsDoubleHeight() {
     const int row = decoder.cursorRow;
@@ -48,7 +40,7 @@ void CopyScanLines(uint16_t segment, int to, int from, int count) {
         if (to + k < 0 || from + k < 0 || to + k >= displayTables.scanLines ||
             from + k >= displayTables.scanLines)
             continue;
-        CopyBytes(segment, displayTables.lineOffset[to + k], segment,
-                  displayTables.lineOffset[from + k], kPageRowBytes);
+        CopyBytes(segment, displayTables.lineOffset[to + k], segment, displayTables.lineOffset[from + k],
+                  kPageRowBytes);
     }
 }

@@ -16,9 +16,7 @@
 #include "terminal/display/graphics.h"
 #include "terminal/display/mode_machine.h"
 
-inline void PrintTo(VideoMode mode, std::ostream* out) {
-    *out << ModeName(mode);
-}
+inline void PrintTo(VideoMode mode, std::ostream* out) { *out << ModeName(mode); }
 
 // Puts the decoder's drawing fields at a cell, as the decoder keeps them.
 inline void AtCell(int row, int column) {

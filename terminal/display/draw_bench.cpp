@@ -30,17 +30,14 @@ const std::string& PageStream() {
 void DecodeAndDrawStream(benchmark::State& state, const std::string& stream) {
     const auto mode = static_cast<VideoMode>(state.range(0));
     StartMachineInMode(mode);
-    for (auto _ : state)
-        PutText(stream);
+    for (auto _ : state) PutText(stream);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
     state.SetLabel(ModeName(settings.videoMode));
     state.counters["stream_chars"] = static_cast<double>(stream.size());  // for scripts/bench_draw.sh
     MachineStop();
 }
 
-void DecodeAndDraw(benchmark::State& state) {
-    DecodeAndDrawStream(state, PageStream());
-}
+void DecodeAndDraw(benchmark::State& state) { DecodeAndDrawStream(state, PageStream()); }
 
 // The pages written over each other without a clear (the corpus, else the
 // attribute test page over itself).

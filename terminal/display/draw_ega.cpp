@@ -17,8 +17,8 @@ namespace {
 
 constexpr uint16_t kEgaMemory   = 0xA000;
 constexpr uint32_t kScreenBytes = 28000;  // 80 x 350
-constexpr uint16_t kGcIndex   = 0x3CE;
-constexpr uint16_t kGcData    = 0x3CF;
+constexpr uint16_t kGcIndex     = 0x3CE;
+constexpr uint16_t kGcData      = 0x3CF;
 
 // Graphics controller registers.
 constexpr uint8_t kSetReset       = 0;
@@ -32,9 +32,7 @@ constexpr uint8_t kAnd     = 0x08;
 constexpr uint8_t kXor     = 0x18;
 
 // One 16-bit OUT: the index to 3CEh, the value to 3CFh.
-void Gc(uint8_t index, uint8_t value) {
-    PortOutWord(kGcIndex, static_cast<uint16_t>(index | value << 8));
-}
+void Gc(uint8_t index, uint8_t value) { PortOutWord(kGcIndex, static_cast<uint16_t>(index | value << 8)); }
 
 // Every plane from set/reset in `colour`, combined with the latches by `function`.
 void SetUpColourWrites(uint8_t colour, uint8_t function) {
@@ -45,9 +43,7 @@ void SetUpColourWrites(uint8_t colour, uint8_t function) {
     Gc(kBitMask, 0xFF);
 }
 
-uint16_t CellAddress(int y) {
-    return static_cast<uint16_t>(displayTables.lineOffset[y] + decoder.drawX);
-}
+uint16_t CellAddress(int y) { return static_cast<uint16_t>(displayTables.lineOffset[y] + decoder.drawX); }
 
 // Mode 10h lays its scan lines 80 bytes apart, so the bytes of a cell column
 // (or the rest of a row) on every line go out in one strided fill.
@@ -166,8 +162,8 @@ void GlyphIntoPlanes(uint8_t glyph, LineSpan lines, OpenedSegment& planes, uint3
         const int end   = std::min(run->end << lineShift, bottom);
         if (first >= end) continue;
         if (run->pixels != mask) PortOut(kGcData, mask = run->pixels);
-        Filler::Fill(planes, cellTop + static_cast<uint32_t>((first - top) * kPageRowBytes + run->half), run->width,
-                     static_cast<size_t>(end - first));
+        Filler::Fill(planes, cellTop + static_cast<uint32_t>((first - top) * kPageRowBytes + run->half),
+                     run->width, static_cast<size_t>(end - first));
     }
     if (mask != 0xFF) PortOut(kGcData, 0xFF);
 }
@@ -178,7 +174,8 @@ void EgaDrawGlyph(uint8_t glyph) {
     const auto cellTop   = static_cast<uint32_t>(displayTables.lineOffset[lines.first] + decoder.drawX);
     OpenedSegment planes = OpenSegment(kEgaMemory);
     const auto reach     = cellTop + static_cast<uint32_t>((lines.end - lines.first - 1) * kPageRowBytes + 2);
-    if (cellTop <= 0xFFFF && SegmentHoldsDevice(planes, reach)) GlyphIntoPlanes<FillWithin>(glyph, lines, planes, cellTop);
+    if (cellTop <= 0xFFFF && SegmentHoldsDevice(planes, reach))
+        GlyphIntoPlanes<FillWithin>(glyph, lines, planes, cellTop);
     else GlyphIntoPlanes<CheckedFill>(glyph, lines, planes, cellTop);
     CloseSegment(planes);
 }
@@ -191,8 +188,7 @@ void EgaDrawHeldMosaic() {
     }
     SetUpColourWrites(0x0F, kAnd);
     for (int y = lines.first; y < lines.end; ++y)
-        CopyBytes(kEgaMemory, CellAddress(y), kEgaMemory, static_cast<uint16_t>(CellAddress(y) - 2),
-                  2);
+        CopyBytes(kEgaMemory, CellAddress(y), kEgaMemory, static_cast<uint16_t>(CellAddress(y) - 2), 2);
     Gc(kFunctionSelect, kReplace);
 }
 
@@ -203,9 +199,7 @@ void EgaFillRowBackground() {
     FillColumn(decoder.drawX, lines, static_cast<size_t>(kPageRowBytes - decoder.drawX));
 }
 
-void EgaPaintLowerCell(int16_t x, int16_t colour) {
-    PaintCell(x, colour, LowerCellLines());
-}
+void EgaPaintLowerCell(int16_t x, int16_t colour) { PaintCell(x, colour, LowerCellLines()); }
 
 // XOR with set/reset 15 in every plane: colour c becomes 15 - c.
 void EgaToggleCursor() {
@@ -225,13 +219,11 @@ void EgaClearGraphicsScreen() {
 }
 
 void EgaMoveRowsUp(int16_t limitRow) {
-    CopyLines(decoder.drawY, decoder.drawY + cellHeight,
-              (limitRow - decoder.cursorRow) * cellHeight);
+    CopyLines(decoder.drawY, decoder.drawY + cellHeight, (limitRow - decoder.cursorRow) * cellHeight);
     BlankLines(RowLines(limitRow));
 }
 
 void EgaMoveRowsDown(int16_t limitRow) {
-    CopyLines(decoder.drawY + cellHeight, decoder.drawY,
-              (limitRow - decoder.cursorRow) * cellHeight);
+    CopyLines(decoder.drawY + cellHeight, decoder.drawY, (limitRow - decoder.cursorRow) * cellHeight);
     BlankLines(RowLines(decoder.cursorRow));
 }

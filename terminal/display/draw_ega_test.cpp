@@ -77,8 +77,7 @@ TEST_P(EgaDrawing, EveryOperationLeavesTheBitMaskOpen) {
         Gc(1, 0x0F);
         Gc(3, 0x00);
         PokeByte(0xA000, 27000, 0);
-        for (int plane = 0; plane < 4; ++plane)
-            EXPECT_EQ(PlaneByte(plane, 27000), 0xFF) << what;
+        for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(PlaneByte(plane, 27000), 0xFF) << what;
     };
     AtCell(3, 3);
     DrawGlyph('X');

@@ -11,14 +11,10 @@
 
 namespace {
 
-uint16_t LineAddress(int y, int x) {
-    return static_cast<uint16_t>(displayTables.lineOffset[y] + x);
-}
+uint16_t LineAddress(int y, int x) { return static_cast<uint16_t>(displayTables.lineOffset[y] + x); }
 
 // A cell line as a word stored: its high byte goes to the lower address.
-constexpr uint16_t InMemoryOrder(uint16_t line) {
-    return static_cast<uint16_t>(line << 8 | line >> 8);
-}
+constexpr uint16_t InMemoryOrder(uint16_t line) { return static_cast<uint16_t>(line << 8 | line >> 8); }
 
 void StoreLine(OpenedSegment& plane, uint16_t offset, uint16_t line) {
     PokeWordAt(plane, offset, InMemoryOrder(line));
@@ -99,7 +95,8 @@ void FillRowOnPlane(uint16_t segment, int word) {
 
 void PaintCellOnPlane(uint16_t segment, int16_t x, int colour, LineSpan lines, int word) {
     OpenedSegment plane = OpenSegment(segment);
-    for (int y = lines.first; y < lines.end; ++y) StoreLine(plane, LineAddress(y, x), PatternWord(colour, word, y));
+    for (int y = lines.first; y < lines.end; ++y)
+        StoreLine(plane, LineAddress(y, x), PatternWord(colour, word, y));
     CloseSegment(plane);
 }
 
@@ -127,32 +124,16 @@ void MoveRowsDownOnPlane(uint16_t segment, int16_t limitRow) {
     BlankScanLines(segment, RowLines(decoder.cursorRow));
 }
 
-void PatternDrawGlyph(uint8_t glyph) {
-    GlyphOnPlane(displayTables.segment, glyph, kWordByParity);
-}
-void PatternDrawHeldMosaic() {
-    HeldMosaicOnPlane(displayTables.segment, kWordByParity);
-}
-void PatternFillRowBackground() {
-    FillRowOnPlane(displayTables.segment, kWordByParity);
-}
+void PatternDrawGlyph(uint8_t glyph) { GlyphOnPlane(displayTables.segment, glyph, kWordByParity); }
+void PatternDrawHeldMosaic() { HeldMosaicOnPlane(displayTables.segment, kWordByParity); }
+void PatternFillRowBackground() { FillRowOnPlane(displayTables.segment, kWordByParity); }
 void PatternPaintLowerCell(int16_t x, int16_t colour) {
     PaintCellOnPlane(displayTables.segment, x, colour, LowerCellLines(), kWordByParity);
 }
-void PatternToggleCursor() {
-    ToggleCellOnPlane(displayTables.segment);
-}
-void PatternMoveRowsUp(int16_t limitRow) {
-    MoveRowsUpOnPlane(displayTables.segment, limitRow);
-}
-void PatternMoveRowsDown(int16_t limitRow) {
-    MoveRowsDownOnPlane(displayTables.segment, limitRow);
-}
+void PatternToggleCursor() { ToggleCellOnPlane(displayTables.segment); }
+void PatternMoveRowsUp(int16_t limitRow) { MoveRowsUpOnPlane(displayTables.segment, limitRow); }
+void PatternMoveRowsDown(int16_t limitRow) { MoveRowsDownOnPlane(displayTables.segment, limitRow); }
 
 // 32767 bytes, not 32768: the last byte of the 32 KB stays as it was.
-void HerculesClearGraphicsScreen() {
-    FillBytes(0xB000, 0, 0, 32767);
-}
-void CgaClearGraphicsScreen() {
-    FillBytes(0xB800, 0, 0, 16384);
-}
+void HerculesClearGraphicsScreen() { FillBytes(0xB000, 0, 0, 32767); }
+void CgaClearGraphicsScreen() { FillBytes(0xB800, 0, 0, 16384); }

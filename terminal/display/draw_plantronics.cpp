@@ -36,9 +36,7 @@ void PlantronicsToggleCursor() {
 }
 
 // 32767 bytes from B800:0000 reach through both planes; the last byte of plane 1 stays.
-void PlantronicsClearGraphicsScreen() {
-    FillBytes(kPlane0, 0, 0, 32767);
-}
+void PlantronicsClearGraphicsScreen() { FillBytes(kPlane0, 0, 0, 32767); }
 
 void PlantronicsMoveRowsUp(int16_t limitRow) {
     MoveRowsUpOnPlane(kPlane0, limitRow);

@@ -19,8 +19,7 @@ std::vector<uint32_t> RowPixels(const VideoFrame& frame, VideoMode mode, int row
     std::vector<uint32_t> pixels;
     for (int y = (row - 1) * cellHeight; y < row * cellHeight && y < int(frame.height); ++y)
         for (int column = 1; column <= 40; ++column)
-            for (int px = 0; px < 16; ++px)
-                pixels.push_back(CellPixel(frame, mode, column, y, px));
+            for (int px = 0; px < 16; ++px) pixels.push_back(CellPixel(frame, mode, column, y, px));
     return pixels;
 }
 
@@ -48,12 +47,10 @@ TEST_P(DrawInMode, GlyphShowsItsPixelsInForegroundOverBackground) {
     const VideoFrame frame = Frame();
     uint32_t lit           = 0;  // the colour of the R's pixels
     for (int k = 0; k < cellHeight; ++k)
-        for (int px = 0; px < 16; ++px)
-            lit = std::max(lit, Pixel(frame, 5, decoder.drawY + k, px));
+        for (int px = 0; px < 16; ++px) lit = std::max(lit, Pixel(frame, 5, decoder.drawY + k, px));
     ASSERT_NE(lit, 0u);
     for (int k = 0; k < cellHeight; ++k) {
-        const uint16_t line =
-            static_cast<uint16_t>(font['R' * 28 + 2 * k] << 8 | font['R' * 28 + 2 * k + 1]);
+        const uint16_t line = static_cast<uint16_t>(font['R' * 28 + 2 * k] << 8 | font['R' * 28 + 2 * k + 1]);
         for (int px = 0; px < 16; px += step) {
             const bool set = line & (0x8000 >> px);
             EXPECT_EQ(Pixel(frame, 5, decoder.drawY + k, px), set ? lit : 0u)
@@ -75,8 +72,7 @@ TEST_P(DrawInMode, DoubleHeightGlyphInRow24FillsTheLastLines) {
     ASSERT_EQ(int(frame.height), last + 1);
     const uint32_t white = Pixel(frame, 10, first, 0);
     EXPECT_NE(white, 0u);
-    for (int y = first; y <= last; ++y)
-        EXPECT_TRUE(LineIsColour(frame, 10, y, white)) << "line " << y;
+    for (int y = first; y <= last; ++y) EXPECT_TRUE(LineIsColour(frame, 10, y, white)) << "line " << y;
     EXPECT_TRUE(LineIsColour(frame, 10, first - 1, 0)) << "row 23 is left alone";
 }
 
@@ -115,8 +111,7 @@ TEST_P(DrawInMode, MoveRowsUpShiftsRowsBelowTheCursorUpToTheLimit) {
         EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row + 1)) << row;
     const std::vector<uint32_t> limit = RowPixels(after, Mode(), 7);
     EXPECT_TRUE(std::all_of(limit.begin(), limit.end(), [](uint32_t p) { return p == 0; }));
-    for (int row : {2, 8, 9})
-        EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
+    for (int row : {2, 8, 9}) EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
 }
 
 TEST_P(DrawInMode, MoveRowsDownShiftsRowsFromTheCursorDownToTheLimit) {
@@ -129,8 +124,7 @@ TEST_P(DrawInMode, MoveRowsDownShiftsRowsFromTheCursorDownToTheLimit) {
         EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row - 1)) << row;
     const std::vector<uint32_t> cursorRow = RowPixels(after, Mode(), 3);
     EXPECT_TRUE(std::all_of(cursorRow.begin(), cursorRow.end(), [](uint32_t p) { return p == 0; }));
-    for (int row : {2, 8, 9})
-        EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
+    for (int row : {2, 8, 9}) EXPECT_EQ(RowPixels(after, Mode(), row), RowPixels(before, Mode(), row)) << row;
 }
 
 TEST_P(DrawInMode, MovingRowsDownFromRow24MovesNothingAndBlanksIt) {
@@ -155,8 +149,7 @@ TEST_P(DrawInMode, HeldMosaicRepeatsTheCellToItsLeft) {
     const VideoFrame frame = Frame();
     for (int y = decoder.drawY; y < decoder.drawY + cellHeight; ++y)
         for (int px = 0; px < 16; ++px)
-            EXPECT_EQ(Pixel(frame, 6, y, px), Pixel(frame, 5, y, px))
-                << "line " << y << " pixel " << px;
+            EXPECT_EQ(Pixel(frame, 6, y, px), Pixel(frame, 5, y, px)) << "line " << y << " pixel " << px;
 }
 
 TEST_P(DrawInMode, HeldMosaicInADoubleHeightRowCoversTheRowBelow) {
@@ -220,8 +213,7 @@ TEST_P(DrawInMode, PaintLowerCellPaintsTheCellOfTheRowBelow) {
     const VideoFrame frame = Frame();
     for (int k = 0; k < cellHeight; ++k)
         for (int px = 0; px < 16; ++px)
-            EXPECT_EQ(Pixel(frame, 10, 5 * cellHeight + k, px),
-                      Pixel(frame, 10, 14 * cellHeight + k, px))
+            EXPECT_EQ(Pixel(frame, 10, 5 * cellHeight + k, px), Pixel(frame, 10, 14 * cellHeight + k, px))
                 << "line " << k;
     for (int k = 0; k < cellHeight; ++k) {
         EXPECT_TRUE(LineIsColour(frame, 10, 4 * cellHeight + k, 0)) << "row 5 itself";
@@ -239,8 +231,7 @@ TEST_P(DrawInMode, ToggleCursorInvertsTheCellAndTogglingAgainRestoresIt) {
     const VideoFrame shown = Frame();
     for (int y = decoder.drawY; y < decoder.drawY + cellHeight; ++y)
         for (int px = 0; px < 16; ++px)
-            EXPECT_NE(Pixel(shown, 20, y, px), Pixel(before, 20, y, px))
-                << "line " << y << " pixel " << px;
+            EXPECT_NE(Pixel(shown, 20, y, px), Pixel(before, 20, y, px)) << "line " << y << " pixel " << px;
     EXPECT_EQ(RowPixels(shown, Mode(), 7), RowPixels(before, Mode(), 7));
     ToggleCursor();
     EXPECT_EQ(Frame().pixels, before.pixels);
@@ -262,14 +253,12 @@ TEST_P(DrawInMode, CursorOverDoubleHeightCoversTwoRowsUnlessAttributesAreStale) 
 
 TEST_P(DrawInMode, ClearGraphicsScreenLeavesEveryPixelBlack) {
     decoder.background = 5;
-    for (int row = 1; row <= 25; ++row)
-        DrawRow(row, 0x7F);
+    for (int row = 1; row <= 25; ++row) DrawRow(row, 0x7F);
     ClearGraphicsScreen();
     const VideoFrame frame = Frame();
     for (uint32_t y = 0; y < frame.height; ++y)
         for (int column = 1; column <= 40; ++column)
-            ASSERT_TRUE(LineIsColour(frame, column, int(y), 0))
-                << "line " << y << " column " << column;
+            ASSERT_TRUE(LineIsColour(frame, column, int(y), 0)) << "line " << y << " column " << column;
 }
 
 // The colours as a person sees them: each viewdata colour shows with its own hue.
@@ -310,15 +299,14 @@ TEST_P(PatternWords, EveryColourShowsItsWordsOnEvenAndOddLines) {
     struct Words {
         uint16_t even, odd;
     };
-    const Words monochrome[8] = {{0x0000, 0x0000}, {0x1111, 0x4444}, {0xBBBB, 0x6666},
-                                 {0xDFDF, 0xFDFD}, {0x1010, 0x0101}, {0x5555, 0xAAAA},
-                                 {0xEEEE, 0xBBBB}, {0xFFFF, 0xFFFF}};
-    const Words cga[8] = {{0x0000, 0x0000}, {0x5555, 0x5555}, {0xAAAA, 0xAAAA}, {0xBBBB, 0xEEEE},
-                          {0x1111, 0x4444}, {0x6666, 0x9999}, {0x7777, 0xDDDD}, {0xFFFF, 0xFFFF}};
+    const Words monochrome[8] = {{0x0000, 0x0000}, {0x1111, 0x4444}, {0xBBBB, 0x6666}, {0xDFDF, 0xFDFD},
+                                 {0x1010, 0x0101}, {0x5555, 0xAAAA}, {0xEEEE, 0xBBBB}, {0xFFFF, 0xFFFF}};
+    const Words cga[8]        = {{0x0000, 0x0000}, {0x5555, 0x5555}, {0xAAAA, 0xAAAA}, {0xBBBB, 0xEEEE},
+                                 {0x1111, 0x4444}, {0x6666, 0x9999}, {0x7777, 0xDDDD}, {0xFFFF, 0xFFFF}};
     // PLAN: plane 0 word, plane 1 word, on every line.
-    const Words plan[8] = {{0x0000, 0x0000}, {0xAAAA, 0x0000}, {0x5555, 0x5555}, {0xFFFF, 0x5555},
-                           {0x0000, 0xAAAA}, {0xAAAA, 0xAAAA}, {0x5555, 0xFFFF}, {0xFFFF, 0xFFFF}};
-    const Words* table  = Mode() == CGA ? cga : Mode() == PLAN ? plan : monochrome;
+    const Words plan[8]    = {{0x0000, 0x0000}, {0xAAAA, 0x0000}, {0x5555, 0x5555}, {0xFFFF, 0x5555},
+                              {0x0000, 0xAAAA}, {0xAAAA, 0xAAAA}, {0x5555, 0xFFFF}, {0xFFFF, 0xFFFF}};
+    const Words* table     = Mode() == CGA ? cga : Mode() == PLAN ? plan : monochrome;
     const uint16_t segment = Mode() == HERC ? 0xB000 : 0xB800;
     for (int colour = 0; colour < 8; ++colour) {
         decoder.background = static_cast<int16_t>(colour);
@@ -331,12 +319,10 @@ TEST_P(PatternWords, EveryColourShowsItsWordsOnEvenAndOddLines) {
         DrawGlyph(0xFF);
         for (int row = 2; row <= 3; ++row)
             for (int k = 0; k < cellHeight; ++k) {
-                const int y = (row - 1) * cellHeight + k;
-                uint16_t offset =
-                    static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80 + (column - 1) * 2);
+                const int y     = (row - 1) * cellHeight + k;
+                uint16_t offset = static_cast<uint16_t>((y % 2) * 8192 + (y / 2) * 80 + (column - 1) * 2);
                 if (Mode() == HERC)
-                    offset =
-                        static_cast<uint16_t>((y / 4) * 90 + (y % 4) * 8192 + 2 + (column - 1) * 2);
+                    offset = static_cast<uint16_t>((y / 4) * 90 + (y % 4) * 8192 + 2 + (column - 1) * 2);
                 const Words& w = table[colour];
                 if (Mode() == PLAN) {
                     EXPECT_EQ(DisplayWord(0xB800, offset), w.even)
@@ -351,8 +337,7 @@ TEST_P(PatternWords, EveryColourShowsItsWordsOnEvenAndOddLines) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PatternWords, ::testing::Values(HERC, CGAHR, CGA, PLAN),
-                         ModeParamName);
+INSTANTIATE_TEST_SUITE_P(Modes, PatternWords, ::testing::Values(HERC, CGAHR, CGA, PLAN), ModeParamName);
 
 TEST_P(PatternWords, GlyphLineGoesHighByteFirst) {
     AtCell(1, 1);
@@ -396,7 +381,9 @@ TEST_P(PatternWords, StoresThroughAnyPageMapGiveTheSameBytes) {
     shadowBase = window;
     MemoryDevice device;
     device.read  = [](void*, uint32_t linear) { return shadow[(linear - shadowBase) % shadow.size()]; };
-    device.write = [](void*, uint32_t linear, uint8_t value) { shadow[(linear - shadowBase) % shadow.size()] = value; };
+    device.write = [](void*, uint32_t linear, uint8_t value) {
+        shadow[(linear - shadowBase) % shadow.size()] = value;
+    };
     MapDeviceMemory(window, 0x8000, device, true);
     decoder = DecoderState{};
     draw();

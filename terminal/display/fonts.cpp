@@ -40,12 +40,10 @@ void BuildFont(const unsigned char* text, unsigned long size, int lines, uint8_t
     bool present[256] = {};
     std::string error;
     // The art is checked by the tests; a malformed file leaves the glyphs after the fault empty.
-    ParseGlyphArt(std::string_view(reinterpret_cast<const char*>(text), size), lines, table,
-                  present, &error);
+    ParseGlyphArt(std::string_view(reinterpret_cast<const char*>(text), size), lines, table, present, &error);
     for (int glyph = 0x80; glyph <= 0xFF; ++glyph)
         for (int line = 0; line < lines; ++line)
-            StoreLine(table, glyph, line,
-                      MosaicGlyphLine(static_cast<uint8_t>(glyph), line, lines));
+            StoreLine(table, glyph, line, MosaicGlyphLine(static_cast<uint8_t>(glyph), line, lines));
 }
 
 void BuildFonts() {
@@ -93,8 +91,7 @@ uint16_t MosaicGlyphLine(uint8_t glyph, int line, int fontLines) {
     return value;
 }
 
-bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* present,
-                   std::string* error) {
+bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* present, std::string* error) {
     int lineNumber = 0;
     int glyph      = -1;  // the glyph being read
     int glyphLine  = 0;   // its lines read so far
@@ -114,8 +111,7 @@ bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* p
                 (line.size() > 8 && line[8] != ' '))
                 return Fail(error, lineNumber, "expected 'glyph XX' with a hex code");
             glyph = HexDigit(line[6]) * 16 + HexDigit(line[7]);
-            if (glyph < 0x01 || glyph > 0x7F)
-                return Fail(error, lineNumber, "glyph code outside 01..7F");
+            if (glyph < 0x01 || glyph > 0x7F) return Fail(error, lineNumber, "glyph code outside 01..7F");
             if (present[glyph]) return Fail(error, lineNumber, "glyph given twice");
             present[glyph] = true;
             glyphLine      = 0;
@@ -127,13 +123,11 @@ bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* p
         if (line.size() != 16) return Fail(error, lineNumber, "a glyph line has 16 pixels");
         uint16_t value = 0;
         for (char pixel : line) {
-            if (pixel != '#' && pixel != '.')
-                return Fail(error, lineNumber, "pixels are '#' or '.'");
+            if (pixel != '#' && pixel != '.') return Fail(error, lineNumber, "pixels are '#' or '.'");
             value = static_cast<uint16_t>(value << 1 | (pixel == '#'));
         }
         StoreLine(table, glyph, glyphLine++, value);
     }
-    if (glyph >= 0 && glyphLine < fontLines)
-        return Fail(error, lineNumber, "last glyph has too few lines");
+    if (glyph >= 0 && glyphLine < fontLines) return Fail(error, lineNumber, "last glyph has too few lines");
     return true;
 }

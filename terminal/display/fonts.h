@@ -25,5 +25,4 @@ uint16_t MosaicGlyphLine(uint8_t glyph, int line, int fontLines);
 // starting with ';' and empty lines are skipped) into table (kFontBytes), marking
 // each glyph read in present[256]. False, with the line number and reason, on the
 // first malformed line, a glyph outside 0x01..0x7F or given twice.
-bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* present,
-                   std::string* error);
+bool ParseGlyphArt(std::string_view text, int fontLines, uint8_t* table, bool* present, std::string* error);

@@ -26,14 +26,11 @@ const FontUnderTest kFonts[] = {
 };
 
 uint16_t Line(const uint8_t* table, int glyph, int line) {
-    return static_cast<uint16_t>(table[glyph * 28 + 2 * line] << 8 |
-                                 table[glyph * 28 + 2 * line + 1]);
+    return static_cast<uint16_t>(table[glyph * 28 + 2 * line] << 8 | table[glyph * 28 + 2 * line + 1]);
 }
 
 // The glyphs drawn as pixel art: all but the empty glyph 0 and the mosaics.
-bool IsArtGlyph(int glyph) {
-    return glyph >= 0x01 && glyph <= 0x7F;
-}
+bool IsArtGlyph(int glyph) { return glyph >= 0x01 && glyph <= 0x7F; }
 
 TEST(Fonts, ArtHoldsEveryGlyphBelowTheMosaicsAndNothingElse) {
     for (const FontUnderTest& font : kFonts) {
@@ -41,8 +38,8 @@ TEST(Fonts, ArtHoldsEveryGlyphBelowTheMosaicsAndNothingElse) {
         std::vector<uint8_t> table(kFontBytes);
         bool present[256] = {};
         std::string error;
-        ASSERT_TRUE(ParseGlyphArt({reinterpret_cast<const char*>(font.text), *font.size},
-                                  font.lines, table.data(), present, &error))
+        ASSERT_TRUE(ParseGlyphArt({reinterpret_cast<const char*>(font.text), *font.size}, font.lines,
+                                  table.data(), present, &error))
             << error;
         for (int glyph = 0; glyph < 256; ++glyph)
             EXPECT_EQ(present[glyph], IsArtGlyph(glyph)) << "glyph " << std::hex << glyph;
@@ -59,8 +56,7 @@ TEST(Fonts, EightLineGlyphsAreBitPairsInEightLines) {
             EXPECT_EQ((value & 0xAAAA) >> 1, value & 0x5555)
                 << "glyph " << std::hex << glyph << " line " << std::dec << line;
         }
-        for (int byte = 16; byte < 28; ++byte)
-            EXPECT_EQ(table[glyph * 28 + byte], 0) << glyph;
+        for (int byte = 16; byte < 28; ++byte) EXPECT_EQ(table[glyph * 28 + byte], 0) << glyph;
     }
 }
 
@@ -84,14 +80,11 @@ TEST(Fonts, GlyphsAreVisibleAndDistinct) {
         for (int glyph = 0; glyph < 0x80; ++glyph) {
             if (!IsArtGlyph(glyph)) continue;
             std::vector<uint8_t> slot(table + glyph * 28, table + glyph * 28 + 28);
-            const bool empty =
-                std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
+            const bool empty = std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
             EXPECT_EQ(empty, glyph == 0x20) << "glyph " << std::hex << glyph;
-            EXPECT_TRUE(seen.insert(slot).second)
-                << "glyph " << std::hex << glyph << " repeats another";
+            EXPECT_TRUE(seen.insert(slot).second) << "glyph " << std::hex << glyph << " repeats another";
         }
-        for (int byte = 0; byte < 28; ++byte)
-            EXPECT_EQ(table[byte], 0) << "glyph 0 is empty";
+        for (int byte = 0; byte < 28; ++byte) EXPECT_EQ(table[byte], 0) << "glyph 0 is empty";
     }
 }
 
@@ -132,18 +125,13 @@ TEST(Fonts, MosaicsFollowTheSixelLayout) {
         // contiguous, all six
         {0xFF, 14, std::vector<uint16_t>(14, 0xFFFF)},
         // contiguous middle right and bottom right
-        {0xE8,
-         14,
-         {0, 0, 0, 0, 0, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF}},
+        {0xE8, 14, {0, 0, 0, 0, 0, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF}},
         // separated, all six: gaps after each band and at the right of each sixel
         {0xDF,
          14,
-         {0xFEFE, 0xFEFE, 0xFEFE, 0xFEFE, 0, 0xFEFE, 0xFEFE, 0xFEFE, 0, 0xFEFE, 0xFEFE, 0xFEFE,
-          0xFEFE, 0}},
+         {0xFEFE, 0xFEFE, 0xFEFE, 0xFEFE, 0, 0xFEFE, 0xFEFE, 0xFEFE, 0, 0xFEFE, 0xFEFE, 0xFEFE, 0xFEFE, 0}},
         // separated top right and bottom left
-        {0x92,
-         14,
-         {0x00FE, 0x00FE, 0x00FE, 0x00FE, 0, 0, 0, 0, 0, 0xFE00, 0xFE00, 0xFE00, 0xFE00, 0}},
+        {0x92, 14, {0x00FE, 0x00FE, 0x00FE, 0x00FE, 0, 0, 0, 0, 0, 0xFE00, 0xFE00, 0xFE00, 0xFE00, 0}},
         {0xA1, 8, {0xFF00, 0xFF00, 0xFF00, 0, 0, 0, 0, 0}},
         {0xFF, 8, std::vector<uint16_t>(8, 0xFFFF)},
         {0x8C, 8, {0, 0, 0, 0xFCFC, 0, 0, 0, 0}},  // separated middle pair
@@ -186,8 +174,7 @@ TEST(Fonts, GlyphLinesAreStoredHighByteFirst) {
 TEST(Fonts, MalformedArtIsRefusedWithItsLine) {
     const std::string blank = "................\n";
     std::string eight;
-    for (int i = 0; i < 8; ++i)
-        eight += blank;
+    for (int i = 0; i < 8; ++i) eight += blank;
     struct Case {
         const char* what;
         std::string art;
@@ -216,8 +203,7 @@ TEST(Fonts, MalformedArtIsRefusedWithItsLine) {
 
 TEST(Fonts, CommentsBlankLinesAndCarriageReturnsAreSkipped) {
     std::string art = "; a comment\r\n\r\nglyph 7F block\r\n";
-    for (int i = 0; i < 8; ++i)
-        art += "################\r\n";
+    for (int i = 0; i < 8; ++i) art += "################\r\n";
     std::vector<uint8_t> table(kFontBytes);
     bool present[256] = {};
     std::string error;

@@ -34,16 +34,13 @@ constexpr DrawOps kModeDrawOps[5] = {
      PatternToggleCursor, CgaClearGraphicsScreen, PatternMoveRowsUp, PatternMoveRowsDown},
     {PatternDrawGlyph, PatternDrawHeldMosaic, PatternFillRowBackground, PatternPaintLowerCell,
      PatternToggleCursor, CgaClearGraphicsScreen, PatternMoveRowsUp, PatternMoveRowsDown},
-    {PlantronicsDrawGlyph, PlantronicsDrawHeldMosaic, PlantronicsFillRowBackground,
-     PlantronicsPaintLowerCell, PlantronicsToggleCursor, PlantronicsClearGraphicsScreen,
-     PlantronicsMoveRowsUp, PlantronicsMoveRowsDown},
+    {PlantronicsDrawGlyph, PlantronicsDrawHeldMosaic, PlantronicsFillRowBackground, PlantronicsPaintLowerCell,
+     PlantronicsToggleCursor, PlantronicsClearGraphicsScreen, PlantronicsMoveRowsUp, PlantronicsMoveRowsDown},
     {EgaDrawGlyph, EgaDrawHeldMosaic, EgaFillRowBackground, EgaPaintLowerCell, EgaToggleCursor,
      EgaClearGraphicsScreen, EgaMoveRowsUp, EgaMoveRowsDown},
 };
 
-const DrawOps& ModeDrawOps() {
-    return kModeDrawOps[settings.videoMode <= EGA ? settings.videoMode : HERC];
-}
+const DrawOps& ModeDrawOps() { return kModeDrawOps[settings.videoMode <= EGA ? settings.videoMode : HERC]; }
 
 // Hercules: a mode-control value (port 3B8h) and CRTC registers 0..11.
 constexpr int kHerculesText            = 0;
@@ -132,23 +129,21 @@ void LeaveGraphics() {
 }
 
 void SetUpDisplayTables() {
-    const VideoMode mode    = settings.videoMode <= EGA ? settings.videoMode : HERC;
-    displayTables.segment   = mode == HERC ? 0xB000 : mode == EGA ? 0xA000 : 0xB800;
-    displayTables.scanLines = static_cast<int16_t>(ScanLineCount(mode));
+    const VideoMode mode     = settings.videoMode <= EGA ? settings.videoMode : HERC;
+    displayTables.segment    = mode == HERC ? 0xB000 : mode == EGA ? 0xA000 : 0xB800;
+    displayTables.scanLines  = static_cast<int16_t>(ScanLineCount(mode));
     displayTables.planeBytes = 0;
     for (int y = 0; y < displayTables.scanLines; ++y) {
         displayTables.lineOffset[y] = ScanLineOffset(mode, y);
-        displayTables.planeBytes    = std::max(displayTables.planeBytes,
-                                               static_cast<uint16_t>(displayTables.lineOffset[y] + kPageRowBytes));
+        displayTables.planeBytes    = std::max(
+               displayTables.planeBytes, static_cast<uint16_t>(displayTables.lineOffset[y] + kPageRowBytes));
     }
     cellHeight = static_cast<int16_t>(CellHeightOf(mode));
     std::memcpy(displayTables.font, mode == HERC || mode == EGA ? Font14() : Font8(), kFontBytes);
     if (mode == EGA) PrepareEgaGlyphs();
     switch (mode) {
     case CGA: std::memcpy(displayTables.colours, kCgaPatterns, sizeof displayTables.colours); break;
-    case PLAN:
-        std::memcpy(displayTables.colours, kPlantronicsPatterns, sizeof displayTables.colours);
-        break;
+    case PLAN: std::memcpy(displayTables.colours, kPlantronicsPatterns, sizeof displayTables.colours); break;
     case EGA:
         for (uint8_t reg = 0; reg < 16; ++reg) {
             Registers r;
@@ -157,13 +152,11 @@ void SetUpDisplayTables() {
             CallBios(kBiosVideo, r);
         }
         break;
-    default:
-        std::memcpy(displayTables.colours, kMonochromePatterns, sizeof displayTables.colours);
-        break;
+    default: std::memcpy(displayTables.colours, kMonochromePatterns, sizeof displayTables.colours); break;
     }
     for (int colour = 0; colour < 8; ++colour)
         for (int word = 0; word < 2; ++word) {
-            const uint16_t pattern                     = displayTables.colours[colour][word];
+            const uint16_t pattern                      = displayTables.colours[colour][word];
             displayTables.coloursInMemory[colour][word] = static_cast<uint16_t>(pattern << 8 | pattern >> 8);
         }
     drawOps = kModeDrawOps[mode];

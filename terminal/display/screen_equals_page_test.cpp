@@ -23,8 +23,8 @@ void ExpectScreenShowsPage(const std::string& bytes, bool blackAndWhite, const s
     if (fault.empty()) return;
     const std::string shortest = ShrinkFailingStream(bytes, blackAndWhite);
     ADD_FAILURE() << name << (blackAndWhite ? " (black and white)" : "") << ": " << fault
-                  << "\nshortest stream: " << Hex(shortest) << "\n  which gives: "
-                  << ScreenFault(shortest, blackAndWhite);
+                  << "\nshortest stream: " << Hex(shortest)
+                  << "\n  which gives: " << ScreenFault(shortest, blackAndWhite);
 }
 
 class ScreenEqualsPage : public ::testing::TestWithParam<VideoMode> {
@@ -53,13 +53,16 @@ const struct {
     {"lower half moved with its row, then double height", Bytes({0x1b, 0x4d, 0x65, 0x0a, 0x0a, 0x0b, 0x18})},
     {"text written into a lower half, shown by delete row, then double height",
      Bytes({0x1b, 0x4d, 0x0a, 0x61, 0x62, 0x63, 0x0b, 0x1b, 0x0b, 0x1e, 0x1b, 0x4d})},
-    {"a double-height row redrawn over its own lower half", Bytes({0x0a, 0x1b, 0x4d, 0x29, 0x0b, 0x1b, 0x4d, 0x1e, 0x1b, 0x09})},
+    {"a double-height row redrawn over its own lower half",
+     Bytes({0x0a, 0x1b, 0x4d, 0x29, 0x0b, 0x1b, 0x4d, 0x1e, 0x1b, 0x09})},
     {"normal height in a lower half that holds a double-height code",
      Bytes({0x3f, 0x1b, 0x4d, 0x1b, 0x5d, 0x8a, 0x1b, 0x4d, 0x0d, 0x0a, 0x1b, 0x4d, 0xa0})},
-    {"normal height right after a move to another row", Bytes({0x0a, 0x1b, 0x4d, 0x1e, 0x1b, 0x5d, 0x0a, 0x1b, 0x4c})},
+    {"normal height right after a move to another row",
+     Bytes({0x0a, 0x1b, 0x4d, 0x1e, 0x1b, 0x5d, 0x0a, 0x1b, 0x4c})},
     {"new background after conceal under double height", Bytes({0x1b, 0x58, 0x1b, 0x5d, 0x1b, 0x4d, 0x89})},
     {"held mosaic whose source cell changed", Bytes({0x1b, 0x51, 0x61, 0x1b, 0x5e, 0x1e, 0x09, 0x62})},
-    {"attribute cell after a hold code, cursor set beside it", Bytes({0x1b, 0x55, 0x39, 0x1b, 0x5e, 0x1b, 0x09, 0x1b, 0x20})},
+    {"attribute cell after a hold code, cursor set beside it",
+     Bytes({0x1b, 0x55, 0x39, 0x1b, 0x5e, 0x1b, 0x09, 0x1b, 0x20})},
     {"back space off an attribute cell", Bytes({0x38, 0x20, 0x1b, 0x5d, 0x08, 0x08, 0x1b, 0x08, 0x08, 0x32})},
 };
 
@@ -82,7 +85,7 @@ class RandomScreenStreams : public ::testing::TestWithParam<std::tuple<VideoMode
 
 // ZL_SCREEN_SEEDS raises the count for a longer search.
 TEST_P(RandomScreenStreams, ShowThePage) {
-    const char* wanted = std::getenv("ZL_SCREEN_SEEDS");
+    const char* wanted   = std::getenv("ZL_SCREEN_SEEDS");
     const uint32_t seeds = wanted ? static_cast<uint32_t>(std::strtoul(wanted, nullptr, 10)) : 1000;
     const auto shard     = static_cast<uint32_t>(std::get<1>(GetParam()));
     int failures         = 0;
@@ -96,8 +99,8 @@ TEST_P(RandomScreenStreams, ShowThePage) {
 }
 
 std::string ShardName(const ::testing::TestParamInfo<std::tuple<VideoMode, int>>& shard) {
-    return std::string(ModeName(std::get<0>(shard.param))) + "_seeds" + std::to_string(std::get<1>(shard.param) + 1) +
-           "of" + std::to_string(kSeedShards);
+    return std::string(ModeName(std::get<0>(shard.param))) + "_seeds" +
+           std::to_string(std::get<1>(shard.param) + 1) + "of" + std::to_string(kSeedShards);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RandomScreenStreams,
@@ -140,16 +143,16 @@ TEST_P(ScreenEqualsPage, FuzzSeeds) {
 // the rest of the row (a new background, an inserted or deleted character)
 // must leave the screen a fresh redraw of the page, and the bytes in place.
 TEST_P(ScreenEqualsPage, CommandBytesOfAStoredPageStayBlanksThroughEdits) {
-    PageImage page = BlankPage();
+    PageImage page           = BlankPage();
     const std::string rows[] = {Bytes({'a', 0x0C, 'b', 0x1E, 0x0B, 'c', 0x8A, 0x8B, 'd'}),
                                 Bytes({0xC4, 'x', 0x0C, 'y', 0x0C}), Bytes({0xCD, 'h', 0x1E, 'i', 0x8B})};
     for (size_t r = 0; r < std::size(rows); ++r)
         std::copy(rows[r].begin(), rows[r].end(), &page.cells[PageIndex(static_cast<int>(r) + 1, 1)]);
     const std::string edits[] = {
-        "\x1e\x1b]",                  // a new background at the start of row 1
-        "\x1e\x0a\x09\x1b\x09",    // a character inserted on row 2
+        "\x1e\x1b]",                 // a new background at the start of row 1
+        "\x1e\x0a\x09\x1b\x09",      // a character inserted on row 2
         "\x1e\x0a\x0a\x09\x1b\x08",  // a character deleted on row 3
-        "\x1e\x0a\033F",            // another colour over row 2's first cell
+        "\x1e\x0a\033F",             // another colour over row 2's first cell
     };
     for (const std::string& edit : edits) {
         ResetDecoder();

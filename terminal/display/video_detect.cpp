@@ -17,9 +17,7 @@ namespace {
 constexpr uint16_t kMonochromeCrtc = 0x3B4;
 constexpr uint16_t kColourCrtc     = 0x3D4;
 
-uint16_t CrtcBase() {
-    return PeekWord(kBiosDataSegment, kBdaCrtcBase);
-}
+uint16_t CrtcBase() { return PeekWord(kBiosDataSegment, kBdaCrtcBase); }
 
 // INT 10h AX=1C00h (state size, VGA): AL = 1Ch when supported.
 bool AnswersStateSize() {
@@ -39,9 +37,7 @@ bool AnswersVideoAddressing() {
     return LowByte(r.ax) == 0x12;
 }
 
-uint16_t SwappedBytes(uint16_t w) {
-    return static_cast<uint16_t>(w << 8 | w >> 8);
-}
+uint16_t SwappedBytes(uint16_t w) { return static_cast<uint16_t>(w << 8 | w >> 8); }
 
 // A ColorPlus in its 16-colour mode keeps a second plane at BC00h; on a plain
 // CGA, BC00h mirrors B800h, so writing there changes the first display word.
@@ -75,8 +71,7 @@ bool HerculesMemoryAnswers() {
 bool HerculesPresent() {
     const uint8_t start = PortIn(0x3BA) & 0x80;
     bool changed        = false;
-    for (int i = 0; i < 256 * 64 && !changed; ++i)
-        changed = (PortIn(0x3BA) & 0x80) != start;
+    for (int i = 0; i < 256 * 64 && !changed; ++i) changed = (PortIn(0x3BA) & 0x80) != start;
     if (!changed) return false;
     if (HerculesMemoryAnswers()) return true;
     PortOut(0x3BF, 1);  // allow graphics, which maps the second 32 KB on some cards
@@ -86,9 +81,9 @@ bool HerculesPresent() {
 // The EGA information call's answer: whether an EGA BIOS answered, which
 // monitor it drives and how much display memory it has.
 struct EgaAnswer {
-    bool answered = false;
+    bool answered          = false;
     bool monochromeMonitor = false;
-    bool only64Kb = false;
+    bool only64Kb          = false;
 };
 
 EgaAnswer AskEgaInformation() {
@@ -98,9 +93,9 @@ EgaAnswer AskEgaInformation() {
     r.cx = 0xFFFF;
     CallBios(kBiosVideo, r);
     EgaAnswer answer;
-    answer.answered = HighByte(r.bx) <= 1 && r.cx != 0xFFFF;
+    answer.answered          = HighByte(r.bx) <= 1 && r.cx != 0xFFFF;
     answer.monochromeMonitor = answer.answered && (HighByte(r.bx) & 1) != 0;
-    answer.only64Kb = answer.answered && LowByte(r.bx) == 0;
+    answer.only64Kb          = answer.answered && LowByte(r.bx) == 0;
     return answer;
 }
 
@@ -112,7 +107,7 @@ struct ProfileSetting {
 };
 
 std::string SettingHint(const ProfileSetting& setting) {
-    const std::string file = Profile().sourceFile.empty() ? "machine.ini" : Profile().sourceFile;
+    const std::string file   = Profile().sourceFile.empty() ? "machine.ini" : Profile().sourceFile;
     const std::string orAuto = setting.key == "video" ? " (of \"auto\")" : "";
     return "Op deze pc: \"[machine] " + setting.key + " = " + setting.value + "\"" + orAuto + " in " + file +
            ", of PC_SET=machine." + setting.key + "=" + setting.value;

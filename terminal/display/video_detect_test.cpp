@@ -17,9 +17,9 @@ namespace {
 struct ProfileCard {
     const char* name;
     VideoAdapter adapter;
-    bool monochromeMonitor = false;
-    uint32_t egaMemoryKb = 256;
-    std::optional<bool> herculesRetrace = std::nullopt;
+    bool monochromeMonitor                 = false;
+    uint32_t egaMemoryKb                   = 256;
+    std::optional<bool> herculesRetrace    = std::nullopt;
     std::optional<bool> switchesMonochrome = std::nullopt;
 };
 
@@ -110,27 +110,28 @@ TEST(DetectionOnCga, LeavesTheCardInTextMode) {
 const char kNeedsHercules[] = "Voor deze videomode is een Hercules kaart noodzakelijk.\n"
                               "Controleer of uw grafische kaart wel in de Hercules mode staat of\n"
                               "gebruik een van de kleurenkaart modes EGA, PLAN, CGA of CGAHR.\n";
-const char kEgaHasNoHercules[] = "Voor deze videomode is een Hercules kaart noodzakelijk.\n"
-                                 "Uw EGA videokaart is wel Hercules compatibel, maar kent geen Hercules\n"
-                                 "grafische mode. Sluit een kleurenmonitor aan of gebruik een Hercules kaart.\n";
+const char kEgaHasNoHercules[] =
+    "Voor deze videomode is een Hercules kaart noodzakelijk.\n"
+    "Uw EGA videokaart is wel Hercules compatibel, maar kent geen Hercules\n"
+    "grafische mode. Sluit een kleurenmonitor aan of gebruik een Hercules kaart.\n";
 const char kNeedsColour[] = "Voor deze videomode is een kleurenkaart noodzakelijk.\n"
                             "Controleer of uw grafische kaart wel in de kleuren mode staat of\n"
                             "gebruik de HERC optie als u een Hercules videokaart heeft.\n";
-const char kNeedsEga[] = "Voor deze videomode is een EGA of VGA kaart noodzakelijk.\n"
-                         "Controleer of uw grafische kaart wel een EGA kaart is of\n"
-                         "gebruik een van de kleurenkaart modes PLAN, CGA of CGAHR.\n";
-const char kNeeds128K[] = "In de EGA mode is voor Zandloop minimaal 128K RAM nodig.\n"
-                          "Uw videokaart heeft slechts 64K RAM, gebruik Zandloop dus\n"
-                          "in een van de kleurenkaart modes CGA of CGAHR.\n";
+const char kNeedsEga[]    = "Voor deze videomode is een EGA of VGA kaart noodzakelijk.\n"
+                            "Controleer of uw grafische kaart wel een EGA kaart is of\n"
+                            "gebruik een van de kleurenkaart modes PLAN, CGA of CGAHR.\n";
+const char kNeeds128K[]   = "In de EGA mode is voor Zandloop minimaal 128K RAM nodig.\n"
+                            "Uw videokaart heeft slechts 64K RAM, gebruik Zandloop dus\n"
+                            "in een van de kleurenkaart modes CGA of CGAHR.\n";
 
 // What a mode does on a card: shown, or refused with these lines and this
 // setting named ("key = value").
 struct Outcome {
-    const char* lines = nullptr;  // null: the mode is shown
+    const char* lines   = nullptr;  // null: the mode is shown
     const char* setting = "";
-    bool otherColours = false;    // shown, in colours of another card
+    bool otherColours   = false;  // shown, in colours of another card
 };
-const Outcome kShown = {};
+const Outcome kShown               = {};
 const Outcome kShownInOtherColours = {nullptr, "", true};
 
 struct CardRow {
@@ -138,38 +139,66 @@ struct CardRow {
     Outcome herc, cgahr, cga, plan, ega;
 };
 
-const Outcome kNoHerc = {kNeedsHercules, "video = hercules"};
-const Outcome kNoCga = {kNeedsColour, "video = cga"};
-const Outcome kNoPlan = {kNeedsColour, "video = plantronics"};
-const Outcome kNoEgaOnMono = {kNeedsColour, "video = ega"};
-const Outcome kNoEga = {kNeedsEga, "video = ega"};
+const Outcome kNoHerc        = {kNeedsHercules, "video = hercules"};
+const Outcome kNoCga         = {kNeedsColour, "video = cga"};
+const Outcome kNoPlan        = {kNeedsColour, "video = plantronics"};
+const Outcome kNoEgaOnMono   = {kNeedsColour, "video = ega"};
+const Outcome kNoEga         = {kNeedsEga, "video = ega"};
 const Outcome kColourMonitor = {kNeedsColour, "ega_monitor = color"};
 
 const CardRow kCardRows[] = {
     // card                                            HERC     CGAHR    CGA      PLAN     EGA
-    {{"mda", VideoAdapter::kMda, true},                kNoHerc, kNoCga,  kNoCga,  kNoPlan, kNoEgaOnMono},
-    {{"hercules", VideoAdapter::kHercules, true},      kShown,  kNoCga,  kNoCga,  kNoPlan, kNoEgaOnMono},
+    {{"mda", VideoAdapter::kMda, true}, kNoHerc, kNoCga, kNoCga, kNoPlan, kNoEgaOnMono},
+    {{"hercules", VideoAdapter::kHercules, true}, kShown, kNoCga, kNoCga, kNoPlan, kNoEgaOnMono},
     {{"hercules_without_retrace", VideoAdapter::kHercules, true, 256, false},
-     {kNeedsHercules, "hercules_retrace = on"},                 kNoCga,  kNoCga,  kNoPlan, kNoEgaOnMono},
+     {kNeedsHercules, "hercules_retrace = on"},
+     kNoCga,
+     kNoCga,
+     kNoPlan,
+     kNoEgaOnMono},
     {{"hercules_with_colour_switches", VideoAdapter::kHercules, true, 256, std::nullopt, false},
-     {kNeedsHercules, "video_switches = mono"},                 kNoCga,  kNoCga,  kNoPlan, kNoEgaOnMono},
-    {{"cga", VideoAdapter::kCga},                      kNoHerc, kShown,  kShown,  kShownInOtherColours, kNoEga},
-    {{"plantronics", VideoAdapter::kPlantronics},      kNoHerc, kShown,  kShown,  kShown,  kNoEga},
-    {{"ega", VideoAdapter::kEga},                      kNoHerc, kShown,  kShown,  kShownInOtherColours, kShown},
-    {{"ega_128k", VideoAdapter::kEga, false, 128},     kNoHerc, kShown,  kShown,  kShownInOtherColours, kShown},
-    {{"ega_64k", VideoAdapter::kEga, false, 64},       kNoHerc, kShown,  kShown,  kShownInOtherColours,
+     {kNeedsHercules, "video_switches = mono"},
+     kNoCga,
+     kNoCga,
+     kNoPlan,
+     kNoEgaOnMono},
+    {{"cga", VideoAdapter::kCga}, kNoHerc, kShown, kShown, kShownInOtherColours, kNoEga},
+    {{"plantronics", VideoAdapter::kPlantronics}, kNoHerc, kShown, kShown, kShown, kNoEga},
+    {{"ega", VideoAdapter::kEga}, kNoHerc, kShown, kShown, kShownInOtherColours, kShown},
+    {{"ega_128k", VideoAdapter::kEga, false, 128}, kNoHerc, kShown, kShown, kShownInOtherColours, kShown},
+    {{"ega_64k", VideoAdapter::kEga, false, 64},
+     kNoHerc,
+     kShown,
+     kShown,
+     kShownInOtherColours,
      {kNeeds128K, "ega_memory = 256"}},
     {{"ega_on_a_monochrome_monitor", VideoAdapter::kEga, true},
-     kNoHerc, kColourMonitor, kColourMonitor, kNoPlan, kColourMonitor},
+     kNoHerc,
+     kColourMonitor,
+     kColourMonitor,
+     kNoPlan,
+     kColourMonitor},
     {{"ega_on_a_monochrome_monitor_with_retrace", VideoAdapter::kEga, true, 256, true},
-     {kEgaHasNoHercules, "video = hercules"}, kColourMonitor, kColourMonitor, kNoPlan, kColourMonitor},
-    {{"mcga", VideoAdapter::kMcga},                    kNoHerc, kShown,  kShown,  kShownInOtherColours, kNoEga},
-    {{"vga", VideoAdapter::kVga},                      kNoHerc, kShown,  kShown,  kShownInOtherColours, kShown},
+     {kEgaHasNoHercules, "video = hercules"},
+     kColourMonitor,
+     kColourMonitor,
+     kNoPlan,
+     kColourMonitor},
+    {{"mcga", VideoAdapter::kMcga}, kNoHerc, kShown, kShown, kShownInOtherColours, kNoEga},
+    {{"vga", VideoAdapter::kVga}, kNoHerc, kShown, kShown, kShownInOtherColours, kShown},
     {{"vga_on_a_monochrome_monitor", VideoAdapter::kVga, true},
-     kNoHerc, kColourMonitor, kColourMonitor, kNoPlan, kColourMonitor},
+     kNoHerc,
+     kColourMonitor,
+     kColourMonitor,
+     kNoPlan,
+     kColourMonitor},
     {{"vga_on_a_monochrome_monitor_with_retrace", VideoAdapter::kVga, true, 256, true},
-     {kEgaHasNoHercules, "video = hercules"}, kColourMonitor, kColourMonitor, kNoPlan, kColourMonitor},
-    {{"other", VideoAdapter::kOther},                  kNoHerc, kShown,  kShown,  kShownInOtherColours, kNoEga},
+     {kEgaHasNoHercules, "video = hercules"},
+     kColourMonitor,
+     kColourMonitor,
+     kNoPlan,
+     kColourMonitor},
+    {{"other", VideoAdapter::kOther}, kNoHerc, kShown, kShown, kShownInOtherColours, kNoEga},
 };
 
 struct CheckCase {
@@ -244,8 +273,9 @@ TEST_P(Check, ShowsTheModeOrEndsWithTheLinesThatSayWhy) {
     const std::string key     = setting.substr(0, setting.find(' '));
     const std::string value   = setting.substr(setting.rfind(' ') + 1);
     const std::string orAuto  = key == "video" ? " (of \"auto\")" : "";
-    const std::string expected = outcome.lines + ("Op deze pc: \"[machine] " + setting + "\"" + orAuto +
-                                                  " in machine.ini, of PC_SET=machine." + key + "=" + value + "\n");
+    const std::string expected =
+        outcome.lines + ("Op deze pc: \"[machine] " + setting + "\"" + orAuto +
+                         " in machine.ini, of PC_SET=machine." + key + "=" + value + "\n");
     EXPECT_EXIT(
         {
             ConsoleUseStandardError(true);

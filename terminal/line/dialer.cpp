@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr uint8_t kCtrlC = 0x03;
-constexpr int kNameColumnWidth = 9;   // names of up to 8 and at least one space
-constexpr int kLowestSafeRow   = 21;  // from here the dial messages would scroll off
+constexpr uint8_t kCtrlC            = 0x03;
+constexpr int kNameColumnWidth      = 9;   // names of up to 8 and at least one space
+constexpr int kLowestSafeRow        = 21;  // from here the dial messages would scroll off
 constexpr size_t kReplyWindowLength = 40;
 
 // The number with each dash replaced by the STREEP string, cut to 40.
@@ -56,7 +56,7 @@ void DialMenu() {
     DrawMenuTitle("Nummerkiezer");
     for (int i = 1; i <= PhoneBook.count; ++i) {
         const PhoneBookEntry& entry = PhoneBook.entry[static_cast<size_t>(i)];
-        std::string line = "\033E";
+        std::string line            = "\033E";
         line += static_cast<char>('0' + i);
         line += "\033C";
         line += entry.name;
@@ -68,7 +68,7 @@ void DialMenu() {
     PutChar(kCursorOn);
 
     for (;;) {
-        const uint16_t key = BiosReadKey();
+        const uint16_t key  = BiosReadKey();
         const uint8_t ascii = static_cast<uint8_t>(key & 0xFF);
         if (ascii == 0) continue;  // an extended key: ignored without a sound
         if (ascii == kReturn || ascii == kCtrlC || ascii == kEscape) break;
@@ -102,10 +102,10 @@ void Dial(int entry) {
     LinePassRules dial;
     dial.window     = &window;
     dial.onReceived = HandleReplies;
-    bool done = false;
+    bool done       = false;
     while (!done) {
         const LinePassResult pass = LinePass(dial);
-        done = pass.done || pass.stopKey;
+        done                      = pass.done || pass.stopKey;
     }
     PutTextLine("\r\nEinde kiespoging");
 }

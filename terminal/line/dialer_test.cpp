@@ -106,9 +106,9 @@ TEST_F(DialerTest, ConfiguredRepliesEndTheDialWhereverTheyStandInTheWindow) {
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetConfigTables();
-        ModemStrings[kModemVoor]   = "ATDT";
-        ModemStrings[kModemNa]     = "\r";
-        PhoneBook                  = {};
+        ModemStrings[kModemVoor] = "ATDT";
+        ModemStrings[kModemNa]   = "\r";
+        PhoneBook                = {};
         AddEntry("DEMO", "0900-7575");
         SetBusyReplies();
         ModemResponses.reply[3] = "CONNECT 2400";
@@ -159,8 +159,8 @@ TEST_F(DialerTest, ReplyThatBeginsAnotherMatchesFirst) {
 }
 
 TEST_F(DialerTest, ConnectForSplitSpeedSetsTheSoftwareTransmitter) {
-    ModemResponses.reply[2] = "CONNECT 1200\r";
-    ModemResponses.reply[6] = "CONNECT 1200/75";
+    ModemResponses.reply[2]  = "CONNECT 1200\r";
+    ModemResponses.reply[6]  = "CONNECT 1200/75";
     serialPort.BitDelayCount = 0;
     Arrives("\r\nCONNECT 1200/75\r\n");
     Dial(1);
@@ -222,8 +222,8 @@ TEST_F(DialerTest, MenuLeftWithoutDialingRestoresThePage) {
 }
 
 TEST_F(DialerTest, EmptyBookRefusesEveryDigit) {
-    PhoneBook                = {};
-    const uint32_t tones     = SpeakerToneCount();
+    PhoneBook            = {};
+    const uint32_t tones = SpeakerToneCount();
     Press("1");
     Press("9");
     Press("ESC");
@@ -257,16 +257,12 @@ TEST(ModemCommands, AnAtCommandLineIsToldFromOtherText) {
         bool command;
     };
     const Case cases[] = {
-        {"ATZ\r", true},
-        {"---+++---ATH0\r", true},   // the shipped HANGOP: pauses and the escape first
-        {"at&f\r", true},
-        {"\rATDT0900\r", true},
-        {"*0_\rAT", true},          // a second line that is a command
-        {"", false},
-        {"*0_", false},
-        {"DATA\r", false},          // "AT" inside a word is no command
-        {"+++", false},
-        {"A", false},
+        {"ATZ\r", true},   {"---+++---ATH0\r", true},  // the shipped HANGOP: pauses and the escape first
+        {"at&f\r", true},  {"\rATDT0900\r", true},
+        {"*0_\rAT", true},  // a second line that is a command
+        {"", false},       {"*0_", false},
+        {"DATA\r", false},  // "AT" inside a word is no command
+        {"+++", false},    {"A", false},
     };
     for (const Case& c : cases) EXPECT_EQ(HoldsModemCommand(c.text), c.command) << c.text;
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kQuietPolls          = 100;  // of 10 ms each: one second without a reply
-constexpr uint32_t kQuietPollMs    = 10;
+constexpr int kQuietPolls       = 100;  // of 10 ms each: one second without a reply
+constexpr uint32_t kQuietPollMs = 10;
 // A modem that never falls quiet (a line that streams) must not hold start-up.
 constexpr uint64_t kDrainLimitMicros = 10'000'000;
 

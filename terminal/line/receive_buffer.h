@@ -9,8 +9,8 @@ constexpr uint16_t kReceiveBufferSize = 4096;
 
 struct ReceiveBufferState {
     uint8_t slots[kReceiveBufferSize] = {};
-    uint16_t writeIndex = 0;  // next slot to fill; advanced only by the handler
-    uint16_t readIndex  = 0;  // next slot to take; advanced only by ReceiveChar
+    uint16_t writeIndex               = 0;  // next slot to fill; advanced only by the handler
+    uint16_t readIndex                = 0;  // next slot to take; advanced only by ReceiveChar
 };
 
 extern ReceiveBufferState ReceiveBuffer;

@@ -26,9 +26,7 @@ inline uint16_t UartRegister(uint16_t offset) {
 }
 
 // The interrupt line of a COM base address: 4 for 3F8h and 3E8h, else 3.
-constexpr int16_t PortIrq(uint16_t baseAddress) {
-    return (baseAddress & 0x0700) == 0x0300 ? 4 : 3;
-}
+constexpr int16_t PortIrq(uint16_t baseAddress) { return (baseAddress & 0x0700) == 0x0300 ? 4 : 3; }
 
 // The port closed and the receive buffer empty, as at program start.
 void ResetSerialDriver();

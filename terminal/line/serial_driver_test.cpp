@@ -31,8 +31,8 @@ struct SerialDriverTest : testing::Test {
         MachineProfile profile;
         for (std::string& com : profile.com) com.clear();  // the test's own UART only
         profile.output = DisplayOutput::kHeadless;
-        profile.runtimeDirectory = testing::TempDir() + "zl_driver_" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        profile.runtimeDirectory =
+            testing::TempDir() + "zl_driver_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
         UseManualMachineClock(true);  // pauses and bit cells take no real time
         ResetSettings();
@@ -80,9 +80,10 @@ struct ParameterCase {
 
 TEST_F(SerialDriverTest, InitialisesThePortThroughTheBiosWithTheParameterByte) {
     const ParameterCase cases[] = {
-        {1, 1200, 'E', 7, 1, 0x9A}, {1, 9600, 'E', 7, 1, 0xFA}, {1, 300, 'E', 7, 1, 0x5A},
-        {2, 2400, 'O', 8, 2, 0xAF}, {3, 110, 'N', 8, 1, 0x03},  {4, 150, 'o', 7, 1, 0x2A},
-        {1, 4800, 'e', 7, 2, 0xDE}, {1, 600, 'x', 5, 1, 0x63},
+        {1, 1200, 'E', 7, 1, 0x9A},  {1, 9600, 'E', 7, 1, 0xFA},
+        {1, 300, 'E', 7, 1, 0x5A},   {2, 2400, 'O', 8, 2, 0xAF},
+        {3, 110, 'N', 8, 1, 0x03},   {4, 150, 'o', 7, 1, 0x2A},
+        {1, 4800, 'e', 7, 2, 0xDE},  {1, 600, 'x', 5, 1, 0x63},
         {1, 19200, 'E', 7, 1, 0xFA},  // not in the table: 9600
         {1, 75, 'E', 7, 1, 0xFA},
     };
@@ -93,8 +94,8 @@ TEST_F(SerialDriverTest, InitialisesThePortThroughTheBiosWithTheParameterByte) {
         serialCalls = 0;
         ASSERT_TRUE(OpenPort(c.port, c.speed, c.parity, c.dataBits, c.stopBits)) << c.speed;
         EXPECT_EQ(serialCalls, 1);
-        EXPECT_EQ(lastSerialCall.ax, c.parameterByte) << "speed " << c.speed << " parity "
-                                                      << c.parity;  // AH 0: initialise
+        EXPECT_EQ(lastSerialCall.ax, c.parameterByte)
+            << "speed " << c.speed << " parity " << c.parity;  // AH 0: initialise
         EXPECT_EQ(lastSerialCall.dx, c.port - 1);
         ClosePort();
     }
@@ -109,8 +110,8 @@ struct IrqCase {
 
 TEST_F(SerialDriverTest, InstallsTheHandlerOnTheVectorOfThePortsLineAndUnmasksIt) {
     const IrqCase cases[] = {
-        {1, 0x3F8, 4, 0x0C}, {3, 0x3E8, 4, 0x0C}, {2, 0x2F8, 3, 0x0B}, {4, 0x2E8, 3, 0x0B},
-        {1, 0x2F8, 3, 0x0B},  // the address decides, not the port number
+        {1, 0x3F8, 4, 0x0C}, {3, 0x3E8, 4, 0x0C}, {2, 0x2F8, 3, 0x0B},
+        {4, 0x2E8, 3, 0x0B}, {1, 0x2F8, 3, 0x0B},  // the address decides, not the port number
     };
     for (const IrqCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "base " << std::hex << c.base);
@@ -325,11 +326,10 @@ TEST_F(SerialDriverTest, SoftwareTransmitterClocksStartDataParityStopThroughTheB
         uint8_t ch;
         const char* cells;  // start, bits 0..6, parity, stop
     } const cases[] = {
-        {'A', "0100000101"},  // two 1 bits: parity 0
-        {'C', "0110000111"},  // three 1 bits: parity 1
-        {0xC3, "0110000111"}, // bit 7 is replaced by the parity
-        {0x7F, "0111111111"},
-        {0x00, "0000000001"},
+        {'A', "0100000101"},   // two 1 bits: parity 0
+        {'C', "0110000111"},   // three 1 bits: parity 1
+        {0xC3, "0110000111"},  // bit 7 is replaced by the parity
+        {0x7F, "0111111111"}, {0x00, "0000000001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << std::hex << int{c.ch});
@@ -339,9 +339,9 @@ TEST_F(SerialDriverTest, SoftwareTransmitterClocksStartDataParityStopThroughTheB
         const uint64_t end = MachineMicroseconds();
         // One LCR write per cell, in order.
         EXPECT_EQ(uart.breakWrites, c.cells);
-        EXPECT_TRUE(uart.sent.empty());           // nothing through the THR
-        EXPECT_EQ(uart.lcr, 0x1A);  // back at mark, the frame bits kept
-        EXPECT_GE(end - start, 133333u);           // returns only after the stop bit
+        EXPECT_TRUE(uart.sent.empty());   // nothing through the THR
+        EXPECT_EQ(uart.lcr, 0x1A);        // back at mark, the frame bits kept
+        EXPECT_GE(end - start, 133333u);  // returns only after the stop bit
     }
 }
 
@@ -351,7 +351,7 @@ TEST_F(SerialDriverTest, SoftwareTransmitterClocksStartDataParityStopThroughTheB
 // closely the host keeps the cells is measured by soft75_bench.
 TEST_F(SerialDriverTest, LineReadBackDecodesTheTransmittersFrames) {
     OpenCom1();
-    settings.splitSpeed = true;
+    settings.splitSpeed    = true;
     const std::string text = "AC*0_#Zz\x7F ";
     Soft75Decoder line;
     std::string decoded;
@@ -364,9 +364,10 @@ TEST_F(SerialDriverTest, LineReadBackDecodesTheTransmittersFrames) {
         for (size_t cell = 0; cell < uart.breakWrites.size(); ++cell) {
             const bool level = uart.breakWrites[cell] == '1';
             if (level == mark) continue;
-            mark = level;
+            mark              = level;
             const uint64_t at = t + (cell * 1'000'000 + 37) / 75;
-            if (const int ch = Soft75LevelChanged(line, mark, at); ch >= 0) decoded.push_back(static_cast<char>(ch));
+            if (const int ch = Soft75LevelChanged(line, mark, at); ch >= 0)
+                decoded.push_back(static_cast<char>(ch));
         }
         t += 10 * 1'000'000 / 75 + 20'000;  // a little idle line between characters
         if (const int ch = Soft75TimePassed(line, t); ch >= 0) decoded.push_back(static_cast<char>(ch));

@@ -28,8 +28,8 @@ struct SerialLineTest : testing::Test {
         for (int i = 1; i < 4; ++i) profile.com[i].clear();
         profile.output = DisplayOutput::kHeadless;
         // The COM address table file of its own, not the user's.
-        profile.runtimeDirectory = testing::TempDir() + "zl_line_" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        profile.runtimeDirectory =
+            testing::TempDir() + "zl_line_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
         ResetSettings();
         ResetConfigTables();
@@ -69,7 +69,7 @@ struct DivisorCase {
 
 TEST_F(SerialLineTest, OpeningProgramsTheDivisorAndSevenEvenOne) {
     const DivisorCase cases[] = {{300, 384}, {1200, 96}, {2400, 48}, {4800, 24}, {9600, 12}};
-    const uint16_t lcr = serialPort.lineControlAddress;
+    const uint16_t lcr        = serialPort.lineControlAddress;
     for (const DivisorCase& c : cases) {
         ASSERT_TRUE(OpenPort(1, c.speed, 'E', 7, 1));
         const uint8_t frame = PortIn(lcr);
@@ -155,12 +155,12 @@ struct SampleConfigDialTest : testing::Test {
         profile.modemDirectory.push_back({"0900-0001", "127.0.0.1:1", "", false});
         // A window that is never opened: no keys at all (a headless runner would
         // answer the dial's key polls with ALT-X and ESC).
-        profile.output           = DisplayOutput::kWindow;
+        profile.output = DisplayOutput::kWindow;
         // As the shipped machine.ini has it: the host's bytes come at the line's
         // speed, so the page is not yet there when the connect reply reopens the port.
-        profile.paceReceive      = true;
-        profile.runtimeDirectory = testing::TempDir() + "zl_line_" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        profile.paceReceive = true;
+        profile.runtimeDirectory =
+            testing::TempDir() + "zl_line_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         MachineStart(profile);
         ResetSettings();
         ASSERT_FALSE(ReadConfigFile(ZL_SOURCE_DIR "/data/Zandloop.CFG"));

@@ -31,9 +31,9 @@ constexpr uint8_t kSevenDataBits = 0x02, kEightDataBits = 0x03, kTwoStopBits = 0
 
 // What the vector held before OpenPort installed the handler; ClosePort puts it back.
 struct VectorKeeper {
-    uint8_t vector                = 0;
-    InterruptHandler previous     = nullptr;
-    bool installed                = false;
+    uint8_t vector            = 0;
+    InterruptHandler previous = nullptr;
+    bool installed            = false;
 };
 VectorKeeper vectorKeeper = {};
 
@@ -77,9 +77,9 @@ bool OpenPort(int port, int speed, char parity, int dataBits, int stopBits) {
     const uint16_t base = PeekWord(kBiosDataSegment, static_cast<uint16_t>(kBdaComTable + 2 * (port - 1)));
     if (base == 0) PortNotSupported(port);
 
-    serialPort.portNumber  = static_cast<int16_t>(port);
-    serialPort.baseAddress = base;
-    serialPort.irqNumber   = PortIrq(base);
+    serialPort.portNumber         = static_cast<int16_t>(port);
+    serialPort.baseAddress        = base;
+    serialPort.irqNumber          = PortIrq(base);
     serialPort.lineControlAddress = UartRegister(kUartLineControl);
 
     if (PortIn(UartRegister(kUartInterruptId)) & kIirUnusedBits) return false;
@@ -99,8 +99,8 @@ bool OpenPort(int port, int speed, char parity, int dataBits, int stopBits) {
     DisableInterrupts();
     PortOut(UartRegister(kUartLineControl),
             static_cast<uint8_t>(PortIn(UartRegister(kUartLineControl)) & ~kLcrDivisorLatch));
-    PortIn(UartRegister(kUartLineStatus)); // stale status
-    PortIn(UartRegister(kUartData));       // stale data
+    PortIn(UartRegister(kUartLineStatus));  // stale status
+    PortIn(UartRegister(kUartData));        // stale data
     PortOut(kPicMask, static_cast<uint8_t>(PortIn(kPicMask) & ~IrqBit()));
     PortOut(UartRegister(kUartInterruptEnable), kIerReceivedData);
     PortOut(UartRegister(kUartModemControl),

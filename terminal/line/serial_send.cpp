@@ -11,14 +11,13 @@
 namespace {
 
 // Polls of a status register before a send gives up. A count, not a time.
-constexpr int kSendPollBudget = 32767;
-constexpr uint32_t kExtPauseMs       = 150;  // an external speed converter's buffer time
-constexpr uint32_t kModemPauseMs     = 500;  // each "-" of a modem string
+constexpr int kSendPollBudget    = 32767;
+constexpr uint32_t kExtPauseMs   = 150;  // an external speed converter's buffer time
+constexpr uint32_t kModemPauseMs = 500;  // each "-" of a modem string
 
 // Polls a status register until mask is set or the budget runs out.
 void PollUntilSet(uint16_t offset, uint8_t mask, int& budget) {
-    while (budget > 0 && !(PortIn(UartRegister(offset)) & mask))
-        --budget;
+    while (budget > 0 && !(PortIn(UartRegister(offset)) & mask)) --budget;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 constexpr uint64_t kBitsPerSecond      = 75;
 constexpr int kCellsPerCharacter       = 10;  // start, 7 data, parity, stop
 constexpr uint16_t kCalibrationSteps   = 161;
-constexpr uint32_t kCellRunsPerTickRun = 3;   // BitDelayCount = 3 x runs in one tick
+constexpr uint32_t kCellRunsPerTickRun = 3;  // BitDelayCount = 3 x runs in one tick
 
 // Microseconds from the start edge to the end of cell number cell (1-based), rounded.
 uint64_t CellEnd(int cell) {

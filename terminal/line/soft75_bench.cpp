@@ -61,27 +61,24 @@ void BM_SoftwareTransmitterCharacter(benchmark::State& state) {
         CollectEcho(echoed);
     }
 
-    const Soft75LineTiming timing = Soft75Timing(0);
-    state.counters["cell_min_ms"]      = timing.cellShortest / 1000.0;
-    state.counters["cell_max_ms"]      = timing.cellLongest / 1000.0;
-    state.counters["edge_worst_ms"]    = timing.edgeWorstDeviation / 1000.0;
-    state.counters["edges"]            = static_cast<double>(timing.edges);
-    state.counters["edges_off"]        = static_cast<double>(timing.edgesOff);
-    state.counters["char_min_ms"]      = timing.characterShortest / 1000.0;
-    state.counters["char_max_ms"]      = timing.characterLongest / 1000.0;
-    state.counters["chars_measured"]   = static_cast<double>(timing.characters);
-    state.counters["chars_bad"]        = static_cast<double>(Soft75BadCharacters(0) - badBefore);
-    state.counters["intact"]           = echoed == sent ? 1 : 0;
-    state.counters["bit_delay_count"]  = serialPort.BitDelayCount;
+    const Soft75LineTiming timing     = Soft75Timing(0);
+    state.counters["cell_min_ms"]     = timing.cellShortest / 1000.0;
+    state.counters["cell_max_ms"]     = timing.cellLongest / 1000.0;
+    state.counters["edge_worst_ms"]   = timing.edgeWorstDeviation / 1000.0;
+    state.counters["edges"]           = static_cast<double>(timing.edges);
+    state.counters["edges_off"]       = static_cast<double>(timing.edgesOff);
+    state.counters["char_min_ms"]     = timing.characterShortest / 1000.0;
+    state.counters["char_max_ms"]     = timing.characterLongest / 1000.0;
+    state.counters["chars_measured"]  = static_cast<double>(timing.characters);
+    state.counters["chars_bad"]       = static_cast<double>(Soft75BadCharacters(0) - badBefore);
+    state.counters["intact"]          = echoed == sent ? 1 : 0;
+    state.counters["bit_delay_count"] = serialPort.BitDelayCount;
 
     ResetSerialDriver();
     MachineStop();
 }
 
-BENCHMARK(BM_SoftwareTransmitterCharacter)
-    ->Iterations(60)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SoftwareTransmitterCharacter)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

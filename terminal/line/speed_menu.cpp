@@ -13,15 +13,8 @@
 #include "terminal/line/speed_menu.h"
 
 const SpeedMenuEntry SpeedMenuEntries[kSpeedMenuEntryCount + 1] = {
-    {"", 0},
-    {"300", 300},
-    {"1200", 1200},
-    {"2400", 2400},
-    {"4800", 4800},
-    {"9600", 9600},
-    {"1200/75 Soft", 1200},
-    {"1200/75 Ext", 1200},
-    {"1200/75 CTS", 1200},
+    {"", 0},        {"300", 300},           {"1200", 1200},        {"2400", 2400},        {"4800", 4800},
+    {"9600", 9600}, {"1200/75 Soft", 1200}, {"1200/75 Ext", 1200}, {"1200/75 CTS", 1200},
 };
 
 namespace {
@@ -29,7 +22,6 @@ namespace {
 constexpr int kSoftwareSplitEntry = 6;
 constexpr int kExternalSplitEntry = 7;
 constexpr int kCtsSplitEntry      = 8;
-
 
 }  // namespace
 
@@ -46,9 +38,9 @@ void SpeedMenu() {
     PutText("\n\033CTe kiezen Baudrate: ");
     PutChar(kCursorOn);
 
-    const uint16_t key  = BiosReadKey();
-    const char ascii    = static_cast<char>(key & 0xFF);
-    int chosen          = 0;
+    const uint16_t key = BiosReadKey();
+    const char ascii   = static_cast<char>(key & 0xFF);
+    int chosen         = 0;
     if (ascii >= '1' && ascii < '1' + kSpeedMenuEntryCount) chosen = ascii - '0';
     else Beep();  // an extended key, or any other character: no second try
 

@@ -17,25 +17,24 @@ struct EntryCase {
 
 TEST_F(SpeedMenuTest, EachChoiceSetsTheDivisorAndExactlyItsSplitSpeedFlag) {
     const EntryCase cases[] = {
-        {"1", 384, false, false, false}, {"2", 96, false, false, false},
-        {"3", 48, false, false, false},  {"4", 24, false, false, false},
-        {"5", 12, false, false, false},  {"6", 96, true, false, false},
+        {"1", 384, false, false, false}, {"2", 96, false, false, false}, {"3", 48, false, false, false},
+        {"4", 24, false, false, false},  {"5", 12, false, false, false}, {"6", 96, true, false, false},
         {"7", 96, false, true, false},   {"8", 96, false, false, true},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.key);
         // Every flag on before, as the options "75", "EXT" and "CTS" together leave them.
         settings.splitSpeed = settings.extPause = settings.waitForCts = true;
-        settings.lineSpeed       = 1200;
-        serialPort.BitDelayCount = 0;
-        uart.divisor             = 0;
+        settings.lineSpeed                                            = 1200;
+        serialPort.BitDelayCount                                      = 0;
+        uart.divisor                                                  = 0;
         Press(c.key);
         SpeedMenu();
         EXPECT_EQ(uart.divisor, c.divisor);
         EXPECT_EQ(settings.splitSpeed, c.splitSpeed);
         EXPECT_EQ(settings.extPause, c.extPause);
         EXPECT_EQ(settings.waitForCts, c.waitForCts);
-        EXPECT_EQ(settings.lineSpeed, 1200);  // the start-up speed is not changed
+        EXPECT_EQ(settings.lineSpeed, 1200);                    // the start-up speed is not changed
         EXPECT_EQ(serialPort.BitDelayCount > 0, c.splitSpeed);  // calibrated only for Soft
         EXPECT_TRUE(serialPort.open);
     }
@@ -51,9 +50,8 @@ TEST_F(SpeedMenuTest, ShowsTheEightChoicesAndRestoresThePage) {
     const std::string drawn = DrawnText();
     EXPECT_NE(drawn.find("Baudrate veranderen"), std::string::npos);
     // Each attribute takes a cell of its own, drawn as a space.
-    for (const char* line : {" 1 300", " 2 1200", " 3 2400", " 4 4800", " 5 9600",
-                             " 6 1200/75 Soft", " 7 1200/75 Ext", " 8 1200/75 CTS",
-                             " Te kiezen Baudrate: "})
+    for (const char* line : {" 1 300", " 2 1200", " 3 2400", " 4 4800", " 5 9600", " 6 1200/75 Soft",
+                             " 7 1200/75 Ext", " 8 1200/75 CTS", " Te kiezen Baudrate: "})
         EXPECT_NE(drawn.find(line), std::string::npos) << line;
     EXPECT_EQ(PageText(), before);
     EXPECT_EQ(decoder.cursorColumn, column);

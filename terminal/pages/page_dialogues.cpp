@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr int kProgressRows  = 19;  // the listing uses rows 6..24, then starts again
-constexpr int kFirstListRow  = 6;
-constexpr int kCountRow      = 4;
-constexpr int kNoteRow       = 5;
-constexpr int16_t kMagenta   = 5;
-constexpr int16_t kWhite     = 7;
+constexpr int kProgressRows = 19;  // the listing uses rows 6..24, then starts again
+constexpr int kFirstListRow = 6;
+constexpr int kCountRow     = 4;
+constexpr int kNoteRow      = 5;
+constexpr int16_t kMagenta  = 5;
+constexpr int16_t kWhite    = 7;
 
 const std::string kAlphaRed     = "\033A";
 const std::string kAlphaYellow  = "\033C";
@@ -83,16 +83,15 @@ PageSave SavePages() {
     name = WithDefaultExtension(name);
 
     switch (WriteStoredPageFile(name, ShowSaveProgress)) {
-    case PageFileWrite::kCannotCreate:
-        PutAttentionLine("Ongeldige bestandsnaam");
-        return PageSave::kFailed;
+    case PageFileWrite::kCannotCreate: PutAttentionLine("Ongeldige bestandsnaam"); return PageSave::kFailed;
     case PageFileWrite::kWriteFailed:
         PutText("\x1E\n\n");
         PutAttentionLine("Paginabestand kan niet geschreven worden");
         return PageSave::kFailed;
     case PageFileWrite::kWritten: break;
     }
-    PutText("\x1E\n\n\n" + kAlphaMagenta + std::to_string(PageStore.count) + kAlphaYellow + "pagina's geschreven");
+    PutText("\x1E\n\n\n" + kAlphaMagenta + std::to_string(PageStore.count) + kAlphaYellow +
+            "pagina's geschreven");
     return PageSave::kWritten;
 }
 
@@ -106,7 +105,7 @@ void LoadDialogue(LoadVariant variant) {
     std::string name = AskFileName(variant == LoadVariant::kReplace ? "Pagina's laden" : "Koppel pagina's");
     PutTextLine(std::string(1, static_cast<char>(kCursorOff)));
     if (name.empty()) return;
-    name = WithDefaultExtension(name);
+    name           = WithDefaultExtension(name);
     DosHandle file = -1;
     if (DosOpen(name, DosOpenMode::kRead, &file) != kDosOk) {
         PutAttentionLine("Paginabestand is niet gevonden");
@@ -120,9 +119,9 @@ void LoadDialogue(LoadVariant variant) {
 }
 
 PagesLoaded LoadPages(DosHandle file, LoadVariant variant) {
-    const int before = variant == LoadVariant::kReplace ? 0 : PageStore.count;
+    const int before                    = variant == LoadVariant::kReplace ? 0 : PageStore.count;
     PageImage* read[kPageStoreSize + 1] = {};
-    int k = 0;
+    int k                               = 0;
     SetCursor(1, kCountRow);
     PutText("\x18" + kAlphaMagenta);
 

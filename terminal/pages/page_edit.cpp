@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr uint8_t kCtrlC        = 0x03;
-constexpr uint8_t kEscFormFeed  = 0x8C;
-constexpr uint8_t kEscEscape    = 0x9B;
-const int kLinkRowStart         = PageIndex(kPageRows, 1);
+constexpr uint8_t kCtrlC       = 0x03;
+constexpr uint8_t kEscFormFeed = 0x8C;
+constexpr uint8_t kEscEscape   = 0x9B;
+const int kLinkRowStart        = PageIndex(kPageRows, 1);
 
 // E and T drop a request being typed.
 void DropTypedRequest() {

@@ -38,7 +38,7 @@ PageFileWrite WriteStoredPageFile(std::string_view dosName, void (*afterPage)(in
 }
 
 PageFileRead ReadPageRecord(DosHandle file, PageImage* page) {
-    size_t got = 0;
+    size_t got      = 0;
     const int error = DosRead(file, page->cells, kPageBytes, &got);
     if (got == kPageBytes) return PageFileRead::kPage;
     if (error != kDosOk) return PageFileRead::kFault;

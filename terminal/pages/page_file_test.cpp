@@ -26,7 +26,7 @@ TEST_F(PageFileTest, SavedStoreLoadsBackByteForByte) {
     for (int n : {1, 3, 37, 100}) {
         ResetPageStore();
         for (int i = 0; i < n; ++i) Store(RandomPage(random));
-        PageStore.modified = true;
+        PageStore.modified                = true;
         const std::vector<uint8_t> stored = StoreBytes();
 
         Type("test\r");
@@ -87,8 +87,8 @@ TEST_F(PageFileTest, SaveThatCannotStartLeavesEverythingAsItWas) {
         int row;  // 0: no message
     } cases[] = {
         {"", 0},
-        {"SUB.D", 5},              // a directory
-        {"NOWHERE\\PAGES", 5},     // a directory that does not exist
+        {"SUB.D", 5},           // a directory
+        {"NOWHERE\\PAGES", 5},  // a directory that does not exist
     };
     for (const auto& c : cases) {
         ResetPageStore();
@@ -124,7 +124,8 @@ TEST_F(PageFileTest, FailedWriteKeepsTheEarlierFile) {
     EXPECT_EQ(1u, EntriesHere()) << "nothing is left beside it";
 
     Type("TEST\r");
-    ASSERT_EQ(PageSave::kWritten, SavePages()) << "with room on the disk the old file is replaced without a question";
+    ASSERT_EQ(PageSave::kWritten, SavePages())
+        << "with room on the disk the old file is replaced without a question";
     EXPECT_EQ(5u * kPageBytes, FileBytes("TEST.ZLP").size());
 }
 
@@ -166,7 +167,8 @@ TEST_F(PageFileTest, ALoadThatLeavesPagesOutSaysHowManyAndKeepsTheStoreChanged) 
     for (const auto& c : cases) {
         ResetPageStore();
         WriteNumberedFile("BIG.ZLP", c.pages);
-        std::ofstream("BIG.ZLP", std::ios::binary | std::ios::app) << std::string(static_cast<size_t>(c.extraBytes), ' ');
+        std::ofstream("BIG.ZLP", std::ios::binary | std::ios::app)
+            << std::string(static_cast<size_t>(c.extraBytes), ' ');
         Type("BIG\r");
         LoadDialogue(LoadVariant::kReplace);
         EXPECT_EQ(100, PageStore.count) << c.pages;
@@ -249,8 +251,8 @@ TEST_F(PageFileTest, ShortEndKeepsTheWholePages) {
 
 TEST_F(PageFileTest, NoMemoryEndsTheLoadWithAMessage) {
     WriteNumberedFile("P9.ZLP", 9);
-    static int left = 0;
-    left = 4;
+    static int left    = 0;
+    left               = 4;
     allocateStoredPage = [] { return left-- > 0 ? AllocateStoredPageFromHeap() : nullptr; };
     Type("P9\r");
     LoadDialogue(LoadVariant::kAppend);
@@ -305,8 +307,8 @@ TEST_F(PageFileTest, ARecoveryFileIsOnlyEverANewOne) {
         const char* name;
         int error;
     } refused[] = {
-        {"KEPT.ZLP", kDosFileExists}, {"kept.zlp", kDosFileExists},  // in any letter case
-        {"DIR.ZLP", kDosFileExists},  {"NUL.ZLP", kDosFileExists},  // a device is never a new file
+        {"KEPT.ZLP", kDosFileExists},  {"kept.zlp", kDosFileExists},  // in any letter case
+        {"DIR.ZLP", kDosFileExists},   {"NUL.ZLP", kDosFileExists},   // a device is never a new file
         {"/dev/null", kDosFileExists}, {"NOWHERE/X.ZLP", kDosPathNotFound},
     };
     for (const auto& c : refused) {

@@ -11,14 +11,20 @@
 #include "terminal/pages/page_requests.h"
 #include "terminal/pages/page_store.h"
 
-PageMenuState pageMenu = {};
+PageMenuState pageMenu     = {};
 std::string PendingRequest = kRequestsRefused;
 
 namespace {
 
 constexpr uint8_t kCtrlC = 0x03;
 
-enum ScanCode : uint8_t { kScanUp = 72, kScanPgUp = 73, kScanDown = 80, kScanPgDn = 81, kScanCtrlPrtSc = 114 };
+enum ScanCode : uint8_t {
+    kScanUp        = 72,
+    kScanPgUp      = 73,
+    kScanDown      = 80,
+    kScanPgDn      = 81,
+    kScanCtrlPrtSc = 114
+};
 
 // PgDn and PgUp: out of the overview onto page C itself, else one page on or
 // back; past either end a beep. C is brought into 1..N first when a delete

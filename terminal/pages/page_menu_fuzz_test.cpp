@@ -12,7 +12,7 @@ using PageMenuFuzzSeeds = PagesTest;
 
 TEST_F(PageMenuFuzzSeeds, KeepTheStoreAndTheDecoderSound) {
     const std::filesystem::path seeds = ZL_SOURCE_DIR "/terminal/pages/fuzz_seeds";
-    int replayed = 0;
+    int replayed                      = 0;
     for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -68,7 +68,7 @@ TEST_F(PageMenuTest, ScrolledOverviewEqualsAFreshOne) {
             const bool down = random() % 2;
             if (down ? PageStore.current == n : PageStore.current == 1) continue;  // would beep
             MenuKey(down ? "DOWN" : "UP");
-            const auto screen = recorder.screen;
+            const auto screen     = recorder.screen;
             const PageImage fresh = FreshOverview();
             ASSERT_EQ(0, std::memcmp(fresh.cells, pageImage.cells, kPageBytes))
                 << n << " pages, step " << step << ", C = " << PageStore.current;
@@ -164,7 +164,7 @@ TEST_F(PageMenuTest, DeleteKeepsThePagesInOrder) {
 
 TEST_F(PageMenuTest, EditKeepsOrDiscardsWithItsMessage) {
     StoreNumbered(2);
-    PageStore.current = 2;
+    PageStore.current  = 2;
     PageStore.modified = false;
     Open();
     Type("xy\x1BK");
@@ -202,9 +202,10 @@ TEST_F(PageMenuTest, EachEditStartsFromThePageAsStored) {
 }
 
 TEST_F(PageMenuTest, LinkRowSurvivesEditsAnywhere) {
-    PageImage page = PageTopped("linked");
+    PageImage page               = PageTopped("linked");
     page.cells[PageIndex(24, 1)] = 0x01;
-    for (int column = 2; column <= kPageColumns; ++column) page.cells[PageIndex(24, column)] = static_cast<uint8_t>(column * 7);
+    for (int column = 2; column <= kPageColumns; ++column)
+        page.cells[PageIndex(24, column)] = static_cast<uint8_t>(column * 7);
     Store(page);
     Open();
     MenuKey("PGDN");
@@ -213,7 +214,8 @@ TEST_F(PageMenuTest, LinkRowSurvivesEditsAnywhere) {
     PushBiosKey(0, 0x48);  // up arrow: VT
     Type("ef\x1BJ");
     MenuKeys("e");
-    EXPECT_EQ(0, std::memcmp(&page.cells[PageIndex(24, 1)], &StoredPage(1).cells[PageIndex(24, 1)], kPageColumns));
+    EXPECT_EQ(
+        0, std::memcmp(&page.cells[PageIndex(24, 1)], &StoredPage(1).cells[PageIndex(24, 1)], kPageColumns));
     EXPECT_NE("linked", TopRow(StoredPage(1))) << "the rest of the page was edited";
 }
 
@@ -310,7 +312,9 @@ class SendPageTest : public PageMenuTest {
 };
 
 TEST_F(SendPageTest, RowsGoOutWithTheEndsOfLineTheyOwe) {
-    const std::string rows = "0123456789" "\n\r" "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    const std::string rows = "0123456789"
+                             "\n\r"
+                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
     for (bool crlf : {true, false}) {
         settings.enterSendsCrLf = crlf;
         uart.sent.clear();

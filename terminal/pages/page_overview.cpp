@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kAround       = 8;   // pages listed above and below page C
+constexpr int kAround       = 8;  // pages listed above and below page C
 constexpr int kFirstRow     = 4;
 constexpr int kAboveCurrent = 11;  // the last row of the pages before C
 constexpr int kLastRow      = 22;
@@ -36,7 +36,8 @@ void ScrollOverviewDown() {
     SetCursor(1, kAboveCurrent);
     PutChar(kDeleteRow);
     SetCursor(1, kLastRow);
-    if (IsStoredPage(PageStore.current + kAround)) PutText(ListedTopRow(StoredPage(PageStore.current + kAround)));
+    if (IsStoredPage(PageStore.current + kAround))
+        PutText(ListedTopRow(StoredPage(PageStore.current + kAround)));
 }
 
 void ScrollOverviewUp() {
@@ -48,5 +49,6 @@ void ScrollOverviewUp() {
     SetCursor(1, kAboveCurrent + 1);
     PutChar(kInsertRow);
     SetCursor(1, kFirstRow);
-    if (IsStoredPage(PageStore.current - kAround)) PutText(ListedTopRow(StoredPage(PageStore.current - kAround)));
+    if (IsStoredPage(PageStore.current - kAround))
+        PutText(ListedTopRow(StoredPage(PageStore.current - kAround)));
 }

@@ -152,9 +152,10 @@ void FollowLink(char key) {
         Beep();  // no page is left whose links could be followed
         return;
     }
-    const int first = key == '#' ? kHashLinkByte : 10 + 3 * (key - '0');
+    const int first     = key == '#' ? kHashLinkByte : 10 + 3 * (key - '0');
     const uint8_t* link = &StoredPage(PageStore.current).cells[PageIndex(kPageRows, 1) + first];
-    const uint32_t value = static_cast<uint32_t>(link[0]) << 16 | static_cast<uint32_t>(link[1]) << 8 | link[2];
+    const uint32_t value =
+        static_cast<uint32_t>(link[0]) << 16 | static_cast<uint32_t>(link[1]) << 8 | link[2];
     if (value > kNoLinkAbove) {
         PutStatusMessage("Verwijzing niet aanwezig");
         Beep();

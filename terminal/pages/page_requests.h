@@ -13,9 +13,9 @@ constexpr int kHistorySize      = 8;
 constexpr int kNumberMemories   = 9;
 
 struct PageNavigation {
-    std::string history[kHistorySize];       // RequestHistory: a ring of request texts
-    int newest = 0;                          // h: the most recent successful request
-    std::string stored[kNumberMemories + 1]; // StoredNumbers 1..9
+    std::string history[kHistorySize];        // RequestHistory: a ring of request texts
+    int newest = 0;                           // h: the most recent successful request
+    std::string stored[kNumberMemories + 1];  // StoredNumbers 1..9
 };
 extern PageNavigation pageNavigation;
 

@@ -23,7 +23,7 @@ bool AppendStoredPage(const PageImage& page) {
     if (PageStore.count >= kPageStoreSize) return false;
     PageImage* copy = allocateStoredPage();
     if (!copy) return false;
-    *copy = page;
+    *copy                              = page;
     PageStore.pages[++PageStore.count] = copy;
     return true;
 }

@@ -11,9 +11,9 @@ constexpr int kPageStoreSize = 100;
 struct PageStoreState {
     int16_t count   = 0;  // N: pages 1..count are in use
     int16_t current = 1;  // C: the page the menu shows and acts on, valid when 1 <= C <= N
-    PageImage* pages[kPageStoreSize + 1] = {};  // slot 0 unused
-    bool modified   = false;                    // holds pages that are in no file yet
-    bool menuOpen   = false;                    // the page menu runs (it is not opened twice)
+    PageImage* pages[kPageStoreSize + 1] = {};     // slot 0 unused
+    bool modified                        = false;  // holds pages that are in no file yet
+    bool menuOpen                        = false;  // the page menu runs (it is not opened twice)
 };
 
 extern PageStoreState PageStore;

@@ -28,7 +28,7 @@ class PagesTest : public ShellTest {
 
     void SetUp() override {
         ShellTest::SetUp();
-        startedIn = std::filesystem::current_path();
+        startedIn      = std::filesystem::current_path();
         char pattern[] = "/tmp/zl_pages_XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         scratch = pattern;
@@ -58,7 +58,7 @@ class PagesTest : public ShellTest {
         std::uniform_int_distribution<int> byte(0, 191);
         for (uint8_t& cell : page.cells) {
             const int b = byte(random);
-            cell = static_cast<uint8_t>(b < 96 ? 0x20 + b : 0xA0 + (b - 96));
+            cell        = static_cast<uint8_t>(b < 96 ? 0x20 + b : 0xA0 + (b - 96));
         }
         if (random() % 2) {
             for (int column = 1; column <= kPageColumns; ++column)

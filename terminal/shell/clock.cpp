@@ -34,8 +34,8 @@ struct KeptDrawing {
 
 KeptDrawing KeepDrawing() {
     const DecoderState& d = decoder;
-    return {d.doubleHeight, d.mosaicMode, d.doubleHeightRow[1], d.foreground,
-            d.background,   d.drawX,      d.drawY,              d.cursorRow};
+    return {d.doubleHeight, d.mosaicMode, d.doubleHeightRow[1], d.foreground, d.background,
+            d.drawX,        d.drawY,      d.cursorRow};
 }
 
 void RestoreDrawing(const KeptDrawing& kept) {
@@ -88,8 +88,8 @@ std::array<uint8_t, 5> ClockCells(int elapsedSeconds) {
     const int minutes = elapsedSeconds / kSecondsPerMinute;
     const int seconds = elapsedSeconds % kSecondsPerMinute;
     auto digit        = [](int n) { return static_cast<uint8_t>('0' + n); };
-    return {minutes < 10 ? uint8_t{' '} : digit(minutes / 10), digit(minutes % 10), ':',
-            digit(seconds / 10), digit(seconds % 10)};
+    return {minutes < 10 ? uint8_t{' '} : digit(minutes / 10), digit(minutes % 10), ':', digit(seconds / 10),
+            digit(seconds % 10)};
 }
 
 void RunClock() {

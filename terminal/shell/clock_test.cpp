@@ -15,8 +15,7 @@ TEST(ClockCells, MinutesAndSeconds) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, " 0:00"}, {5, " 0:05"}, {59, " 0:59"}, {60, " 1:00"},
-        {605, "10:05"}, {3599, "59:59"},
+        {0, " 0:00"}, {5, " 0:05"}, {59, " 0:59"}, {60, " 1:00"}, {605, "10:05"}, {3599, "59:59"},
     };
     for (const Case& c : cases) {
         const auto cells = ClockCells(c.seconds);
@@ -47,12 +46,12 @@ TEST_F(ClockTest, ShowsFiveSecondsAfterZero) {
     if (DosTimeOfDay().minute == 0 && DosTimeOfDay().second == 0) AdvanceMachineClock(1000);
 
     PutText("\033Ahello");
-    const PageImage before = pageImage;
+    const PageImage before  = pageImage;
     const DecoderState kept = decoder;
     drawsAtColumn40         = 0;
     const DrawOps recording = drawOps;
     static DrawOps outer;
-    outer            = recording;
+    outer             = recording;
     drawOps.drawGlyph = [](uint8_t glyph) {
         outer.drawGlyph(glyph);
         if (decoder.drawX / 2 + 1 != 40) return;

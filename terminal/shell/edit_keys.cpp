@@ -3,25 +3,25 @@
 #include <string>
 
 #include "platform/timer.h"
-#include "terminal/display/decoder.h"
-#include "terminal/line/serial_driver.h"
 #include "terminal/common/control_codes.h"
 #include "terminal/common/shell_calls.h"
+#include "terminal/display/decoder.h"
+#include "terminal/line/serial_driver.h"
 
 namespace {
 
-constexpr uint32_t kEchoWaitMs  = 200;
-constexpr int kQuietWaitsToEnd  = 2;     // two empty waits in a row end the echo
+constexpr uint32_t kEchoWaitMs   = 200;
+constexpr int kQuietWaitsToEnd   = 2;     // two empty waits in a row end the echo
 constexpr uint8_t kStoredConceal = 0xD8;  // ESC X as stored in the page
-constexpr uint8_t kLinkRowMark  = 0x01;
+constexpr uint8_t kLinkRowMark   = 0x01;
 
 // Shows what the host sends back until it has been quiet for two waits.
 // Characters shown here do not go into the logfile.
 void ShowEcho() {
     LinePassRules echo;
-    echo.takes = PassTakes::kAll;
-    echo.logs  = false;
-    echo.keys  = PassKeys::kNotRead;
+    echo.takes     = PassTakes::kAll;
+    echo.logs      = false;
+    echo.keys      = PassKeys::kNotRead;
     int quietWaits = 0;
     while (quietWaits < kQuietWaitsToEnd) {
         WaitMilliseconds(kEchoWaitMs);
@@ -53,9 +53,9 @@ void DeleteRowsFromMark() {
 
 void ToggleReveal() {
     decoder.concealActive = !decoder.concealActive;
-    const bool visible = decoder.cursorVisible;
-    const int column   = decoder.cursorColumn;
-    const int row      = decoder.cursorRow;
+    const bool visible    = decoder.cursorVisible;
+    const int column      = decoder.cursorColumn;
+    const int row         = decoder.cursorRow;
 
     PutText(std::string{static_cast<char>(kCursorOff), static_cast<char>(kHome)});
     for (int r = 1; r <= kPageRows; ++r) {

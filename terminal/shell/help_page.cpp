@@ -47,12 +47,9 @@ struct ColourEditRow {
     std::string_view meaning;
 };
 constexpr ColourEditRow kColourEditRows[] = {
-    {'D', "Blauw", 'T', "CTRL-[", "Naar linkerkantlijn"},
-    {'A', "Rood", 'Q', "CTRL-Q", "Cursor AAN"},
-    {'E', "Magenta", 'U', "CTRL-T", "Cursor UIT"},
-    {'B', "Groen", 'R', "F2", "Verander ENTER mode"},
-    {'F', "Cyaan", 'V', "ENTER", "Naar nieuwe regel"},
-    {'C', "Geel", 'S', "F5", "Eerste regel ALT-E"},
+    {'D', "Blauw", 'T', "CTRL-[", "Naar linkerkantlijn"}, {'A', "Rood", 'Q', "CTRL-Q", "Cursor AAN"},
+    {'E', "Magenta", 'U', "CTRL-T", "Cursor UIT"},        {'B', "Groen", 'R', "F2", "Verander ENTER mode"},
+    {'F', "Cyaan", 'V', "ENTER", "Naar nieuwe regel"},    {'C', "Geel", 'S', "F5", "Eerste regel ALT-E"},
     {'G', "Wit", 'W', "ALT-E", "Wis regels vanaf F5"},
 };
 
@@ -100,15 +97,16 @@ void DrawHelpPage() {
         PutTextLine("\x1BR" + MosaicRowFromArt(kLogo[3 * i], kLogo[3 * i + 1], kLogo[3 * i + 2]));
     }
     PutNewLine();
-    PutRow("\x1BS" + Bars(2) + "\033BKleur\x1BS" + Bars(2) + " \x1BU" + Bars(9) + "\033CEDIT\x1BU" + Bars(11));
+    PutRow("\x1BS" + Bars(2) + "\033BKleur\x1BS" + Bars(2) + " \x1BU" + Bars(9) + "\033CEDIT\x1BU" +
+           Bars(11));
     for (const ColourEditRow& r : kColourEditRows) {
         PutRow("\033B" + std::string(1, r.alphaLetter) + Attribute(r.alphaLetter) + Padded(r.name, 7) +
                "\033B" + std::string(1, r.mosaicLetter) + " \033C" + Padded(r.key, 6) + "\033E" +
                std::string(r.meaning));
     }
     PutNewLine();
-    PutRow("\x1BR" + Bars(3) + "\033CTerminalmode\x1BR" + Bars(3) + " \x1BQ" + Bars(3) + "\033FDiversen\x1BQ" +
-           Bars(4));
+    PutRow("\x1BR" + Bars(3) + "\033CTerminalmode\x1BR" + Bars(3) + " \x1BQ" + Bars(3) +
+           "\033FDiversen\x1BQ" + Bars(4));
     for (const CommandRow& r : kCommandRows) {
         std::string row = "\033C" + std::string(r.key) + "\033B" + std::string(r.function);
         if (!r.secondKey.empty()) row += "\033F" + std::string(r.secondKey);

@@ -26,15 +26,38 @@ namespace {
 
 // Scan codes of the extended keys with a meaning.
 enum ScanCode : uint8_t {
-    kScanAltE = 0x12, kScanAltP = 0x19, kScanAltS = 0x1F, kScanAltD = 0x20, kScanAltH = 0x23,
-    kScanAltK = 0x25, kScanAltL = 0x26, kScanAltX = 0x2D, kScanAltB = 0x30, kScanAltM = 0x32,
-    kScanF1 = 0x3B, kScanF2 = 0x3C, kScanF3 = 0x3D, kScanF4 = 0x3E, kScanF5 = 0x3F,
-    kScanF9 = 0x43, kScanF10 = 0x44,
-    kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50,
-    kScanIns = 0x52, kScanDel = 0x53,
-    kScanShiftF1 = 0x54, kScanShiftF10 = 0x5D,
-    kScanCtrlF1 = 0x5E, kScanCtrlF10 = 0x67,
-    kScanAltF10 = 0x71, kScanCtrlPrtSc = 0x72, kScanCtrlLeft = 0x73, kScanCtrlHome = 0x77,
+    kScanAltE      = 0x12,
+    kScanAltP      = 0x19,
+    kScanAltS      = 0x1F,
+    kScanAltD      = 0x20,
+    kScanAltH      = 0x23,
+    kScanAltK      = 0x25,
+    kScanAltL      = 0x26,
+    kScanAltX      = 0x2D,
+    kScanAltB      = 0x30,
+    kScanAltM      = 0x32,
+    kScanF1        = 0x3B,
+    kScanF2        = 0x3C,
+    kScanF3        = 0x3D,
+    kScanF4        = 0x3E,
+    kScanF5        = 0x3F,
+    kScanF9        = 0x43,
+    kScanF10       = 0x44,
+    kScanHome      = 0x47,
+    kScanUp        = 0x48,
+    kScanLeft      = 0x4B,
+    kScanRight     = 0x4D,
+    kScanDown      = 0x50,
+    kScanIns       = 0x52,
+    kScanDel       = 0x53,
+    kScanShiftF1   = 0x54,
+    kScanShiftF10  = 0x5D,
+    kScanCtrlF1    = 0x5E,
+    kScanCtrlF10   = 0x67,
+    kScanAltF10    = 0x71,
+    kScanCtrlPrtSc = 0x72,
+    kScanCtrlLeft  = 0x73,
+    kScanCtrlHome  = 0x77,
 };
 
 // Scan codes of a character typed as a number with ALT held on the keypad.
@@ -48,13 +71,13 @@ struct KeypadSixel {
     uint8_t bit;
 };
 constexpr KeypadSixel kKeypadSixels[] = {
-    {'7', 0x01},                // top left
-    {'8', 0x02}, {'9', 0x02},   // top right
-    {'4', 0x04},                // middle left
-    {'5', 0x08}, {'6', 0x08},   // middle right
-    {'1', 0x10},                // bottom left
-    {'2', 0x40}, {'3', 0x40},   // bottom right
-    {'0', 0x00},                // the cell as it is
+    {'7', 0x01},               // top left
+    {'8', 0x02}, {'9', 0x02},  // top right
+    {'4', 0x04},               // middle left
+    {'5', 0x08}, {'6', 0x08},  // middle right
+    {'1', 0x10},               // bottom left
+    {'2', 0x40}, {'3', 0x40},  // bottom right
+    {'0', 0x00},               // the cell as it is
 };
 
 bool IsKeypadEditKey(uint8_t ascii, uint8_t scan) {
@@ -65,7 +88,7 @@ bool IsKeypadEditKey(uint8_t ascii, uint8_t scan) {
 // The mosaic editor: the key changes the cell under the cursor, and BS follows
 // so that the cursor comes back onto it after the character has been drawn.
 uint8_t EditMosaicCell(uint8_t key) {
-    uint8_t cell = pageImage.cells[PageIndex(decoder.cursorRow, decoder.cursorColumn)];
+    uint8_t cell          = pageImage.cells[PageIndex(decoder.cursorRow, decoder.cursorColumn)];
     const bool mosaicCode = (cell >= 0x20 && cell <= 0x3F) || (cell >= 0x60 && cell <= 0x7F);
     if (!mosaicCode) cell = 0x20;
     SetPendingKeys(std::string(1, static_cast<char>(kBackspace)));
@@ -142,8 +165,14 @@ bool RunExtendedKey(uint8_t scan, uint8_t* out) {
     case kScanLeft: *out = kBackspace; return true;
     case kScanRight: *out = kTab; return true;
     case kScanDown: *out = kLineFeed; return true;
-    case kScanIns: SetPendingKeys(std::string(1, static_cast<char>(kTab))); *out = kEscape; return true;
-    case kScanDel: SetPendingKeys(std::string(1, static_cast<char>(kBackspace))); *out = kEscape; return true;
+    case kScanIns:
+        SetPendingKeys(std::string(1, static_cast<char>(kTab)));
+        *out = kEscape;
+        return true;
+    case kScanDel:
+        SetPendingKeys(std::string(1, static_cast<char>(kBackspace)));
+        *out = kEscape;
+        return true;
     case kScanAltF10: ShowHelp(); return false;
     case kScanCtrlPrtSc: PrintScreen(); return false;
     case kScanCtrlLeft: *out = kReturn; return true;

@@ -15,31 +15,20 @@ struct KeyCase {
 
 // Keys that hand out characters, each on its own from an empty cell on row 1.
 const KeyCase kKeyCases[] = {
-    {"ENTER", true, "\r\n"},
-    {"ENTER", false, "\x5F"},
-    {"KPENTER", true, "\r\n"},
-    {"SHIFT-3", true, "\x5F"},      // "#"
-    {"SHIFT--", true, "\x60"},      // "_"
-    {"`", true, "#"},
-    {"5", true, "5"},               // the top row's digits are plain digits
-    {"-", true, "-"},
-    {"SHIFT-=", true, "+"},
-    {"A", true, "a"},
-    {"CTRL-Q", true, "\x11"},       // cursor on, for the host or the decoder
-    {"CTRL-T", true, "\x14"},
-    {"ALT-KP35", true, "#"},        // typed as a number with ALT: unchanged
-    {"KP*", true, "*"},
-    {"HOME", true, "\x1E"},
-    {"UP", true, "\x0B"},
-    {"LEFT", true, "\x08"},
-    {"RIGHT", true, "\x09"},
-    {"DOWN", true, "\x0A"},
-    {"INS", true, "\x1B\x09"},      // insert a space
-    {"DEL", true, "\x1B\x08"},      // delete the character
-    {"CTRL-LEFT", true, "\r"},
-    {"CTRL-HOME", true, "\x0C"},
-    {"F2", true, ""},
-    {"F5", true, ""},
+    {"ENTER", true, "\r\n"},   {"ENTER", false, "\x5F"},
+    {"KPENTER", true, "\r\n"}, {"SHIFT-3", true, "\x5F"},  // "#"
+    {"SHIFT--", true, "\x60"},                             // "_"
+    {"`", true, "#"},          {"5", true, "5"},           // the top row's digits are plain digits
+    {"-", true, "-"},          {"SHIFT-=", true, "+"},
+    {"A", true, "a"},          {"CTRL-Q", true, "\x11"},  // cursor on, for the host or the decoder
+    {"CTRL-T", true, "\x14"},  {"ALT-KP35", true, "#"},   // typed as a number with ALT: unchanged
+    {"KP*", true, "*"},        {"HOME", true, "\x1E"},
+    {"UP", true, "\x0B"},      {"LEFT", true, "\x08"},
+    {"RIGHT", true, "\x09"},   {"DOWN", true, "\x0A"},
+    {"INS", true, "\x1B\x09"},  // insert a space
+    {"DEL", true, "\x1B\x08"},  // delete the character
+    {"CTRL-LEFT", true, "\r"}, {"CTRL-HOME", true, "\x0C"},
+    {"F2", true, ""},          {"F5", true, ""},
     {"F9", true, ""},
 };
 
@@ -85,22 +74,13 @@ struct KeypadCase {
 };
 
 const KeypadCase kKeypadCases[] = {
-    {0x20, "KP7", "\x21\b"},
-    {0x21, "KP7", "\x20\b"},
-    {0x20, "KP8", "\x22\b"},
-    {0x20, "KP9", "\x22\b"},
-    {0x20, "KP4", "\x24\b"},
-    {0x20, "KP5", "\x28\b"},
-    {0x20, "KP6", "\x28\b"},
-    {0x20, "KP1", "\x30\b"},
-    {0x20, "KP2", "\x60\b"},
-    {0x20, "KP3", "\x60\b"},
-    {0x7F, "KP3", "\x3F\b"},
-    {0x35, "KP0", "\x35\b"},
-    {0x20, "KP-", "\x2C"},          // the bar; the cursor moves on
-    {0x20, "KP+", "\x6A\b\n"},      // the right column; on to the cell below
-    {'A', "KP7", "\x21\b"},         // a letter is not a mosaic: edited as an empty cell
-    {0xD7, "KP8", "\x22\b"},        // nor is an attribute
+    {0x20, "KP7", "\x21\b"},   {0x21, "KP7", "\x20\b"}, {0x20, "KP8", "\x22\b"}, {0x20, "KP9", "\x22\b"},
+    {0x20, "KP4", "\x24\b"},   {0x20, "KP5", "\x28\b"}, {0x20, "KP6", "\x28\b"}, {0x20, "KP1", "\x30\b"},
+    {0x20, "KP2", "\x60\b"},   {0x20, "KP3", "\x60\b"}, {0x7F, "KP3", "\x3F\b"}, {0x35, "KP0", "\x35\b"},
+    {0x20, "KP-", "\x2C"},      // the bar; the cursor moves on
+    {0x20, "KP+", "\x6A\b\n"},  // the right column; on to the cell below
+    {'A', "KP7", "\x21\b"},     // a letter is not a mosaic: edited as an empty cell
+    {0xD7, "KP8", "\x22\b"},    // nor is an attribute
 };
 
 TEST_F(KeyDispatchTest, KeypadEditsTheMosaicUnderTheCursor) {
@@ -145,7 +125,7 @@ TEST_F(KeyDispatchTest, KeypadOnRow24IsPlainDigits) {
 }
 
 TEST_F(KeyDispatchTest, ShiftFunctionKeysQueueTheirTexts) {
-    FunctionKeyTexts[1] = "abc";
+    FunctionKeyTexts[1]  = "abc";
     FunctionKeyTexts[10] = "ten\r";
     Press("SHIFT-F3");  // empty text
     EXPECT_EQ("", HandedOut());

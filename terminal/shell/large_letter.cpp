@@ -22,7 +22,8 @@ uint8_t MosaicCode(const uint16_t (&glyphLines)[kGlyphLines14], int cellRow, int
     for (int k = 0; k < 3; ++k) {
         const uint16_t line = SixelSource(glyphLines, 3 * cellRow + k);
         for (int l = 0; l < 2; ++l) {
-            if (PixelSet(line, 4 * cellColumn + 2 * l + 1)) bits = static_cast<uint8_t>(bits | 1u << (2 * k + l));
+            if (PixelSet(line, 4 * cellColumn + 2 * l + 1))
+                bits = static_cast<uint8_t>(bits | 1u << (2 * k + l));
         }
     }
     return SixelsToMosaic(bits);
@@ -46,6 +47,7 @@ void QueueLargeLetter() {
 
     const uint8_t* slot = Font14() + letter * kGlyphSlotBytes;
     uint16_t lines[kGlyphLines14];
-    for (int k = 0; k < kGlyphLines14; ++k) lines[k] = static_cast<uint16_t>(slot[2 * k] << 8 | slot[2 * k + 1]);
+    for (int k = 0; k < kGlyphLines14; ++k)
+        lines[k] = static_cast<uint16_t>(slot[2 * k] << 8 | slot[2 * k + 1]);
     SetPendingKeys(LargeLetterKeys(lines));
 }

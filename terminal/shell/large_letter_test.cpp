@@ -31,8 +31,9 @@ const GlyphCase kGlyphCases[] = {
     {"last", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0001}, std::string(19, '\x20') + "\x28"},
     // Even pixel columns are not sampled.
     {"even columns", {0xAAAA, 0xAAAA, 0xAAAA}, std::string(20, '\x20')},
-    {"odd columns, full", {0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555,
-                           0x5555, 0x5555, 0x5555, 0x5555},
+    {"odd columns, full",
+     {0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555, 0x5555,
+      0x5555},
      std::string(16, '\x7F') + std::string(4, '\x2F')},  // line 14 lies below the glyph
 };
 
@@ -45,7 +46,7 @@ TEST(LargeLetterKeys, GlyphPixelsBecomeSixels) {
 
 TEST(LargeLetterKeys, RowsAreJoinedByCursorMoves) {
     const uint16_t blank[kGlyphLines14] = {};
-    const std::string keys = LargeLetterKeys(blank);
+    const std::string keys              = LargeLetterKeys(blank);
     const std::string row(4, ' ');
     const std::string next = "\b\b\b\b\n";
     EXPECT_EQ(row + next + row + next + row + next + row + next + row + "\v\v\v\v", keys);
@@ -66,7 +67,8 @@ TEST_F(LargeLetterTest, F10ThenADrawsTheLetterAndLeavesTheCursorBesideItsTopRow)
 
     const uint8_t* slot = Font14() + 'A' * kGlyphSlotBytes;
     uint16_t lines[kGlyphLines14];
-    for (int k = 0; k < kGlyphLines14; ++k) lines[k] = static_cast<uint16_t>(slot[2 * k] << 8 | slot[2 * k + 1]);
+    for (int k = 0; k < kGlyphLines14; ++k)
+        lines[k] = static_cast<uint16_t>(slot[2 * k] << 8 | slot[2 * k + 1]);
     EXPECT_EQ(LargeLetterKeys(lines), out);
 
     const std::string cells = Cells(out);
@@ -85,7 +87,8 @@ TEST_F(LargeLetterTest, F10ThenADrawsTheLetterAndLeavesTheCursorBesideItsTopRow)
 TEST_F(LargeLetterTest, AnExtendedKeyOrAControlCharacterDrawsAQuestionMark) {
     const uint8_t* slot = Font14() + '?' * kGlyphSlotBytes;
     uint16_t lines[kGlyphLines14];
-    for (int k = 0; k < kGlyphLines14; ++k) lines[k] = static_cast<uint16_t>(slot[2 * k] << 8 | slot[2 * k + 1]);
+    for (int k = 0; k < kGlyphLines14; ++k)
+        lines[k] = static_cast<uint16_t>(slot[2 * k] << 8 | slot[2 * k + 1]);
     const std::string question = LargeLetterKeys(lines);
     for (const char* key : {"F1", "CTRL-A", "ESC"}) {
         Press("F10");

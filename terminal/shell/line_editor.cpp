@@ -17,8 +17,8 @@ constexpr uint8_t kScanDelete = 83;
 
 struct LineEdit {
     std::string text;
-    size_t p       = 0;  // characters left of the cursor
-    int startCell  = 0;  // where the line began: (row - 1) x 40 + column - 1
+    size_t p      = 0;  // characters left of the cursor
+    int startCell = 0;  // where the line began: (row - 1) x 40 + column - 1
 };
 
 int RowOf(const LineEdit& edit, size_t index) {

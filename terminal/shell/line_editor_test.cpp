@@ -28,7 +28,7 @@ struct EditCase {
     const char* what;
     std::vector<std::string> keys;  // key names; a name in quotes is typed as text
     std::string line;
-    size_t cursorAt;                // characters left of the cursor before ENTER
+    size_t cursorAt;  // characters left of the cursor before ENTER
 };
 
 const EditCase kEditCases[] = {
@@ -42,7 +42,10 @@ const EditCase kEditCases[] = {
     {"left at the start", {"LEFT", "\"a", "LEFT", "LEFT"}, "a", 0},
     {"right at the end", {"\"ab", "RIGHT", "LEFT", "RIGHT", "RIGHT"}, "ab", 2},
     {"backspace at the start", {"\"ab", "LEFT", "LEFT", "BS"}, "ab", 0},
-    {"ignored keys", {"\"ab", "F1", "HOME", "END", "UP", "DOWN", "ALT-X", "F10", "CTRL-A", "TAB", "\"c"}, "abc", 3},
+    {"ignored keys",
+     {"\"ab", "F1", "HOME", "END", "UP", "DOWN", "ALT-X", "F10", "CTRL-A", "TAB", "\"c"},
+     "abc",
+     3},
     {"no translations", {"\"#_`"}, "#_`", 3},
 };
 
@@ -102,7 +105,7 @@ TEST_F(LineEditorTest, AFullLineKeepsEightyCharacters) {
     // "y" appended to a full line is not kept; "Z" inserted into it pushes the last character out.
     StartMachine(full + "y{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}Z{ENTER}");
     SetCursor(1, 2);
-    const uint32_t beeps = SpeakerToneCount();
+    const uint32_t beeps   = SpeakerToneCount();
     const std::string line = EditLine();
 
     std::string expected = full.substr(0, 75) + "Z" + full.substr(75, 4);

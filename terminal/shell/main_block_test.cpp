@@ -27,7 +27,7 @@ TEST_F(MainBlockTest, TypedKeysGoToTheLineWithoutEcho) {
 
 TEST_F(MainBlockTest, InLocalModeTypedKeysGoToTheDecoderButCommandsStillUseTheLine) {
     OpenTestPort();
-    settings.localMode = true;
+    settings.localMode         = true;
     ModemStrings[kModemHangOp] = "+++";
     Type("hi");
     Press("ENTER");

@@ -9,13 +9,21 @@
 namespace {
 
 enum class OptionEffect : uint8_t {
-    kSpeed, kSplitSpeed, kComPort, kBlackAndWhite, kWaitForCts, kLocal, kHashForEnter, kExtPause, kVideo,
+    kSpeed,
+    kSplitSpeed,
+    kComPort,
+    kBlackAndWhite,
+    kWaitForCts,
+    kLocal,
+    kHashForEnter,
+    kExtPause,
+    kVideo,
 };
 
 struct OptionEntry {
     std::string_view word;  // at most 5 characters
     OptionEffect effect;
-    int16_t value;          // index into kOptionSpeeds, the port, or the video mode
+    int16_t value;  // index into kOptionSpeeds, the port, or the video mode
 };
 
 // The speeds of the four speed options, by their number in the table.
@@ -24,24 +32,15 @@ constexpr int16_t kOptionSpeeds[4] = {300, 2400, 4800, 9600};
 // Matched in this order; the first equal entry decides. COM1 and 1200 are
 // the defaults and are deliberately not options.
 constexpr OptionEntry kOptionTable[] = {
-    {"300", OptionEffect::kSpeed, 0},
-    {"2400", OptionEffect::kSpeed, 1},
-    {"4800", OptionEffect::kSpeed, 2},
-    {"9600", OptionEffect::kSpeed, 3},
-    {"75", OptionEffect::kSplitSpeed, 0},
-    {"COM2", OptionEffect::kComPort, 2},
-    {"COM3", OptionEffect::kComPort, 3},
-    {"COM4", OptionEffect::kComPort, 4},
-    {"BW", OptionEffect::kBlackAndWhite, 0},
-    {"CTS", OptionEffect::kWaitForCts, 0},
-    {"LOCAL", OptionEffect::kLocal, 0},
-    {"CRLF", OptionEffect::kHashForEnter, 0},
-    {"EXT", OptionEffect::kExtPause, 0},
-    {"HERC", OptionEffect::kVideo, HERC},
-    {"CGAHR", OptionEffect::kVideo, CGAHR},
-    {"CGA", OptionEffect::kVideo, CGA},
-    {"PLAN", OptionEffect::kVideo, PLAN},
-    {"EGA", OptionEffect::kVideo, EGA},
+    {"300", OptionEffect::kSpeed, 0},        {"2400", OptionEffect::kSpeed, 1},
+    {"4800", OptionEffect::kSpeed, 2},       {"9600", OptionEffect::kSpeed, 3},
+    {"75", OptionEffect::kSplitSpeed, 0},    {"COM2", OptionEffect::kComPort, 2},
+    {"COM3", OptionEffect::kComPort, 3},     {"COM4", OptionEffect::kComPort, 4},
+    {"BW", OptionEffect::kBlackAndWhite, 0}, {"CTS", OptionEffect::kWaitForCts, 0},
+    {"LOCAL", OptionEffect::kLocal, 0},      {"CRLF", OptionEffect::kHashForEnter, 0},
+    {"EXT", OptionEffect::kExtPause, 0},     {"HERC", OptionEffect::kVideo, HERC},
+    {"CGAHR", OptionEffect::kVideo, CGAHR},  {"CGA", OptionEffect::kVideo, CGA},
+    {"PLAN", OptionEffect::kVideo, PLAN},    {"EGA", OptionEffect::kVideo, EGA},
 };
 
 void ApplyEffect(const OptionEntry& entry) {

@@ -25,16 +25,41 @@ const std::string kAskKey = "Druk op een toets.\n";
 
 const OptionCase kOptionCases[] = {
     {{}, Settings{}, ""},
-    {{"com2", "local"}, With([](Settings& s) { s.comPort = 2; s.localMode = true; }), ""},
+    {{"com2", "local"},
+     With([](Settings& s) {
+         s.comPort   = 2;
+         s.localMode = true;
+     }),
+     ""},
     {{"COM1"}, Settings{}, "Onbekende optie: COM1\a\n" + kAskKey},
     {{"1200"}, Settings{}, "Onbekende optie: 1200\a\n" + kAskKey},
     // Cut to 10 characters before matching: not LOCAL.
     {{"localmode12"}, Settings{}, "Onbekende optie: LOCALMODE1\a\n" + kAskKey},
     {{"LOCAL1234567"}, Settings{}, "Onbekende optie: LOCAL12345\a\n" + kAskKey},
-    {{"EGA", "CGA"}, With([](Settings& s) { s.videoMode = CGA; s.autoDetectVideo = false; }), ""},
-    {{"CGA", "herc"}, With([](Settings& s) { s.videoMode = HERC; s.autoDetectVideo = false; }), ""},
-    {{"cgahr"}, With([](Settings& s) { s.videoMode = CGAHR; s.autoDetectVideo = false; }), ""},
-    {{"Plan"}, With([](Settings& s) { s.videoMode = PLAN; s.autoDetectVideo = false; }), ""},
+    {{"EGA", "CGA"},
+     With([](Settings& s) {
+         s.videoMode       = CGA;
+         s.autoDetectVideo = false;
+     }),
+     ""},
+    {{"CGA", "herc"},
+     With([](Settings& s) {
+         s.videoMode       = HERC;
+         s.autoDetectVideo = false;
+     }),
+     ""},
+    {{"cgahr"},
+     With([](Settings& s) {
+         s.videoMode       = CGAHR;
+         s.autoDetectVideo = false;
+     }),
+     ""},
+    {{"Plan"},
+     With([](Settings& s) {
+         s.videoMode       = PLAN;
+         s.autoDetectVideo = false;
+     }),
+     ""},
     {{"300"}, With([](Settings& s) { s.lineSpeed = 300; }), ""},
     {{"2400"}, With([](Settings& s) { s.lineSpeed = 2400; }), ""},
     {{"4800"}, With([](Settings& s) { s.lineSpeed = 4800; }), ""},
@@ -43,18 +68,40 @@ const OptionCase kOptionCases[] = {
     {{"com3"}, With([](Settings& s) { s.comPort = 3; }), ""},
     {{"COM4"}, With([](Settings& s) { s.comPort = 4; }), ""},
     {{"bw", "cts", "ext"},
-     With([](Settings& s) { s.blackAndWhite = true; s.waitForCts = true; s.extPause = true; }), ""},
+     With([](Settings& s) {
+         s.blackAndWhite = true;
+         s.waitForCts    = true;
+         s.extPause      = true;
+     }),
+     ""},
     {{"crlf"}, With([](Settings& s) { s.enterSendsCrLf = false; }), ""},
     // Unknown words are skipped; the options around them still count.
-    {{"com2", "xyz", "local"}, With([](Settings& s) { s.comPort = 2; s.localMode = true; }),
+    {{"com2", "xyz", "local"},
+     With([](Settings& s) {
+         s.comPort   = 2;
+         s.localMode = true;
+     }),
      "Onbekende optie: XYZ\a\n" + kAskKey},
     {{""}, Settings{}, "Onbekende optie: \a\n" + kAskKey},
     {{"COM2 "}, Settings{}, "Onbekende optie: COM2 \a\n" + kAskKey},
     // A line of VIDITEL.BAT run by a shell: the CR on the last word is the line end.
-    {{"EGA", "CRLF\r"}, With([](Settings& s) { s.videoMode = EGA; s.autoDetectVideo = false; s.enterSendsCrLf = false; }), ""},
-    {{"HERC\r"}, With([](Settings& s) { s.videoMode = HERC; s.autoDetectVideo = false; }), ""},
+    {{"EGA", "CRLF\r"},
+     With([](Settings& s) {
+         s.videoMode       = EGA;
+         s.autoDetectVideo = false;
+         s.enterSendsCrLf  = false;
+     }),
+     ""},
+    {{"HERC\r"},
+     With([](Settings& s) {
+         s.videoMode       = HERC;
+         s.autoDetectVideo = false;
+     }),
+     ""},
     // Only there: a CR inside the line belongs to its word.
-    {{"COM2\r", "LOCAL"}, With([](Settings& s) { s.localMode = true; }), "Onbekende optie: COM2\r\a\n" + kAskKey},
+    {{"COM2\r", "LOCAL"},
+     With([](Settings& s) { s.localMode = true; }),
+     "Onbekende optie: COM2\r\a\n" + kAskKey},
 };
 
 void ExpectSameSettings(const Settings& expected, const Settings& actual, const std::string& where) {

@@ -69,7 +69,8 @@ void SayWhereThePagesAre(const EndOfPages& pages) {
             ConsoleWriteLine("Geen vrije naam voor niet bewaarde pagina's: " + RecoveryFileName(0) + " .. " +
                              pages.recovery + " bestaan al");
         } else {
-            ConsoleWriteLine("Niet bewaarde pagina's konden niet in " + pages.recovery + " geschreven worden");
+            ConsoleWriteLine("Niet bewaarde pagina's konden niet in " + pages.recovery +
+                             " geschreven worden");
         }
         AddReportLine("recovery_failed=" + pages.recovery);
         return;

@@ -13,7 +13,8 @@ class PagesAtEndTest : public PagesTest {
   protected:
     // An empty scratch directory but for the directory D.D, which no save can replace.
     void FreshDirectory() {
-        for (const auto& entry : std::filesystem::directory_iterator(scratch)) std::filesystem::remove_all(entry);
+        for (const auto& entry : std::filesystem::directory_iterator(scratch))
+            std::filesystem::remove_all(entry);
         std::filesystem::create_directory(scratch / "D.D");
     }
     static std::vector<uint8_t> StoreAsFile() {
@@ -27,7 +28,7 @@ TEST(RecoveryFileName, EachIsAnEightThreeNameOfItsOwn) {
         int number;
         const char* name;
     } cases[] = {
-        {0, "HERSTEL.ZLP"}, {1, "HERSTEL1.ZLP"}, {9, "HERSTEL9.ZLP"},   {10, "HERST10.ZLP"},
+        {0, "HERSTEL.ZLP"},  {1, "HERSTEL1.ZLP"},  {9, "HERSTEL9.ZLP"},  {10, "HERST10.ZLP"},
         {99, "HERST99.ZLP"}, {100, "HERS100.ZLP"}, {999, "HERS999.ZLP"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.name, RecoveryFileName(c.number)) << c.number;
@@ -48,7 +49,7 @@ TEST_F(PagesAtEndTest, ARecoveryFileTakesTheFirstFreeName) {
         WriteBytes(number % 2 ? RecoveryFileName(number) : "herstel" + std::to_string(number) + ".zlp",
                    {static_cast<uint8_t>('0' + number)});
     StoreNumbered(2);
-    PageStore.modified = true;
+    PageStore.modified     = true;
     const EndOfPages pages = KeepPagesForRecovery();
     EXPECT_EQ(PagesAtEnd::kInRecovery, pages.state);
     EXPECT_EQ("HERST10.ZLP", pages.recovery);
@@ -62,7 +63,7 @@ TEST_F(PagesAtEndTest, ARecoveryFileTakesTheFirstFreeName) {
 TEST_F(PagesAtEndTest, WithEveryNameTakenTheRecoverySaysSo) {
     for (int number = 0; number < kRecoveryNames; ++number) WriteBytes(RecoveryFileName(number), {'x'});
     StoreNumbered(1);
-    PageStore.modified = true;
+    PageStore.modified     = true;
     const EndOfPages pages = KeepPagesForRecovery();
     EXPECT_EQ(PagesAtEnd::kLost, pages.state);
     EXPECT_TRUE(pages.noFreeName);
@@ -81,9 +82,9 @@ TEST_F(PagesAtEndTest, AFailedSaveAtTheEndIsOfferedAgainThenKeptForRecovery) {
         PagesAtEnd state;
         const char* savedIn;  // the file that holds the pages afterwards, or ""
     } cases[] = {
-        {"\r", PagesAtEnd::kSafe, ""},                   // declined at once: as ever
+        {"\r", PagesAtEnd::kSafe, ""},  // declined at once: as ever
         {"OK\r", PagesAtEnd::kSafe, "OK.ZLP"},
-        {"D.D\rqOK\r", PagesAtEnd::kSafe, "OK.ZLP"},     // a good name at the second offer
+        {"D.D\rqOK\r", PagesAtEnd::kSafe, "OK.ZLP"},               // a good name at the second offer
         {"D.D\rq\r", PagesAtEnd::kInRecovery, "HERSTEL.ZLP"},      // given up after a failure
         {"D.D\rqD.D\rq", PagesAtEnd::kInRecovery, "HERSTEL.ZLP"},  // two failures
     };
@@ -92,7 +93,7 @@ TEST_F(PagesAtEndTest, AFailedSaveAtTheEndIsOfferedAgainThenKeptForRecovery) {
         ClearBiosKeyBuffer();
         ResetPageStore();
         StoreNumbered(3);
-        PageStore.modified = true;
+        PageStore.modified                = true;
         const std::vector<uint8_t> stored = StoreAsFile();
         Type(c.typed);
         const EndOfPages pages = OfferSaveAtEnd();
@@ -135,7 +136,8 @@ TEST_F(PagesAtEndTest, TheEndSaysWhereThePagesWentAndEndsWithItsCode) {
         if (c.diskFull) full.emplace(kPageBytes);
         const int code = ShutDown();
         full.reset();
-        EXPECT_EQ(std::string(c.said) + "Zandloop correct afgesloten.\n", testing::internal::GetCapturedStdout())
+        EXPECT_EQ(std::string(c.said) + "Zandloop correct afgesloten.\n",
+                  testing::internal::GetCapturedStdout())
             << c.typed;
         EXPECT_EQ(c.exitCode, code) << c.typed;
         EXPECT_EQ(0, PageStore.count) << "the pages are freed";

@@ -30,8 +30,8 @@ VideoFrame Drawn(VideoMode mode, void (*draw)()) {
 void CompareWithGolden(const char* page, void (*draw)()) {
     for (VideoMode mode : kModes) {
         SCOPED_TRACE(ModeName(mode));
-        ExpectGoldenPicture(Drawn(mode, draw), std::string(ZL_SOURCE_DIR) + "/tests/golden/" +
-                                                   page + "_" + ModeName(mode) + ".png");
+        ExpectGoldenPicture(Drawn(mode, draw), std::string(ZL_SOURCE_DIR) + "/tests/golden/" + page + "_" +
+                                                   ModeName(mode) + ".png");
     }
 }
 

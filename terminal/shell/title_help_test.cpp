@@ -44,7 +44,8 @@ TEST_F(PagesTest, TitlePageRowsStandWhereTheyShould) {
     EXPECT_EQ("", RowText(7));
     EXPECT_EQ("\033C\x1B]\033A RODE LETTERS OP GELE ACHTERGROND", RowText(8));
     EXPECT_EQ("", RowText(9));
-    const char* const names[] = {"BLAUW   ", "ROOD    ", "MAGENTA ", "GROEN   ", "CYAAN   ", "GEEL    ", "WIT     "};
+    const char* const names[] = {"BLAUW   ", "ROOD    ", "MAGENTA ", "GROEN   ",
+                                 "CYAAN   ", "GEEL    ", "WIT     "};
     const int colours[]       = {4, 1, 5, 2, 6, 3, 7};
     for (int i = 0; i < 7; ++i) {
         const int row = 10 + i;

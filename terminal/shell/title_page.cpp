@@ -12,10 +12,9 @@ namespace {
 
 // Row 1: the name double height in columns 3..10, then the maker's notice:
 // normal height in columns 13..20, double height in columns 23..39.
-constexpr std::string_view kTitleRow =
-    "\x0C\x1BM\033EZandloop"
-    "\x1BL\033E(c) 2026"
-    "\x1BM\033Adoor het Zandteam";
+constexpr std::string_view kTitleRow = "\x0C\x1BM\033EZandloop"
+                                       "\x1BL\033E(c) 2026"
+                                       "\x1BM\033Adoor het Zandteam";
 
 // Rows 10..16: each name in its colour, then a bar of the colour to the row's end.
 constexpr std::string_view kColourBars[] = {

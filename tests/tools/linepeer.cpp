@@ -79,11 +79,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Peer {
-    int line     = -1; // what is read and written: the connection, the master, the device
-    int held     = -1; // pty: our own slave descriptor, so the master reads nothing but data
+    int line     = -1;  // what is read and written: the connection, the master, the device
+    int held     = -1;  // pty: our own slave descriptor, so the master reads nothing but data
     int listener = -1;
     std::string received;
-    size_t expectedUpTo        = 0; // expect looks at what came after this
+    size_t expectedUpTo        = 0;  // expect looks at what came after this
     Clock::time_point lastByte = Clock::now();
     Clock::time_point deadline = Clock::now();
     std::FILE* log             = nullptr;
@@ -91,8 +91,8 @@ struct Peer {
     std::FILE* wrote           = nullptr;  // --wrote
     Clock::time_point started  = Clock::now();
     std::string logPath;
-    int session       = 1;
-    bool farEndClosed = false;
+    int session        = 1;
+    bool farEndClosed  = false;
     long acceptAfterMs = 0;
     std::string sentName;  // --sent
     int sends = 0;
@@ -126,8 +126,8 @@ std::string Shown(const std::string& bytes) {
 }
 
 [[noreturn]] void TimedOut(const std::string& step) {
-    std::fprintf(stderr, "linepeer: deadline reached in step %s; received %zu bytes: %s\n",
-                 step.c_str(), peer.received.size(), Shown(peer.received).c_str());
+    std::fprintf(stderr, "linepeer: deadline reached in step %s; received %zu bytes: %s\n", step.c_str(),
+                 peer.received.size(), Shown(peer.received).c_str());
     std::exit(2);
 }
 
@@ -147,15 +147,12 @@ std::string Unescape(const std::string& text) {
             continue;
         }
         const char c = text[++i];
-        if (c == 'r')
-            out += '\r';
-        else if (c == 'n')
-            out += '\n';
+        if (c == 'r') out += '\r';
+        else if (c == 'n') out += '\n';
         else if (c == 'x' && i + 2 < text.size()) {
             out += static_cast<char>(Number(text.substr(i + 1, 2), 16));
             i += 2;
-        } else
-            out += c;
+        } else out += c;
     }
     return out;
 }
@@ -178,8 +175,7 @@ bool Pump(Clock::time_point until) {
         peer.received.append(buffer, static_cast<size_t>(got));
         peer.lastByte = Clock::now();
         if (peer.times) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(Clock::now() - peer.started).count();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - peer.started).count();
             for (ssize_t b = 0; b < got; ++b)
                 std::fprintf(peer.times, "%.3f %02X\n", ms, static_cast<unsigned char>(buffer[b]));
             std::fflush(peer.times);
@@ -192,7 +188,7 @@ bool Pump(Clock::time_point until) {
         return true;
     }
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-    peer.farEndClosed = true; // 0 on a socket, EIO on a terminal whose other side went away
+    peer.farEndClosed = true;  // 0 on a socket, EIO on a terminal whose other side went away
     return false;
 }
 
@@ -233,8 +229,7 @@ std::string FileBytes(const std::string& argument) {
     std::ifstream file(path, std::ios::binary);
     if (!file) Fail("cannot read " + path);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (limit >= 0 && static_cast<size_t>(limit) < bytes.size())
-        bytes.resize(static_cast<size_t>(limit));
+    if (limit >= 0 && static_cast<size_t>(limit) < bytes.size()) bytes.resize(static_cast<size_t>(limit));
     return bytes;
 }
 
@@ -272,8 +267,7 @@ void RunStep(const std::string& step) {
                 return;
             }
             if (Clock::now() >= peer.deadline) TimedOut(step);
-            if (!Pump(peer.deadline))
-                Fail(step + ": the far end closed; received " + Shown(peer.received));
+            if (!Pump(peer.deadline)) Fail(step + ": the far end closed; received " + Shown(peer.received));
         }
     } else if (verb == "quiet" || verb == "sleep") {
         const auto span = std::chrono::milliseconds(Number(arg));
@@ -283,7 +277,7 @@ void RunStep(const std::string& step) {
             if (Clock::now() >= end) return;
             if (Clock::now() >= peer.deadline) TimedOut(step);
             if (Pump(std::min(end, peer.deadline))) continue;
-            if (verb == "quiet") return; // nothing more can come
+            if (verb == "quiet") return;  // nothing more can come
             std::this_thread::sleep_until(std::min(end, peer.deadline));
         }
     } else if (verb == "close") {
@@ -304,7 +298,7 @@ void RunStep(const std::string& step) {
         const bool text     = verb == "text-flood";
         const auto end      = Clock::now() + std::chrono::seconds(Number(arg));
         std::string chunk(4096, '\0');
-        uint32_t seed = 12345;
+        uint32_t seed                         = 12345;
         static const unsigned char kOptions[] = {24, 31, 32, 33, 34, 35, 36, 39};
         while (Clock::now() < end) {
             if (Clock::now() >= peer.deadline) TimedOut(step);
@@ -312,7 +306,7 @@ void RunStep(const std::string& step) {
                 seed = seed * 1103515245u + 12345u;
                 if (refusals) {
                     const size_t k = n % 3;
-                    chunk[n] = static_cast<char>(k == 0 ? 0xFF : k == 1 ? 0xFD : kOptions[(n / 3) % 8]);
+                    chunk[n]       = static_cast<char>(k == 0 ? 0xFF : k == 1 ? 0xFD : kOptions[(n / 3) % 8]);
                 } else if (text) {
                     const char c = static_cast<char>((seed >> 16) & 0x7F);
                     chunk[n]     = c == '\x1a' ? 'z' : c;
@@ -342,7 +336,8 @@ void RunStep(const std::string& step) {
         for (const char byte : bytes) {
             while (Clock::now() < next) {
                 if (Clock::now() >= peer.deadline) TimedOut(step);
-                if (!Pump(std::min(next, peer.deadline))) std::this_thread::sleep_until(std::min(next, peer.deadline));
+                if (!Pump(std::min(next, peer.deadline)))
+                    std::this_thread::sleep_until(std::min(next, peer.deadline));
             }
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
@@ -360,8 +355,9 @@ void RunStep(const std::string& step) {
             if (!Pump(peer.deadline)) Fail(step + ": the far end closed");
         }
         const auto span = peer.byteTimes[from + want - 1] - peer.byteTimes[from];
-        std::printf("linepeer: %zu bytes in %lld ms\n", want,
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()));
+        std::printf(
+            "linepeer: %zu bytes in %lld ms\n", want,
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()));
         std::fflush(stdout);
     } else if (verb == "eof") {
         while (Pump(peer.deadline))
@@ -398,9 +394,7 @@ void MakeRaw(int fd, const std::string& path) {
     if (tcsetattr(fd, TCSANOW, &raw) != 0) Fail(path + ": " + std::strerror(errno));
 }
 
-void SetNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 void Accept(const std::string& step) {
     if (peer.acceptAfterMs > 0) {
@@ -444,9 +438,7 @@ void OpenLine(const std::string& where) {
     SetNonBlocking(peer.line);
 }
 
-void OnSignal(int) {
-    stopSignal = 1;
-}
+void OnSignal(int) { stopSignal = 1; }
 
 // "closed": the port stays ours, so nobody else takes it, and every call is refused.
 int HoldClosedPort() {
@@ -462,14 +454,13 @@ int HoldClosedPort() {
 }
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: linepeer [--log FILE] [--wrote FILE] [--times FILE] [--sent NAME] [--timeout SECONDS] [--accept-after MS] "
-        "listen|closed|pty|open:PATH [STEP...]\n");
+    std::fprintf(stderr, "usage: linepeer [--log FILE] [--wrote FILE] [--times FILE] [--sent NAME] "
+                         "[--timeout SECONDS] [--accept-after MS] "
+                         "listen|closed|pty|open:PATH [STEP...]\n");
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
@@ -501,8 +492,7 @@ int main(int argc, char** argv) {
     const std::string where = argv[i++];
     if (where == "closed") return i == argc ? HoldClosedPort() : Usage();
     OpenLine(where);
-    for (; i < argc; ++i)
-        RunStep(argv[i]);
+    for (; i < argc; ++i) RunStep(argv[i]);
     CloseLine();
     if (peer.log) std::fclose(peer.log);
     if (peer.wrote) std::fclose(peer.wrote);

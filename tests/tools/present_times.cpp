@@ -19,7 +19,7 @@ void NotePresent() {
     static int log = -2;
     if (log == -2) {
         const char* path = std::getenv("PRESENT_TIMES");
-        log = path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+        log              = path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
     }
     if (log < 0) return;
     timespec now{};

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port        = htons(static_cast<uint16_t>(port));
     if (listener < 0 || setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 64) != 0) {
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 64) != 0) {
         std::fprintf(stderr, "demohost: cannot listen on 127.0.0.1:%ld: %s\n", port, std::strerror(errno));
         return 1;
     }
@@ -122,8 +123,8 @@ int main(int argc, char** argv) {
 
     std::vector<Session> sessions;
     std::vector<pollfd> waits;
-    bool accepting  = true;   // false: accept failed for want of resources, retry after a pause
-    bool saidShort  = false;  // the want has been said (once, until accepting works again)
+    bool accepting = true;   // false: accept failed for want of resources, retry after a pause
+    bool saidShort = false;  // the want has been said (once, until accepting works again)
     while (!endRequested) {
         waits.clear();
         const bool takeNew = accepting && sessions.size() < static_cast<size_t>(most);
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
 
         // Sessions first (from the back, so ending one does not move the others' waits).
         for (size_t i = sessions.size(); ready > 0 && i-- > 0;) {
-            Session& session    = sessions[i];
+            Session& session     = sessions[i];
             const short happened = waits[i + 1].revents;
             bool alive           = true;
             if (happened & (POLLIN | POLLHUP | POLLERR)) alive = Receive(session);
@@ -165,7 +166,8 @@ int main(int argc, char** argv) {
                 else close(connection);
             } else if (WantOfResources(errno)) {
                 if (!saidShort)
-                    std::fprintf(stderr, "demohost: cannot accept a connection (%s); waiting and trying again\n",
+                    std::fprintf(stderr,
+                                 "demohost: cannot accept a connection (%s); waiting and trying again\n",
                                  std::strerror(errno));
                 saidShort = true;
                 accepting = false;

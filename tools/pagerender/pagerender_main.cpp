@@ -54,8 +54,7 @@ int UsageError(const std::string& message) {
 bool HasExtension(const std::string& name, std::string_view extension) {
     if (name.size() < extension.size()) return false;
     std::string tail = name.substr(name.size() - extension.size());
-    for (char& c : tail)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == extension;
 }
 
@@ -72,8 +71,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
         if (arg == "-h" || arg == "--help") {
             options->help = true;
         } else if (arg == "-m" || arg == "--mode") {
-            if (!value(&text))
-                return UsageError(arg + " needs a mode: HERC, CGAHR, CGA, PLAN or EGA");
+            if (!value(&text)) return UsageError(arg + " needs a mode: HERC, CGAHR, CGA, PLAN or EGA");
             if (!ParseVideoModeName(text, &options->mode))
                 return UsageError("unknown mode '" + text + "': use HERC, CGAHR, CGA, PLAN or EGA");
         } else if (arg == "-o" || arg == "--output") {
@@ -152,7 +150,7 @@ bool OutputShown(const Options& options, const std::string& picture) {
     if (options.dump) {
         // A full disk or a closed pipe must not pass for a dump written.
         const std::string dump = DumpPage(pageImage);
-        errno = 0;
+        errno                  = 0;
         if (std::fwrite(dump.data(), 1, dump.size(), stdout) != dump.size() || std::fflush(stdout) != 0) {
             std::fprintf(stderr, "pagerender: cannot write the dump: %s\n",
                          errno ? std::strerror(errno) : "write error");
@@ -176,7 +174,7 @@ bool OutputShown(const Options& options, const std::string& picture) {
 int RenderEveryPage(const Options& options, const std::vector<PageImage>& pages,
                     const std::vector<std::string>& recorded) {
     StartRendering(options.mode);
-    int exitCode      = 0;
+    int exitCode       = 0;
     const size_t count = pages.empty() ? recorded.size() : pages.size();
     for (size_t i = 0; i < count && exitCode == 0; ++i) {
         const std::string picture =
@@ -236,10 +234,8 @@ int main(int argc, char** argv) {
     }
 
     StartRendering(options.mode);
-    if (pageFile)
-        ShowPageImage(pages[static_cast<size_t>(options.page - 1)]);
-    else
-        RenderStream({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (pageFile) ShowPageImage(pages[static_cast<size_t>(options.page - 1)]);
+    else RenderStream({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     const int exitCode = OutputShown(options, options.output) ? 0 : kExitFailure;
     FinishRendering();
     return exitCode;

@@ -35,13 +35,10 @@ void StartRendering(VideoMode mode) {
     PutChar(0x0C);
 }
 
-void FinishRendering() {
-    MachineStop();
-}
+void FinishRendering() { MachineStop(); }
 
 void RenderStream(std::string_view bytes) {
-    for (char c : bytes)
-        PutChar(static_cast<uint8_t>(c));
+    for (char c : bytes) PutChar(static_cast<uint8_t>(c));
 }
 
 // Taken off directly: a DC4 after a lone ESC would arrive as ESC DC4 and do nothing.
@@ -88,11 +85,10 @@ std::string DumpPage(const PageImage& page) {
     return text;
 }
 
-bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages,
-                   std::string* error) {
+bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages, std::string* error) {
     if (bytes.empty() || bytes.size() % kPageBytes != 0) {
-        *error = "a page file holds whole pages of 960 bytes, this one has " +
-                 std::to_string(bytes.size()) + " bytes";
+        *error = "a page file holds whole pages of 960 bytes, this one has " + std::to_string(bytes.size()) +
+                 " bytes";
         return false;
     }
     pages->resize(bytes.size() / kPageBytes);

@@ -35,8 +35,7 @@ std::string DumpPage(const PageImage& page);
 
 // A page file's pages (960 bytes each); false with a message when its size is not
 // a multiple of 960 or it holds none.
-bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages,
-                   std::string* error);
+bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pages, std::string* error);
 
 // The picture of page n (1 for the first) when every page gets one: "out.png"
 // becomes "out-001.png" (a name without ".png" gets "-001.png" added).

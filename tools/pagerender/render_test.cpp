@@ -73,11 +73,11 @@ TEST(PageFiles, RedrawnPageMatchesTheStreamInEveryMode) {
 // picture: it then shows just the page, as a redraw of it shows it.
 TEST(NoCursor, LeavesOnlyThePageWhateverTheStreamEndsIn) {
     const std::string endings[] = {
-        "\x11",                                 // cursor on
-        std::string("\x11\x1b"),               // then a lone ESC
-        std::string("\x11\x1b\x1b\x1b"),     // ESC ESC, then a lone ESC
-        std::string("\x1bMTitle\x11\x1b"),     // on a double-height row
-        std::string("\x11\x1b\x1b[\x1b"),     // ESC x in between
+        "\x11",                             // cursor on
+        std::string("\x11\x1b"),            // then a lone ESC
+        std::string("\x11\x1b\x1b\x1b"),    // ESC ESC, then a lone ESC
+        std::string("\x1bMTitle\x11\x1b"),  // on a double-height row
+        std::string("\x11\x1b\x1b[\x1b"),   // ESC x in between
     };
     for (VideoMode mode : kModes) {
         for (const std::string& stream : endings) {
@@ -129,8 +129,7 @@ TEST(Dump, TwentyFourLinesOfEightyHexDigits) {
     page.cells[PageIndex(24, 40)] = 0x7F;
     const std::string dump        = DumpPage(page);
     std::string expectedFirst     = "C158";
-    for (int i = 2; i < 40; ++i)
-        expectedFirst += "20";
+    for (int i = 2; i < 40; ++i) expectedFirst += "20";
     EXPECT_EQ(dump.substr(0, 81), expectedFirst + "\n");
     EXPECT_EQ(dump.size(), 24u * 81u);
     EXPECT_EQ(dump.substr(dump.size() - 3), "7F\n");
@@ -140,14 +139,12 @@ TEST(FourByThree, StretchesToAFourByThreePictureOfWholeSourcePixels) {
     struct Case {
         uint32_t width, height, outWidth, outHeight;
     };
-    for (const Case& c :
-         {Case{720, 350, 720, 540}, Case{640, 200, 640, 480}, Case{320, 200, 640, 480}}) {
+    for (const Case& c : {Case{720, 350, 720, 540}, Case{640, 200, 640, 480}, Case{320, 200, 640, 480}}) {
         VideoFrame frame;
         frame.width  = c.width;
         frame.height = c.height;
         frame.pixels.resize(size_t{c.width} * c.height);
-        for (size_t i = 0; i < frame.pixels.size(); ++i)
-            frame.pixels[i] = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = static_cast<uint32_t>(i);
         const VideoFrame out = FourByThree(frame);
         EXPECT_EQ(out.width, c.outWidth);
         EXPECT_EQ(out.height, c.outHeight);
@@ -162,10 +159,9 @@ TEST(ModeNames, AreTakenInAnyCase) {
         bool known;
         VideoMode mode;
     };
-    for (const Case& c :
-         {Case{"HERC", true, HERC}, Case{"cgahr", true, CGAHR}, Case{"Cga", true, CGA},
-          Case{"plan", true, PLAN}, Case{"EGA", true, EGA}, Case{"VGA", false, HERC},
-          Case{"", false, HERC}, Case{"EGAX", false, HERC}}) {
+    for (const Case& c : {Case{"HERC", true, HERC}, Case{"cgahr", true, CGAHR}, Case{"Cga", true, CGA},
+                          Case{"plan", true, PLAN}, Case{"EGA", true, EGA}, Case{"VGA", false, HERC},
+                          Case{"", false, HERC}, Case{"EGAX", false, HERC}}) {
         VideoMode mode = HERC;
         EXPECT_EQ(ParseVideoModeName(c.name, &mode), c.known) << c.name;
         if (c.known) {
@@ -187,8 +183,7 @@ ToolRun RunPagerender(const std::string& arguments) {
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
     const int status = pclose(pipe);
     run.exitCode     = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -250,13 +245,11 @@ TEST_F(CommandLine, PicksThePageOfAPageFile) {
     EXPECT_EQ(second.output.substr(0, 10), "5477656521");             // "Twee!"
     const ToolRun first = RunPagerender("--dump " + pages.string());  // a .ZLP name is a page file
     std::string blankRow;
-    for (int i = 0; i < kPageColumns; ++i)
-        blankRow += "20";
+    for (int i = 0; i < kPageColumns; ++i) blankRow += "20";
     EXPECT_EQ(first.output.substr(0, 81), blankRow + "\n");
     const ToolRun missing = RunPagerender("-p 4 --dump " + pages.string());
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("holds 3 pages, there is no page 4"), std::string::npos)
-        << missing.output;
+    EXPECT_NE(missing.output.find("holds 3 pages, there is no page 4"), std::string::npos) << missing.output;
 }
 
 TEST_F(CommandLine, RefusesFilesItCannotUse) {
@@ -284,9 +277,8 @@ TEST_F(CommandLine, WritesAPictureOfTheModesSize) {
          {Case{"herc", false, 720, 350}, Case{"CGA", false, 320, 200}, Case{"CGA", true, 640, 480},
           Case{"PLAN", false, 320, 200}, Case{"EGA", true, 640, 480}}) {
         const fs::path out = dir / "page.png";
-        const ToolRun run =
-            RunPagerender(std::string("-m ") + c.mode + (c.aspect ? " --aspect" : "") + " -o " +
-                          out.string() + " " + kTestPage.string());
+        const ToolRun run  = RunPagerender(std::string("-m ") + c.mode + (c.aspect ? " --aspect" : "") +
+                                           " -o " + out.string() + " " + kTestPage.string());
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output, "") << "a picture run prints nothing";
         VideoFrame frame;
@@ -330,9 +322,10 @@ TEST_F(CommandLine, AllPagesEachAsTheirOwnPicture) {
     file.replace(kPageBytes, 4, "Twee");
     file.replace(2 * kPageBytes, 4, "Drie");
     file[3 * kPageBytes - kPageColumns] = 0x01;  // a link row on the last page
-    const fs::path pages = dir / "ALL.ZLP";
+    const fs::path pages                = dir / "ALL.ZLP";
     std::ofstream(pages, std::ios::binary) << file;
-    const ToolRun all = RunPagerender("--all -o " + (dir / "shot.png").string() + " --dump " + pages.string());
+    const ToolRun all =
+        RunPagerender("--all -o " + (dir / "shot.png").string() + " --dump " + pages.string());
     ASSERT_EQ(all.exitCode, 0) << all.output;
     std::string dumps;
     for (int n = 1; n <= 3; ++n) {
@@ -350,18 +343,21 @@ TEST_F(CommandLine, AllPagesEachAsTheirOwnPicture) {
 // waits for a key, each the picture of that page drawn alone from a cleared screen.
 TEST_F(CommandLine, AllDrawsEveryRecordedPageOfALogfile) {
     const std::string pages[] = {"\033Aone", "two\r\n", "three"};
-    const fs::path logfile = dir / "SESSION.ZLL";
-    std::ofstream(logfile, std::ios::binary) << "\x0c\x0c" << pages[0] << "\x0c\x0c" << pages[1] << "\x0c" << pages[2];
+    const fs::path logfile    = dir / "SESSION.ZLL";
+    std::ofstream(logfile, std::ios::binary)
+        << "\x0c\x0c" << pages[0] << "\x0c\x0c" << pages[1] << "\x0c" << pages[2];
     for (const std::string& how : {std::string(""), std::string("--stream ")}) {
         const fs::path input = how.empty() ? logfile : dir / "session.bin";
         if (!how.empty()) fs::copy_file(logfile, input, fs::copy_options::overwrite_existing);
-        const ToolRun all = RunPagerender("--all " + how + "-o " + (dir / "all.png").string() + " " + input.string());
+        const ToolRun all =
+            RunPagerender("--all " + how + "-o " + (dir / "all.png").string() + " " + input.string());
         ASSERT_EQ(all.exitCode, 0) << all.output;
         for (int n = 1; n <= 3; ++n) {
             const fs::path alone = dir / "alone.vdt";
             std::ofstream(alone, std::ios::binary) << pages[n - 1];
             ASSERT_EQ(RunPagerender("-o " + (dir / "one.png").string() + " " + alone.string()).exitCode, 0);
-            EXPECT_EQ(ReadFile(dir / "one.png"), ReadFile(dir / NumberedPictureName("all.png", n))) << how << n;
+            EXPECT_EQ(ReadFile(dir / "one.png"), ReadFile(dir / NumberedPictureName("all.png", n)))
+                << how << n;
         }
         EXPECT_FALSE(fs::exists(dir / NumberedPictureName("all.png", 4)));
     }

@@ -28,8 +28,8 @@ constexpr uint8_t kEsc = 0x1B;
 
 // What an ESC command does once its parameters are in.
 enum class Action : uint8_t {
-    kUnknown,   // ESC and the command byte are dropped
-    kIgnore,    // understood, no effect on paper here
+    kUnknown,  // ESC and the command byte are dropped
+    kIgnore,   // understood, no effect on paper here
     kReset,
     kFeed,
     kReverseFeed,
@@ -38,17 +38,17 @@ enum class Action : uint8_t {
     kSpacingEighth,
     kSpacingSevenSeventyTwo,
     kSpacingSixth,
-    kImage60,  // ESC K
-    kImage120,  // ESC L, ESC Y
-    kImage240,  // ESC Z
-    kSelectImage,  // ESC * m
-    kNinePinImage,  // ESC ^ m
-    kUntilNul,   // tab lists
+    kImage60,         // ESC K
+    kImage120,        // ESC L, ESC Y
+    kImage240,        // ESC Z
+    kSelectImage,     // ESC * m
+    kNinePinImage,    // ESC ^ m
+    kUntilNul,        // tab lists
     kUserCharacters,  // ESC & 0 n m, then 12 bytes each
-    kExtended,   // ESC ( c nL nH, then that many bytes
-    kPageLength,  // ESC C n, or ESC C 0 n
-    kAbsolute,   // ESC $ n1 n2 (1/60 inch)
-    kRelative,   // ESC \ n1 n2 (1/120 inch)
+    kExtended,        // ESC ( c nL nH, then that many bytes
+    kPageLength,      // ESC C n, or ESC C 0 n
+    kAbsolute,        // ESC $ n1 n2 (1/60 inch)
+    kRelative,        // ESC \ n1 n2 (1/120 inch)
 };
 
 struct CommandInfo {
@@ -96,7 +96,8 @@ struct Output {
 };
 
 void ClearSheet(EscpPrinter* p) {
-    std::fill(p->sheet.strikes.begin(), p->sheet.strikes.begin() + size_t{kPaperWidth} * p->inkedRows, uint8_t{0});
+    std::fill(p->sheet.strikes.begin(), p->sheet.strikes.begin() + size_t{kPaperWidth} * p->inkedRows,
+              uint8_t{0});
     p->inkedRows    = 0;
     p->sheetPrinted = false;
     p->usedHeight   = 0;
@@ -187,18 +188,18 @@ void SelectImage(EscpPrinter* p, uint8_t mode, size_t count) {
     static constexpr int kDots[8] = {4, 2, 2, 1, 3, 3, 3, 2};  // 60, 120, 120, 240, 80, 72, 90, 144 dpi
     if (mode < 8) StartImage(p, count, 1, kDots[mode]);
     else if (mode >= 32 && mode < 64) SkipData(p, count * 3);  // 24-pin modes
-    else if (mode >= 64) SkipData(p, count * 6);                // 48-pin modes
+    else if (mode >= 64) SkipData(p, count * 6);               // 48-pin modes
     else SkipData(p, count);
 }
 
 void Execute(EscpPrinter* p, const Output& o) {
-    const uint8_t* a    = p->parameters;
-    const size_t count  = a[p->command == '*' || p->command == '^' ? 1 : 0] +
+    const uint8_t* a   = p->parameters;
+    const size_t count = a[p->command == '*' || p->command == '^' ? 1 : 0] +
                          256u * a[p->command == '*' || p->command == '^' ? 2 : 1];
-    p->state            = EscpState::kText;
+    p->state = EscpState::kText;
     switch (kCommands[p->command].action) {
     case Action::kReset: {
-        const int y = p->y;
+        const int y    = p->y;
         p->x           = kLeftMargin;
         p->lineSpacing = 36;
         p->y           = y;
@@ -282,8 +283,8 @@ void EscpStart(EscpPrinter* printer) {
     *printer                     = EscpPrinter{};
     strikes.assign(size_t{kPaperWidth} * kSheetHeight, 0);
     printer->sheet.strikes = std::move(strikes);
-    printer->x = kLeftMargin;
-    printer->y = kTopOfForm;
+    printer->x             = kLeftMargin;
+    printer->y             = kTopOfForm;
 }
 
 void EscpFeed(EscpPrinter* printer, const uint8_t* bytes, size_t count, SheetOut out, void* context) {
@@ -294,7 +295,8 @@ void EscpFeed(EscpPrinter* printer, const uint8_t* bytes, size_t count, SheetOut
 
 void EscpFinish(EscpPrinter* printer, SheetOut out, void* context) {
     if (printer->sheetPrinted || (printer->anyOutput && !printer->sheetsOut)) {
-        printer->sheet.height = std::min(kSheetHeight, std::max(printer->usedHeight, printer->y) + kBottomMargin);
+        printer->sheet.height =
+            std::min(kSheetHeight, std::max(printer->usedHeight, printer->y) + kBottomMargin);
         out(context, printer->sheet);
         printer->sheet.height = kSheetHeight;
         printer->sheetsOut    = true;

@@ -49,19 +49,19 @@ struct EscpPrinter {
     int usedHeight    = 0;      // below the lowest dot's cell or feed of the sheet
     int inkedRows     = 0;      // below the lowest dot's cell
     int x = 0, y = 0;           // head position in dots, from the sheet's top-left corner
-    int lineSpacing   = 36;     // in 1/216 inch
+    int lineSpacing = 36;       // in 1/216 inch
 
     // Reading an ESC sequence.
-    EscpState state = EscpState::kText;
-    uint8_t command = 0;
+    EscpState state       = EscpState::kText;
+    uint8_t command       = 0;
     uint8_t parameters[4] = {};
     int parametersWanted = 0, parametersHeld = 0;
-    size_t dataLeft = 0;   // bytes of data still to come
-    int dataColumnBytes = 1;   // graphics: bytes per dot column (0: data is skipped)
-    int dataColumnDots  = 4;   // graphics: sheet dots per dot column, in 1/240 inch
+    size_t dataLeft      = 0;  // bytes of data still to come
+    int dataColumnBytes  = 1;  // graphics: bytes per dot column (0: data is skipped)
+    int dataColumnDots   = 4;  // graphics: sheet dots per dot column, in 1/240 inch
     int dataByteInColumn = 0;
-    uint8_t column[2] = {};
-    int untilNulLeft = 0;
+    uint8_t column[2]    = {};
+    int untilNulLeft     = 0;
 };
 
 // A fresh printer with a blank sheet, as at power-on (ESC @ does the same).

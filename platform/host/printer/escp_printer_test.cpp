@@ -43,7 +43,8 @@ Printout Print(const std::string& bytes, bool byteByByte = false) {
         EscpFeed(&printer, data, bytes.size(), keep, &printout);
     }
     EscpFinish(&printer, keep, &printout);
-    EXPECT_EQ(printer.sheet.strikes.size(), size_t{kPaperWidth} * kSheetHeight) << "the printer holds one sheet";
+    EXPECT_EQ(printer.sheet.strikes.size(), size_t{kPaperWidth} * kSheetHeight)
+        << "the printer holds one sheet";
     return printout;
 }
 
@@ -64,9 +65,9 @@ std::array<int, 4> InkBox(const PaperSheet& sheet) {
     std::array<int, 4> box{sheet.width, sheet.height, 0, 0};
     for (int y = 0; y < sheet.height; ++y)
         for (int x = 0; x < sheet.width; ++x)
-            if (Struck(sheet, x, y)) box = {std::min(box[0], x), std::min(box[1], y),
-                                            std::max(box[2], x + kStrikeCellWidth),
-                                            std::max(box[3], y + kStrikeCellHeight)};
+            if (Struck(sheet, x, y))
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + kStrikeCellWidth),
+                       std::max(box[3], y + kStrikeCellHeight)};
     return box[2] == 0 ? std::array<int, 4>{} : box;
 }
 
@@ -92,7 +93,8 @@ TEST(EscpPrinter, TextIsTenCharactersAnInchInTheFontsDots) {
     EXPECT_EQ(InkBox(line.sheets[0])[3], kTop + 36 + 21);
     // Descenders reach pin 9; the IBM characters print, other high codes are blank.
     EXPECT_EQ(InkBox(Print("g").sheets[0])[3], kTop + 27);
-    for (const char* ibm : {"\x9C", "\xAB", "\xAC", "\xF6"}) EXPECT_NE(InkBox(Print(ibm).sheets[0])[2], 0) << ibm;
+    for (const char* ibm : {"\x9C", "\xAB", "\xAC", "\xF6"})
+        EXPECT_NE(InkBox(Print(ibm).sheets[0])[2], 0) << ibm;
     EXPECT_EQ(InkBox(Print("\xB0\xDB").sheets[0])[2], 0);
 }
 
@@ -114,25 +116,25 @@ TEST(EscpPrinter, BitImagesPrintTheirColumnsAtTheirDensity) {
 }
 
 TEST(EscpPrinter, SequencesItDoesNotPrintAreReadPastByTheirLength) {
-    const std::string after = "HI";
-    const PaperSheet plain  = Print(after).sheets[0];
+    const std::string after       = "HI";
+    const PaperSheet plain        = Print(after).sheets[0];
     const std::string sequences[] = {
-        "\033E",                         // bold: no parameter
-        "\x1B-\x01",                        // underline n
-        "\x1BW\x01",                        // double width n
-        "\x1BxA",                           // a parameter that is a letter
-        "\x1B(U\x01\x00\x0A"s,               // ESC ( with its own count
-        "\x1B(t\x03\x00HHH"s,              // its data are never text
-        "\033D\x08\x10HH\x00"s,          // tab stops to NUL
-        "\033B\x01\x02\x00"s,            // vertical tabs
-        "\033b\x01HI\x00"s,              // a channel's tabs
-        "\x1B&\x00HH"s + std::string(12, 'X'),  // one user character of 12 bytes
-        "\033C\x00\x0B"s,                // page length in inches
-        "\033CB",                        // page length in lines
-        "\x1B:\x00\x00\x00"s,               // copy the font
-        "\x1B*\x21\x02\x00XXXXXX"s,          // a 24-pin image: 3 bytes a column, not printed
-        "\x1B\x7E",                         // unknown: ESC and its command byte
-        "\x1B@",                            // reset
+        "\033E",                                 // bold: no parameter
+        "\x1B-\x01",                             // underline n
+        "\x1BW\x01",                             // double width n
+        "\x1BxA",                                // a parameter that is a letter
+        "\x1B(U\x01\x00\x0A"s,                   // ESC ( with its own count
+        "\x1B(t\x03\x00HHH"s,                    // its data are never text
+        "\033D\x08\x10HH\x00"s,                  // tab stops to NUL
+        "\033B\x01\x02\x00"s,                    // vertical tabs
+        "\033b\x01HI\x00"s,                      // a channel's tabs
+        "\x1B&\x00HH"s + std::string(12, 'X'),   // one user character of 12 bytes
+        "\033C\x00\x0B"s,                        // page length in inches
+        "\033CB",                                // page length in lines
+        "\x1B:\x00\x00\x00"s,                    // copy the font
+        "\x1B*\x21\x02\x00XXXXXX"s,              // a 24-pin image: 3 bytes a column, not printed
+        "\x1B\x7E",                              // unknown: ESC and its command byte
+        "\x1B@",                                 // reset
         "\x07\x0E\x0F\x12\x14\x18\x11\x13\x7F",  // control codes without ink
     };
     for (const std::string& sequence : sequences) {
@@ -175,7 +177,8 @@ TEST(EscpPrinter, BytesNoProgramWouldSendGivePaperAndNothingWorse) {
     EXPECT_FALSE(InkRightOf(Print("\x1BZ\xFF\xFF"s + std::string(65535, '\xFF')).sheets[0], kLeft + 80 * 24));
 
     std::vector<std::string> inputs;
-    for (const auto& seed : std::filesystem::directory_iterator(ZL_SOURCE_DIR "/platform/host/printer/fuzz_seeds")) {
+    for (const auto& seed :
+         std::filesystem::directory_iterator(ZL_SOURCE_DIR "/platform/host/printer/fuzz_seeds")) {
         std::ifstream in(seed.path(), std::ios::binary);
         inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -54,8 +54,9 @@ double Unit(uint32_t h) { return (h & 0xFFFFFF) / double(0xFFFFFF); }
 // Smooth noise 0..1 over the paper, one value a cell, eased in between.
 double SmoothNoise(double x, double y, uint32_t salt) {
     const double fx = std::floor(x), fy = std::floor(y);
-    const auto ix = static_cast<uint32_t>(static_cast<int64_t>(fx)), iy = static_cast<uint32_t>(static_cast<int64_t>(fy));
-    auto ease     = [](double t) { return t * t * (3 - 2 * t); };
+    const auto ix   = static_cast<uint32_t>(static_cast<int64_t>(fx)),
+               iy   = static_cast<uint32_t>(static_cast<int64_t>(fy));
+    auto ease       = [](double t) { return t * t * (3 - 2 * t); };
     const double tx = ease(x - fx), ty = ease(y - fy);
     const double top    = Unit(Hash(ix, iy, salt)) * (1 - tx) + Unit(Hash(ix + 1, iy, salt)) * tx;
     const double bottom = Unit(Hash(ix, iy + 1, salt)) * (1 - tx) + Unit(Hash(ix + 1, iy + 1, salt)) * tx;
@@ -76,19 +77,19 @@ struct Light {
 };
 
 void Strike(Light* light, int x, int y, int count) {
-    const uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 3);
-    const double cx  = x + kStrikeCellWidth / 2.0 + (Unit(h) - 0.5) * 2 * kPinWobble;
-    const double cy  = y + kStrikeCellHeight / 2.0 + (Unit(h >> 8) - 0.5) * 2 * kPinWobble;
-    const double once = std::min(1.0, kStrength * Ribbon(x, y) * (0.95 + 0.1 * Unit(Hash(x, y, 4))));
+    const uint32_t h      = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 3);
+    const double cx       = x + kStrikeCellWidth / 2.0 + (Unit(h) - 0.5) * 2 * kPinWobble;
+    const double cy       = y + kStrikeCellHeight / 2.0 + (Unit(h >> 8) - 0.5) * 2 * kPinWobble;
+    const double once     = std::min(1.0, kStrength * Ribbon(x, y) * (0.95 + 0.1 * Unit(Hash(x, y, 4))));
     const double strength = 1 - std::pow(1 - once, count);
-    const int left = std::max(0, static_cast<int>(std::floor(cx - kRadiusX - 1)));
-    const int right = std::min(light->width - 1, static_cast<int>(std::ceil(cx + kRadiusX + 1)));
-    const int top = std::max(0, static_cast<int>(std::floor(cy - kRadiusY - 1)));
-    const int bottom = std::min(light->height - 1, static_cast<int>(std::ceil(cy + kRadiusY + 1)));
+    const int left        = std::max(0, static_cast<int>(std::floor(cx - kRadiusX - 1)));
+    const int right       = std::min(light->width - 1, static_cast<int>(std::ceil(cx + kRadiusX + 1)));
+    const int top         = std::max(0, static_cast<int>(std::floor(cy - kRadiusY - 1)));
+    const int bottom      = std::min(light->height - 1, static_cast<int>(std::ceil(cy + kRadiusY + 1)));
     for (int py = top; py <= bottom; ++py) {
         for (int px = left; px <= right; ++px) {
             const double dx = (px + 0.5 - cx) / kRadiusX, dy = (py + 0.5 - cy) / kRadiusY;
-            const double d  = std::sqrt(dx * dx + dy * dy);  // 1 on the rim
+            const double d = std::sqrt(dx * dx + dy * dy);  // 1 on the rim
             // The share of this picture dot inside the rim, and more ink in the middle than at the rim.
             const double cover = std::clamp((1 - d) * kRadius + 0.5, 0.0, 1.0);
             const double ink   = strength * cover * (0.85 + 0.15 * std::max(0.0, 1 - d * d));
@@ -107,7 +108,8 @@ uint32_t Mix(uint32_t dark, uint32_t bright, double share) {
 }
 
 void Set(VideoFrame* frame, int x, int y, uint32_t colour) {
-    if (x >= 0 && y >= 0 && x < int(frame->width) && y < int(frame->height)) frame->pixels[size_t(y) * frame->width + x] = colour;
+    if (x >= 0 && y >= 0 && x < int(frame->width) && y < int(frame->height))
+        frame->pixels[size_t(y) * frame->width + x] = colour;
 }
 
 // A tractor hole centred on (cx, cy): what is behind shows through, its rim smoothed.
@@ -115,7 +117,8 @@ void Hole(VideoFrame* frame, double cx, double cy) {
     for (int y = int(cy - kHoleRadiusY - 1); y <= int(cy + kHoleRadiusY + 1); ++y) {
         for (int x = int(cx - kHoleRadiusX - 1); x <= int(cx + kHoleRadiusX + 1); ++x) {
             const double dx = (x + 0.5 - cx) / kHoleRadiusX, dy = (y + 0.5 - cy) / kHoleRadiusY;
-            const double inside = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * kHoleRadiusY + 0.5, 0.0, 1.0);
+            const double inside =
+                std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * kHoleRadiusY + 0.5, 0.0, 1.0);
             if (inside > 0) Set(frame, x, y, Mix(kPaper, kBehind, inside));
         }
     }

@@ -20,7 +20,9 @@ PaperSheet Sheet(int height = 300) {
     return sheet;
 }
 
-void Strike(PaperSheet* sheet, int x, int y, uint8_t times = 1) { sheet->strikes[size_t(y) * sheet->width + x] = times; }
+void Strike(PaperSheet* sheet, int x, int y, uint8_t times = 1) {
+    sheet->strikes[size_t(y) * sheet->width + x] = times;
+}
 
 // 0 for black, 255 for white.
 int Brightness(const VideoFrame& frame, int x, int y) {
@@ -38,10 +40,12 @@ TEST(PaperPicture, EachStrikeIsARoundDotAbout1By72InchThatOverlapsTheNextPinsDot
     int left = dot.width, right = -1, top = dot.height, bottom = -1;
     for (int y = kY - 6; y < kY + 9; ++y)
         for (int x = kX - 6; x < kX + 10; ++x)
-            if (Dark(dot, x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-                                 bottom = std::max(bottom, y);
+            if (Dark(dot, x, y))
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
     ASSERT_GE(right, left) << "no ink";
-    const double across = (right - left + 1.0) / kPaperDotsPerInchX, down = (bottom - top + 1.0) / kPaperDotsPerInchY;
+    const double across = (right - left + 1.0) / kPaperDotsPerInchX,
+                 down   = (bottom - top + 1.0) / kPaperDotsPerInchY;
     EXPECT_NEAR(across, 1.0 / 72, 1.0 / kPaperDotsPerInchX) << "inches across";
     EXPECT_NEAR(down, 1.0 / 72, 1.0 / kPaperDotsPerInchY) << "inches down";
     EXPECT_FALSE(Dark(dot, left, top)) << "a round dot leaves its corners";
@@ -54,12 +58,14 @@ TEST(PaperPicture, EachStrikeIsARoundDotAbout1By72InchThatOverlapsTheNextPinsDot
     for (int pin = 0; pin < 8; ++pin) Strike(&column, kX, kY + pin * kStrikeCellHeight);
     const VideoFrame pins = PaperPicture(column, PaperForm::kPlain);
     for (int y = kY + 1; y <= kY + 7 * kStrikeCellHeight + 1; ++y)
-        EXPECT_TRUE(Dark(pins, kX + kStrikeCellWidth / 2, y)) << "a gap between the pins' dots at row " << y - kY;
+        EXPECT_TRUE(Dark(pins, kX + kStrikeCellWidth / 2, y))
+            << "a gap between the pins' dots at row " << y - kY;
 
     // Struck twice, darker.
     PaperSheet twice = Sheet();
     Strike(&twice, kX, kY, 2);
-    EXPECT_LT(Brightness(PaperPicture(twice, PaperForm::kPlain), kX + 2, kY + 1), Brightness(dot, kX + 2, kY + 1));
+    EXPECT_LT(Brightness(PaperPicture(twice, PaperForm::kPlain), kX + 2, kY + 1),
+              Brightness(dot, kX + 2, kY + 1));
 }
 
 TEST(PaperPicture, TheRibbonIsALittleUnevenAndTheSameSheetGivesTheSamePicture) {
@@ -93,7 +99,8 @@ TEST(PaperPicture, ContinuousFormHasItsStripsAndCutSheetsAreOnlyPaper) {
         for (int x : {kTractorStripWidth / 2, int(form.width) - kTractorStripWidth / 2}) {
             EXPECT_LT(Brightness(form, x, y), paper - 60) << "no hole at " << x << "," << y;
             if (hole < 21) {
-                EXPECT_EQ(Brightness(form, x, y + kPaperDotsPerInchY / 4), paper) << "paper between the holes";
+                EXPECT_EQ(Brightness(form, x, y + kPaperDotsPerInchY / 4), paper)
+                    << "paper between the holes";
             }
         }
     }
@@ -136,7 +143,8 @@ TEST(PaperPicture, StrikesAtTheSheetsEdgesStayOnThePicture) {
             EXPECT_EQ(picture.height, uint32_t(height));
             EXPECT_EQ(picture.pixels.size(), size_t(picture.width) * picture.height);
             const int margin = form == PaperForm::kContinuous ? kTractorStripWidth : 0;
-            EXPECT_LT(Brightness(picture, margin + kPaperWidth / 2 + 2, height / 2 + 1), 60) << "struck 255 times";
+            EXPECT_LT(Brightness(picture, margin + kPaperWidth / 2 + 2, height / 2 + 1), 60)
+                << "struck 255 times";
         }
     }
 }

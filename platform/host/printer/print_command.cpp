@@ -26,9 +26,9 @@ namespace {
 
 // How long a command may refuse input, and how long the end of a printout
 // waits for it to take the rest and give its exit status, before it is given up on.
-constexpr int kStallLimitMs  = 5000;
-constexpr auto kFinishLimit  = std::chrono::seconds(5);
-constexpr int kFinishPollMs  = 5;
+constexpr int kStallLimitMs = 5000;
+constexpr auto kFinishLimit = std::chrono::seconds(5);
+constexpr int kFinishPollMs = 5;
 
 std::vector<pid_t> leftRunning;
 
@@ -99,9 +99,10 @@ bool StartPrintCommand(const std::string& commandLine, PrintCommand* command, st
     posix_spawnattr_setsigmask(&attributes, &none);
     // A group of its own: a command that never takes the printout is ended with all it started.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     char shell[] = "/bin/sh", dashC[] = "-c";
-    std::string line = commandLine;
+    std::string line  = commandLine;
     char* arguments[] = {shell, dashC, line.data(), nullptr};
     pid_t pid         = -1;
     const int spawned = posix_spawn(&pid, shell, &actions, &attributes, arguments, environ);
@@ -154,8 +155,8 @@ bool WriteToPrintCommand(PrintCommand* command, const void* bytes, size_t count,
 // taken, so that the command sees the end of the printout.
 bool FinishPrintCommand(PrintCommand* command, std::string* error) {
     if (command->pid < 0) return true;
-    const pid_t pid = command->pid;
-    command->pid    = -1;
+    const pid_t pid   = command->pid;
+    command->pid      = -1;
     const auto giveUp = std::chrono::steady_clock::now() + kFinishLimit;
     bool endAsked     = false;
     for (;;) {

@@ -19,10 +19,10 @@
 namespace {
 
 struct Printout {
-    int opens     = 0;      // PRN handles open on this printout
-    bool failed   = false;  // told and counted; the rest is dropped
+    int opens   = 0;      // PRN handles open on this printout
+    bool failed = false;  // told and counted; the rest is dropped
     PrinterTarget target;
-    std::string setting;    // what target points into
+    std::string setting;  // what target points into
     std::FILE* file = nullptr;
     PrintCommand command;
     bool picture = false;  // a picture printout is under way
@@ -50,7 +50,8 @@ int Fail(const std::string& message, int dosError) {
 // The printer's file, appended to. The open does not wait: a FIFO that no
 // program reads fails at once (ENXIO) instead of holding the program up.
 std::FILE* OpenPrinterFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* file = fdopen(fd, "ab");
@@ -70,7 +71,8 @@ int OpenPrintout() {
         return kDosOk;
     case PrinterKind::kPicture: {
         std::string error;
-        if (!StartPicturePrintout(argument, printout.target.plain, &error)) return Fail(error, kDosWriteFault);
+        if (!StartPicturePrintout(argument, printout.target.plain, &error))
+            return Fail(error, kDosWriteFault);
         printout.picture = true;
         return kDosOk;
     }
@@ -84,7 +86,8 @@ int WritePrintout(const void* bytes, size_t count) {
     case PrinterKind::kFile:
         if (std::fwrite(bytes, 1, count, printout.file) != count || std::fflush(printout.file) != 0) {
             const int cause = errno;
-            return Fail(std::string(printout.target.argument) + ": " + std::strerror(cause), ErrorFromErrno(cause));
+            return Fail(std::string(printout.target.argument) + ": " + std::strerror(cause),
+                        ErrorFromErrno(cause));
         }
         return kDosOk;
     case PrinterKind::kCommand:
@@ -104,10 +107,13 @@ int ClosePrintout() {
     std::string error;
     int result = printout.failed ? kDosWriteFault : kDosOk;
     if (printout.file && std::fclose(printout.file) != 0 && result == kDosOk)
-        result = Fail(std::string(printout.target.argument) + ": " + std::strerror(errno), ErrorFromErrno(errno));
+        result =
+            Fail(std::string(printout.target.argument) + ": " + std::strerror(errno), ErrorFromErrno(errno));
     printout.file = nullptr;
-    if (!FinishPrintCommand(&printout.command, &error) && result == kDosOk) result = Fail(error, kDosWriteFault);
-    if (printout.picture && !printout.failed && !FinishPicturePrintout(&error)) result = Fail(error, kDosWriteFault);
+    if (!FinishPrintCommand(&printout.command, &error) && result == kDosOk)
+        result = Fail(error, kDosWriteFault);
+    if (printout.picture && !printout.failed && !FinishPicturePrintout(&error))
+        result = Fail(error, kDosWriteFault);
     printout.picture = false;
     return result;
 }
@@ -145,7 +151,7 @@ int PrinterOpen() {
         ++printout.opens;
         return printout.failed ? kDosWriteFault : kDosOk;
     }
-    printout = Printout{};
+    printout         = Printout{};
     const int result = OpenPrintout();
     if (result != kDosOk) {
         ClosePrintout();

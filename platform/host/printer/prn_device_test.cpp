@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 class PrnDevice : public StartedMachine {
   protected:
-    fs::path directory = fs::path(testing::TempDir()) /
-                         ("zl_prn_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path directory =
+        fs::path(testing::TempDir()) /
+        ("zl_prn_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::string printer;
 
     void SetUp() override {
@@ -148,7 +149,8 @@ TEST_F(PrnDevice, APrinterThatTakesNothingFailsThePrintout) {
         const auto started = std::chrono::steady_clock::now();
         EXPECT_NE(Print({"a short page"}), kDosOk) << c.setting;
         EXPECT_EQ(PrinterFailureCount(), 1u) << c.setting;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(c.mostSeconds)) << c.setting;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(c.mostSeconds))
+            << c.setting;
     }
 }
 
