@@ -7,6 +7,7 @@
 
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/video/video_test_support.h"
 #include "terminal/display/display_test_support.h"
 #include "terminal/display/fonts.h"
 
@@ -375,16 +376,8 @@ TEST_P(PatternWords, StoresThroughAnyPageMapGiveTheSameBytes) {
     ASSERT_GE(OpenSegment(static_cast<uint16_t>(window >> 4)).run.bytesSize, displayTables.planeBytes)
         << "the adapter's bytes lie in order";
 
-    static std::vector<uint8_t> shadow;  // 16 KB mirrored on a CGA, as the card has it
-    static uint32_t shadowBase;
-    shadow.assign(Mode() == CGA || Mode() == CGAHR ? 0x4000 : 0x8000, 0);
-    shadowBase = window;
-    MemoryDevice device;
-    device.read  = [](void*, uint32_t linear) { return shadow[(linear - shadowBase) % shadow.size()]; };
-    device.write = [](void*, uint32_t linear, uint8_t value) {
-        shadow[(linear - shadowBase) % shadow.size()] = value;
-    };
-    MapDeviceMemory(window, 0x8000, device, true);
+    PutDisplayMemoryBehindADevice(window,
+                                  Mode() == CGA || Mode() == CGAHR ? 0x4000 : 0x8000);  // CGA: 16 KB mirrored
     decoder = DecoderState{};
     draw();
     EXPECT_TRUE(windowBytes() == straight);
