@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 // Beside the repository, or beside the worktrees' folder.
 const fs::path kCorpus = fs::exists(ZL_SOURCE_DIR "/../shared/corpus") ? ZL_SOURCE_DIR "/../shared/corpus"
-                                                                        : ZL_SOURCE_DIR "/../../shared/corpus";
+                                                                       : ZL_SOURCE_DIR "/../../shared/corpus";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,7 +97,8 @@ struct ProgramRun {
 
 ProgramRun Zlpages(const std::string& arguments) {
     const fs::path errors = fs::temp_directory_path() / ("zlpages_errors_" + std::to_string(::getpid()));
-    const std::string command = std::string("timeout 60 ") + ZLPAGES_PATH + " " + arguments + " 2>" + errors.string();
+    const std::string command =
+        std::string("timeout 60 ") + ZLPAGES_PATH + " " + arguments + " 2>" + errors.string();
     ProgramRun run;
     const int status = std::system(command.c_str());
     run.status       = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -114,16 +115,20 @@ struct ProgramTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string At(const std::string& name) { return (dir / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
 };
 
 TEST_F(ProgramTest, ChainOfFormatsGivesThePageFileBackByteForByte) {
-    std::string stream = "\x0C\x1B" "AZandloop\r\n\x1BW\x7F\x7F\x1BH" "flash\r\n";
+    std::string stream = "\x0C\x1B"
+                         "AZandloop\r\n\x1BW\x7F\x7F\x1BH"
+                         "flash\r\n";
     Write("page.vd", stream + stream);  // two pages: the replay waits at the second FF
     ASSERT_EQ(Zlpages(At("page.vd") + " -o " + At("a.zlp")).status, 0);
     ASSERT_EQ(fs::file_size(At("a.zlp")), 2 * 960u);
     const char* chain[] = {"b.edittf", "c.tti", "d.bin", "e.vd", "f.txt"};
-    std::string from = "a.zlp";
+    std::string from    = "a.zlp";
     for (const char* to : chain) {
         const ProgramRun run = Zlpages(At(from) + " -o " + At(to));
         ASSERT_EQ(run.status, 0) << from << " -> " << to << ": " << run.errors;

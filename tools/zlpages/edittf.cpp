@@ -7,7 +7,7 @@ namespace {
 constexpr char kBase64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr int kRowBits      = 7 * kGridColumns;  // 280
 constexpr size_t kCharsFor(int rows) { return (static_cast<size_t>(rows) * kRowBits + 5) / 6; }
-constexpr char kUrlStart[]  = "https://edit.tf/#";
+constexpr char kUrlStart[] = "https://edit.tf/#";
 
 int SextetOf(char c) {
     const char* at = c ? std::strchr(kBase64Url, c) : nullptr;
@@ -24,7 +24,8 @@ bool ReadHash(std::string_view hash, size_t place, PageImage* page, Notes* notes
                  ": an edit.tf hash starts with a hex digit for the character set and ':'";
         return false;
     }
-    if (hash[0] != '0') Note(notes, "the character set of the edit.tf page is not kept (the English set is shown)");
+    if (hash[0] != '0')
+        Note(notes, "the character set of the edit.tf page is not kept (the English set is shown)");
     std::string_view data = hash.substr(2);
     data                  = data.substr(0, data.find(':'));  // further fields of the editor follow a ':'
     for (size_t i = 0; i < data.size(); ++i)
@@ -34,9 +35,9 @@ bool ReadHash(std::string_view hash, size_t place, PageImage* page, Notes* notes
             return false;
         }
     if (data.size() < kCharsFor(kGridRows)) {
-        *error = "character " + std::to_string(place + 3 + data.size()) + ": the edit.tf hash is cut short (" +
-                 std::to_string(data.size()) + " characters of the " + std::to_string(kCharsFor(kGridRows)) +
-                 " that 24 rows need)";
+        *error = "character " + std::to_string(place + 3 + data.size()) +
+                 ": the edit.tf hash is cut short (" + std::to_string(data.size()) + " characters of the " +
+                 std::to_string(kCharsFor(kGridRows)) + " that 24 rows need)";
         return false;
     }
     const auto bit = [&](size_t n) { return (SextetOf(data[n / 6]) >> (5 - n % 6)) & 1; };
@@ -66,7 +67,7 @@ bool LooksLikeEditTf(std::string_view text) {
 }
 
 bool ReadEditTf(std::string_view text, std::vector<PageImage>* pages, Notes* notes, std::string* error) {
-    size_t at       = 0;
+    size_t at           = 0;
     const size_t before = pages->size();
     while (at < text.size()) {
         while (at < text.size() && IsSpace(text[at])) ++at;

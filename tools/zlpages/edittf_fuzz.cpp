@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::vector<PageImage> again;
-    if (!ReadEditTf(WriteEditTf(pages, &notes), &again, &notes, &error) || again.size() != pages.size()) std::abort();
+    if (!ReadEditTf(WriteEditTf(pages, &notes), &again, &notes, &error) || again.size() != pages.size())
+        std::abort();
     for (size_t i = 0; i < pages.size(); ++i)
         if (std::memcmp(pages[i].cells, again[i].cells, kPageBytes) != 0) std::abort();
     return 0;

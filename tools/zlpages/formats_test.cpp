@@ -17,7 +17,7 @@ namespace {
 
 // A page with text, mosaics and every attribute code in its cells.
 PageImage SamplePage() {
-    PageImage page = BlankPage();
+    PageImage page    = BlankPage();
     const char* title = "Zandloop *123_ pages";
     std::memcpy(page.cells + 1, title, std::strlen(title));
     page.cells[0] = 0xC3;  // ESC C: alpha yellow
@@ -100,7 +100,8 @@ TEST(EditTf, OutputReadByAnIndependentReaderHoldsEveryCell) {
     const auto rows = EditTfCodes(first);
     ASSERT_EQ(rows.size(), 24u);
     for (int r = 0; r < 24; ++r)
-        for (int c = 0; c < 40; ++c) ASSERT_EQ(rows[r][c], ExpectedCode(page.cells[r * 40 + c])) << r << "," << c;
+        for (int c = 0; c < 40; ++c)
+            ASSERT_EQ(rows[r][c], ExpectedCode(page.cells[r * 40 + c])) << r << "," << c;
 
     std::vector<PageImage> back;
     std::string error;
@@ -127,9 +128,11 @@ TEST(Tti, OutputReadByAnIndependentReaderHoldsEveryCellAndTheLinks) {
     EXPECT_EQ(seen[0].pageNumber, "12300");  // from the top row's *123_
     for (const TtiSeen& one : seen)
         for (int r = 0; r < 23; ++r) {
-            const bool blank = std::all_of(page.cells + r * 40, page.cells + r * 40 + 40, [](uint8_t b) { return b == 0x20; });
+            const bool blank = std::all_of(page.cells + r * 40, page.cells + r * 40 + 40,
+                                           [](uint8_t b) { return b == 0x20; });
             ASSERT_EQ(one.rows.count(r), blank ? 0u : 1u) << r;
-            for (int c = 0; c < 40 && !blank; ++c) ASSERT_EQ(one.rows.at(r)[c], ExpectedCode(page.cells[r * 40 + c]));
+            for (int c = 0; c < 40 && !blank; ++c)
+                ASSERT_EQ(one.rows.at(r)[c], ExpectedCode(page.cells[r * 40 + c]));
         }
     EXPECT_EQ(seen[0].rows.count(23), 0u);  // the link row is not text
     EXPECT_EQ(seen[1].rows.count(23), 1u);
@@ -150,12 +153,15 @@ TEST(Tti, OutputReadByAnIndependentReaderHoldsEveryCellAndTheLinks) {
 
 // Control codes in OL lines in each of the forms TTI files use.
 TEST(Tti, ReadsControlCodesEscapedEightBitAndRaw) {
-    const std::string text = "PN,20000\nOL,3,\x1b" "Ared\x81" "R\x01" "r\x1b]\n";
+    const std::string text = "PN,20000\nOL,3,\x1b"
+                             "Ared\x81"
+                             "R\x01"
+                             "r\x1b]\n";
     std::vector<PageImage> pages;
     Notes notes;
     std::string error;
     ASSERT_TRUE(ReadTti(text, &pages, &notes, &error)) << error;
-    const uint8_t* row = pages[0].cells + 3 * 40;  // TTI row 3 is the fourth row
+    const uint8_t* row   = pages[0].cells + 3 * 40;  // TTI row 3 is the fourth row
     const uint8_t want[] = {0xC1, 'r', 'e', 'd', 0xC1, 'R', 0xC1, 'r', 0xDD, ' '};
     EXPECT_EQ(std::memcmp(row, want, sizeof want), 0);
 }
@@ -199,12 +205,15 @@ TEST(Stream, AttributesAsEscapesShortRowsEndedAndTrailingRowsLeftOut) {
     page.cells[1]  = 'A';
     for (int c = 0; c < 40; ++c) page.cells[80 + c] = 'x';
     Notes notes;
-    EXPECT_EQ(WriteStream({page}, &notes), "\x0C\x1B" "A" "A\r\n\r\n" + std::string(40, 'x'));
+    EXPECT_EQ(WriteStream({page}, &notes), "\x0C\x1B"
+                                           "A"
+                                           "A\r\n\r\n" +
+                                               std::string(40, 'x'));
 }
 
 // What a target cannot carry is said once, and the rest is kept.
 TEST(Notes, EachLossIsSaidOncePerFile) {
-    PageImage page = SamplePage();
+    PageImage page         = SamplePage();
     page.cells[3 * 40 + 1] = 0xE5;  // ESC e: no grid code
     page.cells[3 * 40 + 2] = 0xA1;
     Notes notes;
@@ -222,7 +231,7 @@ struct BadInput {
 
 TEST(BadInput, RefusedWithThePlace) {
     Notes written;
-    const std::string hash = WriteEditTf({SamplePage()}, &written);
+    const std::string hash  = WriteEditTf({SamplePage()}, &written);
     const BadInput editTf[] = {
         {"cut short", hash.substr(0, 600), "character 601"},
         {"not base64url", hash.substr(0, 30) + "*" + hash.substr(31), "character 31"},

@@ -71,7 +71,8 @@ bool PageLinks(const PageImage& page, Links* links) {
 
 void SetPageLinks(PageImage* page, const Links& links, Notes* notes) {
     uint8_t* cells = RowCells(page, kLinkRow);
-    if (cells[0] != kLinkRowMark && std::any_of(cells, cells + kGridColumns, [](uint8_t b) { return b != 0x20; }))
+    if (cells[0] != kLinkRowMark &&
+        std::any_of(cells, cells + kGridColumns, [](uint8_t b) { return b != 0x20; }))
         Note(notes, "row 24 becomes the link row; its text is left out");
     std::memset(cells, 0, kGridColumns);
     cells[0] = kLinkRowMark;

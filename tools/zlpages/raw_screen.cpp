@@ -13,7 +13,8 @@ bool ReadRawScreen(std::string_view bytes, PageImage* page, Notes* notes, std::s
         if (r < kGridRows) SetGridRow(page, static_cast<int>(r), codes);
         else
             for (uint8_t code : codes)
-                if ((code & 0x7F) != 0x20) Note(notes, "row 25 of the raw screen is left out (a page has 24 rows)");
+                if ((code & 0x7F) != 0x20)
+                    Note(notes, "row 25 of the raw screen is left out (a page has 24 rows)");
     }
     return true;
 }

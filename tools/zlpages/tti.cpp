@@ -43,8 +43,8 @@ void RowFromText(std::string_view text, uint8_t codes[kGridColumns], Notes* note
 struct TtiPage {
     PageImage page = BlankPage();
     Links links;
-    bool anyRow    = false;
-    bool numbered  = false;
+    bool anyRow     = false;
+    bool numbered   = false;
     uint32_t number = 0;
 };
 
@@ -60,7 +60,8 @@ void Finish(TtiPage* tti, std::vector<PageImage>* pages, Notes* notes) {
 
 bool LooksLikeTti(std::string_view text) {
     for (std::string_view head : {"DE,", "PN,", "OL,", "SC,", "PS,", "CT,", "DS,", "SP,"})
-        if (StartsWith(text, head) || text.find("\n" + std::string(head)) != std::string_view::npos) return true;
+        if (StartsWith(text, head) || text.find("\n" + std::string(head)) != std::string_view::npos)
+            return true;
     return false;
 }
 
@@ -86,7 +87,8 @@ bool ReadTti(std::string_view text, std::vector<PageImage>* pages, Notes* notes,
         } else if (StartsWith(line, "OL,")) {
             const size_t comma = line.find(',', 3);
             uint32_t row       = 0;
-            if (comma == std::string_view::npos || !DecimalNumber(line.substr(3, comma - 3), &row) || row > 24) {
+            if (comma == std::string_view::npos || !DecimalNumber(line.substr(3, comma - 3), &row) ||
+                row > 24) {
                 *error = place + "an OL line is OL,row,text with a row from 0 to 24";
                 return false;
             }
@@ -97,15 +99,16 @@ bool ReadTti(std::string_view text, std::vector<PageImage>* pages, Notes* notes,
             if (row < kGridRows) SetGridRow(&tti.page, static_cast<int>(row), codes);
             else Note(notes, "row 24 (OL,24) is left out: a page file's last row is the TTI's row 23");
         } else if (StartsWith(line, "FL,")) {
-            started         = true;
+            started               = true;
             std::string_view rest = line.substr(3);
             for (int k = 0; k < 6 && !rest.empty(); ++k) {
-                const size_t comma         = rest.find(',');
-                const std::string link     = Trimmed(rest.substr(0, comma));
-                rest                       = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
-                uint32_t number            = 0;
-                const bool none            = link.empty() || link == "0" || link == "8ff" || link == "8FF";
-                if (!none && DecimalNumber(link, &number) && number >= 100 && number <= 899) tti.links.key[kFastextKeys[k]] = number;
+                const size_t comma     = rest.find(',');
+                const std::string link = Trimmed(rest.substr(0, comma));
+                rest                   = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
+                uint32_t number        = 0;
+                const bool none        = link.empty() || link == "0" || link == "8ff" || link == "8FF";
+                if (!none && DecimalNumber(link, &number) && number >= 100 && number <= 899)
+                    tti.links.key[kFastextKeys[k]] = number;
                 else if (!none) Note(notes, "fastext links that are not page numbers 100-899 are left out");
             }
         }
@@ -159,7 +162,8 @@ std::string WriteTti(const std::vector<PageImage>& pages, Notes* notes) {
                 text += ',';
                 if (v >= 100 && v <= 899) text += std::to_string(v);
                 else {
-                    if (v <= kLargestLink) Note(notes, "links to pages outside 100-899 are left out of FL lines");
+                    if (v <= kLargestLink)
+                        Note(notes, "links to pages outside 100-899 are left out of FL lines");
                     text += "8ff";
                 }
             }

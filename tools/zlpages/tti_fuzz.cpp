@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::vector<PageImage> again;
-    if (!ReadTti(WriteTti(pages, &notes), &again, &notes, &error) || again.size() != pages.size()) std::abort();
+    if (!ReadTti(WriteTti(pages, &notes), &again, &notes, &error) || again.size() != pages.size())
+        std::abort();
     for (size_t i = 0; i < pages.size(); ++i) {
         Links before, after;
         const bool had = PageLinks(pages[i], &before);

@@ -24,23 +24,22 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage   = 2;
 
-const char kUsage[] =
-    "Usage: zlpages [options] INPUT... -o OUTPUT\n"
-    "Converts viewdata and teletext pages. Every page of the inputs becomes a page of\n"
-    "the output, in order. An INPUT that is no file but an edit.tf URL or hash is read\n"
-    "as one.\n"
-    "\n"
-    "  -f, --from FORMAT   the inputs' format (else told from the name and the content)\n"
-    "  -t, --to FORMAT     the output's format (else told from the name)\n"
-    "  -o, --output FILE   the output file; single-page formats (raw, png) with many\n"
-    "                      pages write FILE-001.ext, FILE-002.ext, ...\n"
-    "      --rows N        raw screens of 24 (960 bytes, the default) or 25 rows\n"
-    "      --8bit          raw screens with attributes as 0x80-0x9F\n"
-    "      --utf8          text in UTF-8 instead of code page 437\n"
-    "  -h, --help          show this text\n"
-    "\n"
-    "FORMAT: pages (.zlp), stream (.vd .vdt .frame), logfile (.zll), edittf (.edittf),\n"
-    "tti (.tti .ttix), raw (.bin), and for output only png (.png) and text (.txt).\n";
+const char kUsage[] = "Usage: zlpages [options] INPUT... -o OUTPUT\n"
+                      "Converts viewdata and teletext pages. Every page of the inputs becomes a page of\n"
+                      "the output, in order. An INPUT that is no file but an edit.tf URL or hash is read\n"
+                      "as one.\n"
+                      "\n"
+                      "  -f, --from FORMAT   the inputs' format (else told from the name and the content)\n"
+                      "  -t, --to FORMAT     the output's format (else told from the name)\n"
+                      "  -o, --output FILE   the output file; single-page formats (raw, png) with many\n"
+                      "                      pages write FILE-001.ext, FILE-002.ext, ...\n"
+                      "      --rows N        raw screens of 24 (960 bytes, the default) or 25 rows\n"
+                      "      --8bit          raw screens with attributes as 0x80-0x9F\n"
+                      "      --utf8          text in UTF-8 instead of code page 437\n"
+                      "  -h, --help          show this text\n"
+                      "\n"
+                      "FORMAT: pages (.zlp), stream (.vd .vdt .frame), logfile (.zll), edittf (.edittf),\n"
+                      "tti (.tti .ttix), raw (.bin), and for output only png (.png) and text (.txt).\n";
 
 enum class Format { kUnknown, kPages, kStream, kLogfile, kEditTf, kTti, kRaw, kPng, kText };
 
@@ -50,14 +49,10 @@ struct FormatName {
     const char* extensions[3];
 };
 const FormatName kFormats[] = {
-    {Format::kPages, "pages", {".zlp"}},
-    {Format::kStream, "stream", {".vd", ".vdt", ".frame"}},
-    {Format::kLogfile, "logfile", {".zll"}},
-    {Format::kEditTf, "edittf", {".edittf", ".url"}},
-    {Format::kTti, "tti", {".tti", ".ttix"}},
-    {Format::kRaw, "raw", {".bin"}},
-    {Format::kPng, "png", {".png"}},
-    {Format::kText, "text", {".txt"}},
+    {Format::kPages, "pages", {".zlp"}},      {Format::kStream, "stream", {".vd", ".vdt", ".frame"}},
+    {Format::kLogfile, "logfile", {".zll"}},  {Format::kEditTf, "edittf", {".edittf", ".url"}},
+    {Format::kTti, "tti", {".tti", ".ttix"}}, {Format::kRaw, "raw", {".bin"}},
+    {Format::kPng, "png", {".png"}},          {Format::kText, "text", {".txt"}},
 };
 
 struct Options {
@@ -180,7 +175,8 @@ bool ReadInput(const std::string& name, std::string* bytes, std::string* error) 
 }
 
 void SayNotes(const std::string& file, const Notes& notes) {
-    for (const std::string& note : notes.said) std::fprintf(stderr, "zlpages: %s: %s\n", file.c_str(), note.c_str());
+    for (const std::string& note : notes.said)
+        std::fprintf(stderr, "zlpages: %s: %s\n", file.c_str(), note.c_str());
 }
 
 bool ReadOne(const std::string& input, Format from, std::vector<PageImage>* pages, std::string* error) {
@@ -198,7 +194,7 @@ bool ReadOne(const std::string& input, Format from, std::vector<PageImage>* page
     }
     if (from == Format::kUnknown) from = FormatOfName(input);
     if (from == Format::kUnknown) from = FormatOfContent(bytes);
-    bool read   = true;
+    bool read = true;
     PageImage page;
     switch (from) {
     case Format::kPages: read = ReadPageFile(bytes, pages, error); break;
@@ -227,7 +223,8 @@ bool WriteOutput(const Options& options, const std::vector<PageImage>& pages, st
         if (pages.size() == 1) return options.output;
         std::string stem      = options.output;
         const std::string ext = ExtensionOf(options.to);
-        if (Lower(stem).size() > ext.size() && Lower(stem).compare(stem.size() - ext.size(), ext.size(), ext) == 0)
+        if (Lower(stem).size() > ext.size() &&
+            Lower(stem).compare(stem.size() - ext.size(), ext.size(), ext) == 0)
             stem.resize(stem.size() - ext.size());
         char number[16];
         std::snprintf(number, sizeof number, "-%03zu", i + 1);
@@ -246,8 +243,9 @@ bool WriteOutput(const Options& options, const std::vector<PageImage>& pages, st
         ConversionSettings settings;
         settings.utf8           = options.utf8;
         const std::string bytes = WritePageFile(pages);
-        files.emplace_back(options.output,
-                           ConvertPageText({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, settings));
+        files.emplace_back(
+            options.output,
+            ConvertPageText({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, settings));
         break;
     }
     case Format::kPng: {
