@@ -153,6 +153,8 @@ TEST_F(ProgramTest, BadInputIsRefusedWithFileAndPlaceAndWritesNothing) {
     Write("short.edittf", "https://edit.tf/#0:QIECBAgQIECBAgQIECBAgQ");
     Write("none.tti", "DE,empty\r\nPN,10000\r\n");
     Write("notjson.tti", "{\"x\": 1}\n");
+    Write("notframe.json", "[{\"pid\": {\"page-no\": 7}}, {\"x\": 1}]");
+    Write("broken.json", "{\"pid\": {\"page-no\": 7}\n");
     Write("small.bin", std::string(999, ' '));
     Write("cut.zlp", std::string(1000, ' '));
     struct Case {
@@ -162,6 +164,8 @@ TEST_F(ProgramTest, BadInputIsRefusedWithFileAndPlaceAndWritesNothing) {
         {"short.edittf", "character 42: the edit.tf hash is cut short"},
         {"none.tti", "no OL line"},
         {"notjson.tti", "no OL line"},
+        {"notframe.json", "frame 2 of the array: not a Telstar frame"},
+        {"broken.json", "line 2, column 1: ',' or '}' is missing"},
         {"small.bin", "960 or 1,000 bytes"},
         {"cut.zlp", "cut off at byte 960"},
     };

@@ -9,8 +9,10 @@
 
 #include "tools/zlpages/edittf.h"
 #include "tools/zlpages/grid.h"
+#include "tools/zlpages/json.h"
 #include "tools/zlpages/raw_screen.h"
 #include "tools/zlpages/stream_writer.h"
+#include "tools/zlpages/telstar.h"
 #include "tools/zlpages/tti.h"
 
 namespace {
@@ -223,6 +225,57 @@ TEST(Notes, EachLossIsSaidOncePerFile) {
     EXPECT_EQ(notes.said.size(), 2u);
 }
 
+PageImage NoRawContent(std::string_view) { return BlankPage(); }
+
+std::string FrameJson(int page, const char* id, const std::string& url, const std::string& routes) {
+    return "{\"pid\": {\"page-no\": " + std::to_string(page) + ", \"frame-id\": \"" + id +
+           "\"}, \"visible\": true, \"content\": {\"data\": \"" + url +
+           "\", \"type\": \"edittf\"}, \"routing-table\": [" + routes + "]}";
+}
+
+TEST(Telstar, RoutingTablesBecomeLinkRowsAndTheTopRowCarriesThePageNumber) {
+    Notes notes;
+    std::string url = WriteEditTf({SamplePage()}, &notes);
+    url.pop_back();
+    const std::string set = "[" + FrameJson(200, "a", url, "0, 201, 202, 200, 4, 5, 6, 7, 8, 999999, 200") +
+                            ",\n" + FrameJson(200, "b", url, "") + "]";
+    std::vector<TelstarFrame> frames;
+    std::vector<PageImage> pages;
+    std::string error;
+    ASSERT_TRUE(ReadTelstarFrames(set, &frames, &error)) << error;
+    ASSERT_TRUE(FramePages(frames, NoRawContent, &pages, &notes, &error)) << error;
+    ASSERT_EQ(pages.size(), 2u);
+    Links links;
+    ASSERT_TRUE(PageLinks(pages[0], &links));
+    EXPECT_EQ(links.key[DigitKey(0)], 0u);
+    EXPECT_EQ(links.key[DigitKey(1)], 201u);
+    EXPECT_EQ(links.key[DigitKey(3)], kNoLink);  // its own page
+    EXPECT_EQ(links.key[DigitKey(9)], 999999u);
+    EXPECT_EQ(links.key[kHashKey], kNoLink);
+    uint32_t number = 0;
+    EXPECT_TRUE(TopRowNumber(pages[0], &number));
+    EXPECT_EQ(number, 200u);  // put at the end; the content's own *123_ stays
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pages[0].cells) + 35, 5), "*200_");
+    EXPECT_FALSE(PageLinks(pages[1], &links));
+    EXPECT_EQ(std::memcmp(pages[1].cells + 40, SamplePage().cells + 40, kPageBytes - 40),
+              0);  // frame b as it came
+
+    // And back: the link row is the routing table, the content the rest of the page.
+    JsonValue written;
+    ASSERT_TRUE(ParseJson(WriteTelstarFrames(pages, &notes), &written, &error)) << error;
+    ASSERT_EQ(written.items.size(), 2u);
+    const JsonValue* routes = JsonMember(written.items[0], "routing-table");
+    ASSERT_NE(routes, nullptr);
+    std::vector<double> values;
+    for (const JsonValue& v : routes->items) values.push_back(v.number);
+    EXPECT_EQ(values, (std::vector<double>{0, 201, 202, 200, 4, 5, 6, 7, 8, 999999, 200}));
+    const JsonValue* content = JsonMember(written.items[0], "content");
+    const auto rows          = EditTfCodes(JsonMember(*content, "data")->text);
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_EQ(rows[23], std::vector<int>(40, 0x20));  // the link row is not content
+    EXPECT_EQ(JsonMember(*JsonMember(written.items[1], "pid"), "frame-id")->text, "b");
+}
+
 struct BadInput {
     const char* name;
     std::string text;
@@ -260,6 +313,20 @@ TEST(BadInput, RefusedWithThePlace) {
         EXPECT_FALSE(ReadTti(bad.text, &pages, &notes, &error));
         EXPECT_NE(error.find(bad.place), std::string::npos) << error;
         EXPECT_TRUE(pages.empty());
+    }
+    const BadInput telstar[] = {
+        {"not JSON", "{\"pid\": {\"page-no\": 1},\n  \"content\" 3}", "line 2, column 13"},
+        {"JSON not a frame", "{\"page\": 1}", "not a Telstar frame"},
+        {"a frame set with one that is not", "[{\"pid\": {\"page-no\": 1}}, 7]", "frame 2 of the array"},
+        {"page number not a number", "{\"pid\": {\"page-no\": \"1\"}}", "not a Telstar frame"},
+    };
+    for (const BadInput& bad : telstar) {
+        SCOPED_TRACE(bad.name);
+        std::vector<TelstarFrame> frames;
+        std::string error;
+        EXPECT_FALSE(ReadTelstarFrames(bad.text, &frames, &error));
+        EXPECT_NE(error.find(bad.place), std::string::npos) << error;
+        EXPECT_TRUE(frames.empty());
     }
     for (size_t size : {0u, 959u, 961u, 999u, 1920u}) {
         PageImage page;

@@ -89,6 +89,7 @@ std::string RequestText(uint32_t number) { return "*" + std::to_string(number) +
 
 bool TopRowNumber(const PageImage& page, uint32_t* number) {
     const uint8_t* cells = RowCells(page, 0);
+    bool found           = false;
     for (int c = 0; c < kGridColumns; ++c) {
         if (cells[c] != '*') continue;
         uint32_t value = 0;
@@ -96,11 +97,11 @@ bool TopRowNumber(const PageImage& page, uint32_t* number) {
         while (end < kGridColumns && end - c <= 6 && cells[end] >= '0' && cells[end] <= '9')
             value = value * 10 + (cells[end++] - '0');
         if (end > c + 1 && end < kGridColumns && cells[end] == kRequestEnd) {
-            *number = value;
-            return true;
+            *number = value;  // the last one counts: MarkPageNumber puts it at the end
+            found   = true;
         }
     }
-    return false;
+    return found;
 }
 
 void MarkPageNumber(PageImage* page, uint32_t number, Notes* notes) {

@@ -49,7 +49,7 @@ void SetPageLinks(PageImage* page, const Links& links, Notes* notes);
 
 // The request text of page number: "*" number 0x5F (shown as *number#).
 std::string RequestText(uint32_t number);
-// The page number a request text in the top row names; false for none.
+// The page number the last request text in the top row names; false for none.
 bool TopRowNumber(const PageImage& page, uint32_t* number);
 // Puts number's request text at the end of the top row unless it is there
 // (a note when text stood in those cells), so the page menu finds the page.

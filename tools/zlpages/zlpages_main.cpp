@@ -17,6 +17,7 @@
 #include "tools/zlpages/raw_screen.h"
 #include "tools/zlpages/stream_reader.h"
 #include "tools/zlpages/stream_writer.h"
+#include "tools/zlpages/telstar.h"
 #include "tools/zlpages/tti.h"
 
 namespace {
@@ -39,9 +40,10 @@ const char kUsage[] = "Usage: zlpages [options] INPUT... -o OUTPUT\n"
                       "  -h, --help          show this text\n"
                       "\n"
                       "FORMAT: pages (.zlp), stream (.vd .vdt .frame), logfile (.zll), edittf (.edittf),\n"
-                      "tti (.tti .ttix), raw (.bin), and for output only png (.png) and text (.txt).\n";
+                      "tti (.tti .ttix), raw (.bin), telstar (.json: Telstar frames), and for output only\n"
+                      "png (.png) and text (.txt).\n";
 
-enum class Format { kUnknown, kPages, kStream, kLogfile, kEditTf, kTti, kRaw, kPng, kText };
+enum class Format { kUnknown, kPages, kStream, kLogfile, kEditTf, kTti, kRaw, kTelstar, kPng, kText };
 
 struct FormatName {
     Format format;
@@ -52,7 +54,8 @@ const FormatName kFormats[] = {
     {Format::kPages, "pages", {".zlp"}},      {Format::kStream, "stream", {".vd", ".vdt", ".frame"}},
     {Format::kLogfile, "logfile", {".zll"}},  {Format::kEditTf, "edittf", {".edittf", ".url"}},
     {Format::kTti, "tti", {".tti", ".ttix"}}, {Format::kRaw, "raw", {".bin"}},
-    {Format::kPng, "png", {".png"}},          {Format::kText, "text", {".txt"}},
+    {Format::kTelstar, "telstar", {".json"}}, {Format::kPng, "png", {".png"}},
+    {Format::kText, "text", {".txt"}},
 };
 
 struct Options {
@@ -92,6 +95,7 @@ std::string ExtensionOf(Format format) {
 
 // A file of no known name: an edit.tf URL, TTI lines, a raw screen, a page file or else a stream.
 Format FormatOfContent(std::string_view bytes) {
+    if (LooksLikeTelstar(bytes)) return Format::kTelstar;
     if (LooksLikeEditTf(bytes) && bytes.find('\x0C') == std::string_view::npos) return Format::kEditTf;
     if (LooksLikeTti(bytes)) return Format::kTti;
     if (bytes.size() == 1000) return Format::kRaw;
@@ -179,6 +183,13 @@ void SayNotes(const std::string& file, const Notes& notes) {
         std::fprintf(stderr, "zlpages: %s: %s\n", file.c_str(), note.c_str());
 }
 
+// A Telstar frame's raw content: viewdata bytes, as the decoder shows them.
+PageImage RawContent(std::string_view bytes) {
+    std::vector<PageImage> pages;
+    ReadStream(bytes, &pages);
+    return pages.empty() ? BlankPage() : pages.back();
+}
+
 bool ReadOne(const std::string& input, Format from, std::vector<PageImage>* pages, std::string* error) {
     std::string bytes;
     std::FILE* probe  = input == "-" ? nullptr : std::fopen(input.c_str(), "rb");
@@ -206,6 +217,12 @@ bool ReadOne(const std::string& input, Format from, std::vector<PageImage>* page
         break;
     case Format::kStream:
     case Format::kLogfile: ReadStream(bytes, pages); break;
+    case Format::kTelstar: {
+        std::vector<TelstarFrame> frames;
+        read =
+            ReadTelstarFrames(bytes, &frames, error) && FramePages(frames, RawContent, pages, &notes, error);
+        break;
+    }
     default: break;
     }
     if (!read) {
@@ -235,6 +252,7 @@ bool WriteOutput(const Options& options, const std::vector<PageImage>& pages, st
     case Format::kStream: files.emplace_back(options.output, WriteStream(pages, &notes)); break;
     case Format::kEditTf: files.emplace_back(options.output, WriteEditTf(pages, &notes)); break;
     case Format::kTti: files.emplace_back(options.output, WriteTti(pages, &notes)); break;
+    case Format::kTelstar: files.emplace_back(options.output, WriteTelstarFrames(pages, &notes)); break;
     case Format::kRaw:
         for (size_t i = 0; i < pages.size(); ++i)
             files.emplace_back(numbered(i), WriteRawScreen(pages[i], options.rows, options.eightBit, &notes));
