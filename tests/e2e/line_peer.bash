@@ -45,10 +45,14 @@ start_peer() {
     peer=$!
     background+=("$peer")
     peer_at=
+    # A peer with little to do may say where it is and end between the look and
+    # the check that it still runs: one more look after it ended.
+    local running=1
     for _ in $(seq 400); do
+        kill -0 "$peer" 2>/dev/null || running=0
         peer_at=$(sed -n 's/^linepeer: //p' "$dir/$peer_name.out")
         [ -n "$peer_at" ] && return
-        kill -0 "$peer" 2>/dev/null || break
+        [ "$running" -eq 1 ] || break
         sleep 0.05
     done
     fail "$peer_name did not say where it is"
