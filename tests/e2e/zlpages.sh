@@ -21,12 +21,17 @@ edittf() {
     tr -d '\n' <"$dir/frame.edittf"
 }
 
-# browse: the page menu loads SET.ZLP and follows 1, #, 0, 2 and *101#.
+# browse: the page menu loads SET.ZLP and follows 1, #, 0, 2 and *101#: pages
+# 1, 2, 3, 1, 3, 2 of the file.
 browse() {
     run_zandloop "serial.com1=demo" \
         "$quiet{ALT-P}LSET{ENTER}O{PGDN}{SHOT a.png}1{SHOT b.png}#{SHOT c.png}0{SHOT d.png}2{SHOT e.png}*101#{SHOT f.png}{ESC}{ALT-X}"
     ended_in_order
     grep -qx "beeps=0" "$dir/report" || fail "beeps: $(tr '\n' ' ' <"$dir/report")"
+    local shot
+    for shot in a:1 b:2 c:3 d:1 e:3 f:2; do
+        shot_is "${shot%:*}.png" "${shot#*:}"
+    done
 }
 
 # Three frames: 100 (raw content) leads to 101 by 1 and #, to 102 by 2; 101
@@ -52,12 +57,6 @@ JSON
     "$zlpages" "$dir/set.json" -o "$dir/SET.ZLP" 2>"$dir/zlpages.err" || fail "zlpages: $(cat "$dir/zlpages.err")"
     [ "$(stat -c %s "$dir/SET.ZLP")" -eq 2880 ] || fail "SET.ZLP has $(stat -c %s "$dir/SET.ZLP") bytes"
     browse
-    shot_is a.png 1
-    shot_is b.png 2
-    shot_is c.png 3
-    shot_is d.png 1
-    shot_is e.png 3
-    shot_is f.png 2
     # And back to frames: the link rows are the routing tables again.
     "$zlpages" "$dir/SET.ZLP" -o "$dir/again.json" || fail "zlpages to frames"
     grep -q '"routing-table": \[100, 101, 102, 100, 100, 100, 100, 100, 100, 100, 101\]' "$dir/again.json" ||
@@ -73,12 +72,6 @@ case_tti_links() {
     printf 'PN,10200\r\nOL,1,\x81Pagina twee\r\nFL,8ff,8ff,8ff,8ff,8ff,100\r\n' >>"$dir/set.tti"
     "$zlpages" "$dir/set.tti" -o "$dir/SET.ZLP" 2>"$dir/zlpages.err" || fail "zlpages: $(cat "$dir/zlpages.err")"
     browse
-    shot_is a.png 1
-    shot_is b.png 2
-    shot_is c.png 3
-    shot_is d.png 1
-    shot_is e.png 3
-    shot_is f.png 2
 }
 
 run_cases

@@ -116,33 +116,6 @@ int ParseArguments(int argc, char** argv, Options* options) {
     return -1;
 }
 
-// More than any capture or page file holds; a bigger input (or /dev/zero) is refused.
-constexpr size_t kLargestInput = 16u << 20;
-
-bool ReadInput(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
-    std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        *error = "cannot read '" + name + "': " + std::strerror(errno);
-        return false;
-    }
-    bytes->clear();
-    uint8_t chunk[1 << 16];
-    size_t got = 0;
-    while (bytes->size() <= kLargestInput && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    if (file != stdin) std::fclose(file);
-    if (failed) {
-        *error = "cannot read '" + name + "'";
-        return false;
-    }
-    if (bytes->size() > kLargestInput) {
-        *error = "'" + name + "' is larger than " + std::to_string(kLargestInput >> 20) + " MB";
-        return false;
-    }
-    return true;
-}
-
 // Writes (or dumps) what the screen shows.
 bool OutputShown(const Options& options, const std::string& picture) {
     if (options.noCursor) HideCursor();
@@ -198,7 +171,7 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadInput(options.input, &bytes, &error)) {
+    if (!ReadToolInput(options.input, &bytes, &error)) {
         std::fprintf(stderr, "pagerender: %s\n", error.c_str());
         return kExitFailure;
     }

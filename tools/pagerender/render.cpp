@@ -1,5 +1,6 @@
 #include "tools/pagerender/render.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -104,4 +105,31 @@ std::string NumberedPictureName(const std::string& output, int n) {
     char number[16];
     std::snprintf(number, sizeof number, "-%03d.png", n);
     return stem + number;
+}
+
+// More than any capture or page file holds; a bigger input (or /dev/zero) is refused.
+constexpr size_t kLargestInput = 16u << 20;
+
+bool ReadToolInput(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
+    std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+        *error = "cannot read '" + name + "': " + std::strerror(errno);
+        return false;
+    }
+    bytes->clear();
+    uint8_t chunk[1 << 16];
+    size_t got = 0;
+    while (bytes->size() <= kLargestInput && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    if (file != stdin) std::fclose(file);
+    if (failed) {
+        *error = "cannot read '" + name + "'";
+        return false;
+    }
+    if (bytes->size() > kLargestInput) {
+        *error = "'" + name + "' is larger than " + std::to_string(kLargestInput >> 20) + " MB";
+        return false;
+    }
+    return true;
 }

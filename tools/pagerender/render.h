@@ -40,3 +40,8 @@ bool SplitPageFile(const std::vector<uint8_t>& bytes, std::vector<PageImage>* pa
 // The picture of page n (1 for the first) when every page gets one: "out.png"
 // becomes "out-001.png" (a name without ".png" gets "-001.png" added).
 std::string NumberedPictureName(const std::string& output, int n);
+
+// A tool's input file ("-" standard input) as a whole; false with a message
+// naming it when it cannot be read or is larger than 16 MB (more than any
+// capture or page file holds: /dev/zero is refused).
+bool ReadToolInput(const std::string& name, std::vector<uint8_t>* bytes, std::string* error);

@@ -1,7 +1,6 @@
 // zlpages: converts viewdata and teletext pages between the formats of
 // today's tools and Zandloop's own: page files, streams and logfiles, edit.tf
 // URLs, TTI files, raw screens, and out to PNG pictures and text.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -158,26 +157,6 @@ int ParseArguments(int argc, char** argv, Options* options) {
     return -1;
 }
 
-constexpr size_t kLargestInput = 16u << 20;
-
-bool ReadInput(const std::string& name, std::string* bytes, std::string* error) {
-    std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    bytes->clear();
-    char chunk[1 << 16];
-    size_t got = 0;
-    while (bytes->size() <= kLargestInput && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    if (file != stdin) std::fclose(file);
-    if (failed) *error = "read error";
-    else if (bytes->size() > kLargestInput) *error = "larger than 16 MB";
-    return !failed && bytes->size() <= kLargestInput;
-}
-
 void SayNotes(const std::string& file, const Notes& notes) {
     for (const std::string& note : notes.said)
         std::fprintf(stderr, "zlpages: %s: %s\n", file.c_str(), note.c_str());
@@ -199,9 +178,10 @@ bool ReadOne(const std::string& input, Format from, std::vector<PageImage>* page
     if (!isFile && LooksLikeEditTf(input)) {
         bytes = input;
         from  = Format::kEditTf;
-    } else if (!ReadInput(input, &bytes, error)) {
-        *error = "cannot read '" + input + "': " + *error;
-        return false;
+    } else {
+        std::vector<uint8_t> file;
+        if (!ReadToolInput(input, &file, error)) return false;
+        bytes.assign(file.begin(), file.end());
     }
     if (from == Format::kUnknown) from = FormatOfName(input);
     if (from == Format::kUnknown) from = FormatOfContent(bytes);
