@@ -62,6 +62,8 @@ struct MachineProfile {
     // outside the program is open; the machine clock moves straight to the next deadline.
     bool virtualClock = false;
     std::string reportFile;  // [headless] report = file written at exit ("beeps=N", "exit=N")
+    // [telesoftware] end_of_line = cr|crlf|lf: what a downloaded file's end of line becomes
+    std::string telesoftwareEndOfLine = "cr";
 };
 
 // The card that `video = auto` gives for a display-mode word as the programs'

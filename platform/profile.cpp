@@ -14,6 +14,7 @@
 //   [printer]  prn
 //   [display]  output, scale, screenshot
 //   [headless] keys, screenshots, key_delay, clock, report
+//   [telesoftware] end_of_line
 // Names are matched in any letter case; on/off, yes/no, true/false and 1/0 are
 // all understood for switches. The first bad line ends loading with one message.
 #include <cctype>
@@ -247,6 +248,13 @@ bool SetReport(MachineProfile& p, std::string_view value, std::string*) {
     return true;
 }
 
+bool SetEndOfLine(MachineProfile& p, std::string_view value, std::string* problem) {
+    const std::string word = Lower(value);
+    if (word == "cr" || word == "crlf" || word == "lf") return p.telesoftwareEndOfLine = word, true;
+    *problem = "is not one of cr, crlf, lf";
+    return false;
+}
+
 struct Setting {
     const char* section;
     const char* key;
@@ -273,6 +281,7 @@ constexpr Setting kSettings[] = {
     {"headless", "key_delay", SetKeyDelay},
     {"headless", "clock", SetClock},
     {"headless", "report", SetReport},
+    {"telesoftware", "end_of_line", SetEndOfLine},
 };
 
 bool KnownSection(const std::string& section) {

@@ -91,6 +91,8 @@ void PutRow(const std::string& row) { PutRow(row, CellCount(row)); }
 
 }  // namespace
 
+std::string_view helpProgramRow;
+
 void DrawHelpPage() {
     PutTextLine("       \033CZandloop 3.00 HELP pagina");
     for (int i = 0; i < 4; ++i) {
@@ -114,6 +116,7 @@ void DrawHelpPage() {
         PutRow(row);
     }
     PutNewLine();
+    PutText(helpProgramRow);  // row 24: no line end after it
 }
 
 void ShowHelp() {

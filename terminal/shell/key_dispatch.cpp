@@ -21,6 +21,7 @@
 #include "terminal/shell/main_block.h"
 
 KeyDispatchState keyDispatch = {};
+ProgramKey programKey        = {};
 
 namespace {
 
@@ -138,6 +139,10 @@ bool RunExtendedKey(uint8_t scan, uint8_t* out) {
         return false;
     }
     if (scan >= kScanCtrlF1 && scan <= kScanCtrlF10) ExitWithCode(scan - kScanCtrlF1 + 1);
+    if (programKey.run && scan == programKey.scan) {
+        programKey.run();
+        return false;
+    }
 
     switch (scan) {
     case kScanAltE: DeleteRowsFromMark(); return false;

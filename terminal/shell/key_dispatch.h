@@ -20,6 +20,14 @@ struct KeyDispatchState {
 
 extern KeyDispatchState keyDispatch;
 
+// A command key that a program beside Zandloop adds to the terminal's (Kribbel's
+// ALT-T): its scan code and what it runs. Zandloop has none.
+struct ProgramKey {
+    uint8_t scan  = 0;
+    void (*run)() = nullptr;
+};
+extern ProgramKey programKey;
+
 // PendingKeys empty, as at start.
 void ResetKeyDispatch();
 // Replaces what is pending (cut to 80 characters).
