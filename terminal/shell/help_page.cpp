@@ -115,8 +115,10 @@ void DrawHelpPage() {
         if (!r.secondFunction.empty()) row += "\033A" + std::string(r.secondFunction);
         PutRow(row);
     }
-    PutNewLine();
-    PutText(helpProgramRow);  // row 24: no line end after it
+    // Row 24: empty, or the program's own row with no line end after it (a
+    // line end there would take the cursor round to row 1).
+    if (helpProgramRow.empty()) PutNewLine();
+    else PutText(helpProgramRow);
 }
 
 void ShowHelp() {

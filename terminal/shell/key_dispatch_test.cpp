@@ -183,6 +183,25 @@ TEST_F(KeyDispatchTest, AltXAsksTheMainLoopToEnd) {
     EXPECT_TRUE(mainBlock.quitRequested);
 }
 
+// Zandloop beeps at ALT-T; a program that adds the key (Kribbel) has it run.
+int programKeyRuns = 0;
+TEST_F(KeyDispatchTest, AltTRunsOnlyTheKeyAProgramAdds) {
+    const uint32_t before = SpeakerToneCount();
+    Press("ALT-T");
+    EXPECT_EQ("", HandedOut());
+    EXPECT_EQ(before + 1, SpeakerToneCount());
+
+    programKey     = {0x14, [] { ++programKeyRuns; }};
+    programKeyRuns = 0;
+    Press("ALT-T");
+    Press("ALT-X");
+    EXPECT_EQ("", HandedOut());
+    programKey = {};
+    EXPECT_EQ(1, programKeyRuns);
+    EXPECT_EQ(before + 1, SpeakerToneCount());
+    EXPECT_TRUE(mainBlock.quitRequested) << "the other command keys are as they were";
+}
+
 TEST_F(KeyDispatchTest, F10OnRow24Beeps) {
     SetCursor(3, 24);
     const uint32_t before = SpeakerToneCount();

@@ -89,6 +89,21 @@ TEST_F(PagesTest, HelpPageRowsHaveTheirLengths) {
     EXPECT_EQ("\033CALT-X\033BNaar DOS       \033FF4\033AKlok in beeld", RowText(23));
 }
 
+// A program beside Zandloop (Kribbel) names the key it adds on row 24, the
+// rows above as they are.
+TEST_F(PagesTest, HelpNamesTheKeyAProgramAddsOnItsLastRow) {
+    PutChar(0x0C);
+    DrawHelpPage();
+    const std::string row23 = RowText(23);
+    helpProgramRow = "\x1B" "CALT-T\x1B" "BDownload";
+    PutChar(0x0C);
+    DrawHelpPage();
+    helpProgramRow = {};
+    EXPECT_EQ(row23, RowText(23));
+    EXPECT_EQ("\x1B" "CALT-T\x1B" "BDownload", RowText(24));
+    EXPECT_EQ("       \x1B" "CZandloop 3.00 HELP pagina", RowText(1)) << "nothing scrolled";
+}
+
 TEST_F(PagesTest, HelpBringsBackThePageAndTheCursor) {
     PutText("\033Bhost\r\n\x1BWmosaic\x7F");
     SetCursor(12, 9);

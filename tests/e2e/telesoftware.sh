@@ -9,6 +9,7 @@ set -u
 build=$1 source=$2
 tool kribbel "$build/terminal/Kribbel"
 tool telepeer "$build/tests/tools/telepeer"
+tool install "$build/install/INSTALL"
 scratch
 unset PC_SET PC_PROFILE
 corpus=$source/../shared/corpus/telstar
@@ -60,7 +61,7 @@ arrived() {
 refused() {
     grep -qx "telesoftware_failed=$1" "$dir/report" || fail "report: $(tr '\n' ' ' <"$dir/report"), expected $1"
     local left
-    left=$(cd "$dir" && ls | grep -vxE 'machine.ini|report|out|err|runtime|host\..*|source.*|keep|KEEP')
+    left=$(cd "$dir" && ls | grep -vxE 'machine.ini|report|out|err|runtime|host\..*|source.*')
     [ -z "$left" ] || fail "files left: $left"
 }
 
@@ -186,6 +187,28 @@ case_service_frames() {
     sha256sum "$dir/4INAROW" | grep -q '^9be081b509b2e090e7bde960377144f70d865e5e73b18bb12337b58c0f10f737 ' ||
         fail "4INAROW is not the program"
     grep -qx "telesoftware=4INAROW:5085" "$dir/report" || fail "report: $(tr '\n' ' ' <"$dir/report")"
+}
+
+# INSTALL's choice of telesoftware writes a VIDITEL.BAT that starts Kribbel;
+# run by sh, it has exactly those options (CGAHR's 640x200, COM4, CRLF with the
+# batch file's CR) and ALT-T works there.
+case_viditel_bat() {
+    new_case viditel_bat
+    (cd "$dir" && PC_PROFILE=machine.ini PC_SET="serial.com1=modem;headless.keys=2341222" \
+        timeout 60 "$install" </dev/null >install.out 2>install.err) || fail "INSTALL failed"
+    [ "$(od -An -c "$dir/VIDITEL.BAT")" = "$(printf 'Kribbel CGAHR COM4 300 CRLF\r\n' | od -An -c)" ] ||
+        { fail "VIDITEL.BAT is $(od -An -c "$dir/VIDITEL.BAT")"; return; }
+    printf 'Uit de batch\r' >"$dir/source"
+    start_host file BATCH.TXT "$dir/source"
+    (cd "$dir" && PATH="$(dirname "$kribbel"):$PATH" PC_PROFILE=machine.ini \
+        PC_SET="serial.com1=none;serial.com4=tcp:$host_at;headless.keys={SHOT start.png}$on_header$after_last" \
+        timeout 120 sh VIDITEL.BAT </dev/null >out 2>err)
+    status=$?
+    [ "$status" -eq 0 ] || fail "sh VIDITEL.BAT: exit code $status"
+    if grep -q "Onbekende optie" "$dir/out"; then fail "an option was not taken: $(cat "$dir/out")"; fi
+    [ -f "$dir/start.png" ] && [ "$(od -An -tx1 -j16 -N8 "$dir/start.png" | tr -d ' ')" = "00000280000000c8" ] ||
+        fail "the picture is not CGAHR's 640x200"
+    arrived BATCH.TXT "$dir/source"
 }
 
 run_cases
