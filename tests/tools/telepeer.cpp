@@ -20,7 +20,8 @@
 //   count:DDD   the header's count of frames is DDD
 //
 // --ready makes an empty FILE once the first frame is on the line; --done
-// once the last frame is. --log writes what the terminal sent. The first line
+// once the last frame is. --log writes what the terminal sent. At the end it
+// prints "telepeer: N bytes sent after the header frame". The first line
 // on standard output says where: "telepeer: 127.0.0.1:PORT".
 // Exit code: 0 when the terminal closed the line, 1 on an error, 2 at the deadline.
 #include <arpa/inet.h>
@@ -138,11 +139,14 @@ void SendAll(const std::string& bytes) {
 }
 
 size_t copiesSent[4096];
+size_t bytesSent = 0;  // every frame's bytes but the header frame's
 
 void SendFrame(size_t index) {
-    const Frame& frame = frames[index];
-    const bool first   = copiesSent[index % 4096]++ == 0;
-    SendAll(first && !frame.corrupted.empty() ? frame.corrupted : frame.page);
+    const Frame& frame      = frames[index];
+    const bool first        = copiesSent[index % 4096]++ == 0;
+    const std::string& page = first && !frame.corrupted.empty() ? frame.corrupted : frame.page;
+    SendAll(page);
+    if (index > 0) bytesSent += page.size();
     if (index == 0) Touch(readyFile);
     if (index + 1 == frames.size()) Touch(doneFile);
 }
@@ -223,5 +227,6 @@ int main(int argc, char** argv) {
         }
     }
     if (log) std::fclose(log);
+    std::printf("telepeer: %zu bytes sent after the header frame\n", bytesSent);
     return 0;
 }
