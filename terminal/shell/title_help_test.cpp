@@ -95,13 +95,13 @@ TEST_F(PagesTest, HelpNamesTheKeyAProgramAddsOnItsLastRow) {
     PutChar(0x0C);
     DrawHelpPage();
     const std::string row23 = RowText(23);
-    helpProgramRow = "\x1B" "CALT-T\x1B" "BDownload";
+    helpProgramRow          = "\033CALT-T\033BDownload";
     PutChar(0x0C);
     DrawHelpPage();
     helpProgramRow = {};
     EXPECT_EQ(row23, RowText(23));
-    EXPECT_EQ("\x1B" "CALT-T\x1B" "BDownload", RowText(24));
-    EXPECT_EQ("       \x1B" "CZandloop 3.00 HELP pagina", RowText(1)) << "nothing scrolled";
+    EXPECT_EQ("\033CALT-T\033BDownload", RowText(24));
+    EXPECT_EQ("       \033CZandloop 3.00 HELP pagina", RowText(1)) << "nothing scrolled";
 }
 
 TEST_F(PagesTest, HelpBringsBackThePageAndTheCursor) {

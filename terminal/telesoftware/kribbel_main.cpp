@@ -14,9 +14,6 @@ constexpr uint8_t kScanAltT = 0x14;
 
 int ProgramMain(int argc, char** argv) {
     programKey     = {kScanAltT, DownloadTelesoftware};
-    helpProgramRow = "\x1B"
-                     "CALT-T\x1B"
-                     "BDownload\x1B"
-                     "Fend_of_line cr/crlf/lf";
+    helpProgramRow = "\033CALT-T\033BDownload\033Fend_of_line cr/crlf/lf";
     return RunZandloop(argc, argv);
 }

@@ -79,10 +79,7 @@ void Touch(const std::string& path) {
 std::string Page(size_t index, const std::string& block) {
     char title[48];
     std::snprintf(title, sizeof title, "%-40s",
-                  ("\x1B"
-                   "CTELEHOST  page 77" +
-                   std::string(1, static_cast<char>('a' + index % 26)))
-                      .c_str());
+                  ("\033CTELEHOST  page 77" + std::string(1, static_cast<char>('a' + index % 26))).c_str());
     return "\x0C" + std::string(title, 40) + block + "\x1E";
 }
 
