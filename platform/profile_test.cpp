@@ -69,7 +69,9 @@ TEST_F(ProfileFile, ReadsEverySectionWithCommentsAndAnyCase) {
                                    "screenshots = shots\n"
                                    "key_delay = 20\n"
                                    "clock = Virtual\n"
-                                   "report = report.txt\n");
+                                   "report = report.txt\n"
+                                   "[telesoftware]\n"
+                                   "end_of_line = CRLF\n");
     MachineProfile profile;
     bool ok = false;
     EXPECT_EQ(LoadCapturingErrors(path, &profile, &ok), "");
@@ -100,6 +102,7 @@ TEST_F(ProfileFile, ReadsEverySectionWithCommentsAndAnyCase) {
     EXPECT_EQ(profile.keyDelayMs, 20u);
     EXPECT_TRUE(profile.virtualClock);
     EXPECT_EQ(profile.reportFile, "report.txt");
+    EXPECT_EQ(profile.telesoftwareEndOfLine, "crlf");
 }
 
 TEST_F(ProfileFile, WithoutAFileTheDefaultPcStandsIn) {
@@ -197,6 +200,7 @@ TEST_F(ProfileFile, BadLinesAreReportedWithFileLineAndKey) {
         {"[headless]\nkeys = {NOSUCHKEY}\n", "2: [headless] keys: '{NOSUCHKEY}'"},
         {"[headless]\nkeys = abc}\n", "2: [headless] keys: 'abc}'"},
         {"[headless]\nclock = fast\n", "2: [headless] clock: 'fast'"},
+        {"[telesoftware]\nend_of_line = cr lf\n", "2: [telesoftware] end_of_line: 'cr lf'"},
         {"[modem]\n123 = nowhere\n", "2: [modem] 123: 'nowhere'"},
         {"[sound]\n", "1: unknown section [sound]"},
         {"video = vga\n", "1: 'video ' comes before any [section]"},
