@@ -120,29 +120,19 @@ case_frame_letter_out_of_order() {
     [ "$(grep -o '\*00' "$dir/host.log" | wc -l)" -eq 2 ] || fail "not two *00: $(cat "$dir/host.log")"
 }
 
-case_host_goes_silent() {
-    new_case host_goes_silent
+# fault_case NAME FAULT KEYS REASON: the host's fault, the keys typed once it
+# has happened (a clock moved past the wait for the host, ESC), the reason.
+fault_case() {
+    selected "$1" || return 0
+    new_case "$1"
     head -c 2000 /dev/urandom >"$dir/source"
-    start_host file STIL.DAT "$dir/source" silent:2
-    run_kribbel "" "$on_header{WAIT-QUIET 2000}{CLOCK +30000}{WAIT-QUIET 1000}{ALT-X}"
-    refused no_answer
+    start_host file FOUT.DAT "$dir/source" "$2"
+    run_kribbel "" "$on_header{WAIT-QUIET 2000}$3{WAIT-QUIET 1000}{ALT-X}"
+    refused "$4"
 }
-
-case_block_never_ends() {
-    new_case block_never_ends
-    head -c 2000 /dev/urandom >"$dir/source"
-    start_host file EINDELOS.DAT "$dir/source" unended:1
-    run_kribbel "" "$on_header{WAIT-QUIET 2000}{CLOCK +30000}{WAIT-QUIET 1000}{ALT-X}"
-    refused unended
-}
-
-case_esc_stops() {
-    new_case esc_stops
-    head -c 2000 /dev/urandom >"$dir/source"
-    start_host file STOP.DAT "$dir/source" silent:2
-    run_kribbel "" "$on_header{WAIT-QUIET 2000}{ESC}{WAIT-QUIET 500}{ALT-X}"
-    refused stopped
-}
+fault_case host_goes_silent silent:2 '{CLOCK +30000}' no_answer
+fault_case block_never_ends unended:1 '{CLOCK +30000}' unended
+fault_case esc_stops silent:2 '{ESC}' stopped
 
 # header_case NAME FAULT... REASON: a header frame that gives no download.
 header_case() {
