@@ -149,6 +149,20 @@ header_case header_count_000 LEEG.DAT "$work/header_count_000/source" count:000 
 header_case name_dos_refuses CON "$work/name_dos_refuses/source" bad_name
 header_case name_with_a_path '..\\X' "$work/name_with_a_path/source" bad_name
 
+# A file larger than the disk it is written on: the message, and nothing left there.
+case_disk_full() {
+    new_case disk_full
+    small_tmpfs "$dir/disk" 16 || { echo "SKIP: no small file system can be mounted here"; return; }
+    head -c 40000 /dev/urandom >"$dir/source"
+    start_host file GROOT.DAT "$dir/source"
+    (cd "$dir/disk" && PC_PROFILE=$dir/machine.ini \
+        PC_SET="serial.com1=tcp:$host_at;headless.keys=${on_header/host./$dir/host.}${after_last/host./$dir/host.}" \
+        timeout 120 "$kribbel" \
+        </dev/null >"$dir/out" 2>"$dir/err") || fail "exit status $?"
+    grep -qx "telesoftware_failed=disk_full" "$dir/report" || fail "report: $(tr '\n' ' ' <"$dir/report")"
+    [ -z "$(ls -A "$dir/disk")" ] || fail "left on the disk: $(ls -A "$dir/disk")"
+}
+
 # An existing file is kept unless J is typed; with J it takes the new content.
 case_existing_file() {
     new_case existing_file
