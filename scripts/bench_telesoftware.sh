@@ -5,16 +5,30 @@
 # header frame, ten bits each at 1200 bit/s. A measuring script that prints
 # figures, not a test.
 #
-#   scripts/bench_telesoftware.sh [build dir] [kilobytes]
+#   scripts/bench_telesoftware.sh [build dir] [kilobytes] [binary|text]
+#
+# binary: random bytes (the coding's worst case: a shift before most bytes);
+# text: lines of printable ASCII ending in CR, as a BASIC listing or a note.
 set -u
 cd "$(dirname "$0")/.."
 build=${1:-build}
 kb=${2:-10}
+kind=${3:-binary}
 kribbel=$(realpath "$build/terminal/Kribbel")
 telepeer=$(realpath "$build/tests/tools/telepeer")
 . scripts/bench_common.bash
 
-head -c $((kb * 1024)) /dev/urandom >"$work/source"
+if [ "$kind" = text ]; then
+    python3 -c 'import random, sys
+random.seed(1)
+words = ["PRINT", "GOTO", "score%", "IF", "THEN", "REM", "the", "frame", "=", "+", "10", "(x,y)"]
+text = ""
+while len(text) < int(sys.argv[1]):
+    text += " ".join(random.choice(words) for _ in range(8)) + "\r"
+sys.stdout.write(text[: int(sys.argv[1])])' $((kb * 1024)) >"$work/source"
+else
+    head -c $((kb * 1024)) /dev/urandom >"$work/source"
+fi
 "$telepeer" --log "$work/host.log" --ready "$work/host.ready" --timeout 600 file BENCH.DAT "$work/source" \
     >"$work/host.out" 2>"$work/host.err" &
 host=$!
@@ -47,8 +61,8 @@ wait "$host"
 cmp -s "$work/source" "$work/BENCH.DAT" || echo "BENCH.DAT differs from what was sent"
 sent=$(sed -n 's/^telepeer: \([0-9]*\) bytes sent.*/\1/p' "$work/host.out")
 frames=$(grep -o 'telesoftware=.*' "$work/report")
-awk -v kb="$kb" -v sent="$sent" -v start="$start" -v end="$end" -v report="$frames" 'BEGIN {
+awk -v kb="$kb" -v kind="$kind" -v sent="$sent" -v start="$start" -v end="$end" -v report="$frames" 'BEGIN {
     took = end - start; least = sent * 10 / 1200
-    printf "a %d KB file (%s): %d bytes on the line after the header frame\n", kb, report, sent
+    printf "a %d KB %s file (%s): %d bytes on the line after the header frame\n", kb, kind, report, sent
     printf "download %.1f s; the line at 1200 bit/s needs at least %.1f s: %.1f%% of the line limit\n", took, least, 100 * least / took
 }'
