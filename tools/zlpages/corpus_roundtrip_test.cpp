@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/host/pictures/png.h"
 #include "terminal/display/decoder.h"
 #include "tools/pagerender/render.h"
 #include "tools/zlpages/edittf.h"
@@ -66,7 +67,8 @@ TEST(Corpus, EveryPageComesBackThroughEveryGridAsPagerenderDrawsIt) {
         SCOPED_TRACE(file.string());
         const std::string bytes = ReadFile(file);
         std::vector<PageImage> pages;
-        ReadStream(bytes, &pages);
+        Notes cursor;  // the stream's cursor is not part of the page
+        ReadStream(bytes, &pages, &cursor);
         ASSERT_FALSE(pages.empty());
         Notes notes;
         const std::vector<PageImage> back = ThroughEveryGrid(pages, &notes);
@@ -121,11 +123,17 @@ struct ProgramTest : ::testing::Test {
 };
 
 TEST_F(ProgramTest, ChainOfFormatsGivesThePageFileBackByteForByte) {
-    std::string stream = "\x0C\x1B"
+    std::string stream = "\x0C\x14\x1B"
                          "AZandloop\r\n\x1BW\x7F\x7F\x1BH"
                          "flash\r\n";
     Write("page.vd", stream + stream);  // two pages: the replay waits at the second FF
     ASSERT_EQ(Zlpages(At("page.vd") + " -o " + At("a.zlp")).status, 0);
+    Write("cursor.vd", "\x0C\x11"
+                       "A cursor on");
+    const ProgramRun cursor = Zlpages(At("cursor.vd") + " -o " + At("cursor.zlp"));
+    EXPECT_EQ(cursor.status, 0);
+    EXPECT_NE(cursor.errors.find("cursor.vd: the cursor the stream shows is not kept"), std::string::npos)
+        << cursor.errors;
     ASSERT_EQ(fs::file_size(At("a.zlp")), 2 * 960u);
     const char* chain[] = {"b.edittf", "c.tti", "d.bin", "e.vd", "f.txt"};
     std::string from    = "a.zlp";
@@ -141,6 +149,25 @@ TEST_F(ProgramTest, ChainOfFormatsGivesThePageFileBackByteForByte) {
         }
     }
     EXPECT_TRUE(fs::file_size(At("f.txt")) > 0);
+    // Pictures through pagerender's drawing, one a page; text in UTF-8 as BLADCONV /U gives it.
+    ASSERT_EQ(Zlpages(At("a.zlp") + " -o " + At("p.png")).status, 0);
+    for (int page : {1, 2}) {
+        VideoFrame want;
+        StartRendering(EGA);
+        PageImage image;
+        std::memcpy(image.cells, ReadFile(At("a.zlp")).data() + 960 * (page - 1), kPageBytes);
+        ShowPageImage(image);
+        HideCursor();
+        want = RenderedFrame();
+        FinishRendering();
+        VideoFrame shown;
+        std::string error;
+        ASSERT_TRUE(ReadPng(At("p-00" + std::to_string(page) + ".png"), &shown, &error)) << error;
+        EXPECT_EQ(shown.pixels, want.pixels) << page;
+    }
+    ASSERT_EQ(Zlpages(At("a.zlp") + " --utf8 -o " + At("u.txt")).status, 0);
+    EXPECT_NE(ReadFile(At("u.txt")).find("Zandloop"), std::string::npos);
+    EXPECT_NE(ReadFile(At("u.txt")).find("\xe2\x96\x88"), std::string::npos);  // the solid block, U+2588
     ASSERT_EQ(Zlpages(At("e.vd") + " -o " + At("g.zlp")).status, 0);
     EXPECT_EQ(ReadFile(At("g.zlp")), ReadFile(At("a.zlp")));
     // An edit.tf hash given on the command line.

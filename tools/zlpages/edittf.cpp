@@ -67,8 +67,8 @@ bool LooksLikeEditTf(std::string_view text) {
 }
 
 bool ReadEditTf(std::string_view text, std::vector<PageImage>* pages, Notes* notes, std::string* error) {
-    size_t at           = 0;
-    const size_t before = pages->size();
+    std::vector<PageImage> read;  // given over only when every word is a page
+    size_t at = 0;
     while (at < text.size()) {
         while (at < text.size() && IsSpace(text[at])) ++at;
         size_t end = at;
@@ -82,13 +82,14 @@ bool ReadEditTf(std::string_view text, std::vector<PageImage>* pages, Notes* not
         }
         PageImage page;
         if (!ReadHash(word.substr(hash + 1), at + hash + 1, &page, notes, error)) return false;
-        pages->push_back(page);
+        read.push_back(page);
         at = end;
     }
-    if (pages->size() == before) {
+    if (read.empty()) {
         *error = "no edit.tf URL or hash";
         return false;
     }
+    pages->insert(pages->end(), read.begin(), read.end());
     return true;
 }
 

@@ -290,6 +290,7 @@ TEST(BadInput, RefusedWithThePlace) {
         {"not base64url", hash.substr(0, 30) + "*" + hash.substr(31), "character 31"},
         {"no hash", "https://edit.tf/", "no '#'"},
         {"no set digit", "https://edit.tf/#:abc", "character 18"},
+        {"a good hash, then a word that is none", hash + "xyz", "character 1141"},
     };
     for (const BadInput& bad : editTf) {
         SCOPED_TRACE(bad.name);

@@ -111,8 +111,8 @@ struct Reader {
                     ++at;
                 }
                 if (!Value(&item, depth + 1)) return false;
-                if (object) value->members.emplace_back(std::move(name), std::move(item));
-                else value->items.push_back(std::move(item));
+                if (object) value->names.push_back(std::move(name));
+                value->items.push_back(std::move(item));
                 Space();
                 if (at < text.size() && text[at] == ',') {
                     ++at;
@@ -151,8 +151,9 @@ struct Reader {
 }  // namespace
 
 const JsonValue* JsonMember(const JsonValue& object, std::string_view name) {
-    for (const auto& [key, member] : object.members)
-        if (key == name) return &member;
+    if (object.kind != JsonValue::kObject) return nullptr;
+    for (size_t i = 0; i < object.names.size(); ++i)
+        if (object.names[i] == name) return &object.items[i];
     return nullptr;
 }
 

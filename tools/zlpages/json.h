@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct JsonValue {
@@ -13,8 +12,8 @@ struct JsonValue {
     bool boolean                                                       = false;
     double number                                                      = 0;
     std::string text;
-    std::vector<JsonValue> items;                            // an array's
-    std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
+    std::vector<JsonValue> items;    // an array's; an object's member values, in order
+    std::vector<std::string> names;  // an object's member names, one for each item
 };
 
 // The member called name of an object, or nullptr.

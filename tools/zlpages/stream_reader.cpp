@@ -6,17 +6,26 @@
 #include "terminal/display/decoder.h"
 #include "tools/pagerender/render.h"
 
-void ReadStream(std::string_view bytes, std::vector<PageImage>* pages) {
+namespace {
+
+void TakePage(std::vector<PageImage>* pages, Notes* notes) {
+    pages->push_back(pageImage);
+    if (decoder.cursorVisible) Note(notes, "the cursor the stream shows is not kept (a page has no cursor)");
+}
+
+}  // namespace
+
+void ReadStream(std::string_view bytes, std::vector<PageImage>* pages, Notes* notes) {
     StartRendering(EGA);
     const std::vector<std::string> split = SplitLogfilePages(bytes);
     for (const std::string& page : split) {
         RenderStream(page);
-        pages->push_back(pageImage);
+        TakePage(pages, notes);
     }
     // A stream of nothing but FF still leaves a (blank) screen.
     if (split.empty() && !bytes.empty()) {
         RenderStream(bytes);
-        pages->push_back(pageImage);
+        TakePage(pages, notes);
     }
     FinishRendering();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/display/decoder_state.h"
+#include "tools/zlpages/grid.h"
 
-void ReadStream(std::string_view bytes, std::vector<PageImage>* pages);
+// A note when a page leaves the cursor on: a page keeps no cursor.
+void ReadStream(std::string_view bytes, std::vector<PageImage>* pages, Notes* notes);

@@ -165,7 +165,8 @@ void SayNotes(const std::string& file, const Notes& notes) {
 // A Telstar frame's raw content: viewdata bytes, as the decoder shows them.
 PageImage RawContent(std::string_view bytes) {
     std::vector<PageImage> pages;
-    ReadStream(bytes, &pages);
+    Notes notes;  // a frame's cursor is the service's business
+    ReadStream(bytes, &pages, &notes);
     return pages.empty() ? BlankPage() : pages.back();
 }
 
@@ -196,7 +197,7 @@ bool ReadOne(const std::string& input, Format from, std::vector<PageImage>* page
         if (read) pages->push_back(page);
         break;
     case Format::kStream:
-    case Format::kLogfile: ReadStream(bytes, pages); break;
+    case Format::kLogfile: ReadStream(bytes, pages, &notes); break;
     case Format::kTelstar: {
         std::vector<TelstarFrame> frames;
         read =
