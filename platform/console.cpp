@@ -17,6 +17,8 @@ struct Console {
     // Where the next character lands, kept for plain streams: there a move of the
     // cursor becomes line ends and spaces, so a framed screen still reads right.
     int row = 1, column = 1;
+    ConsoleClears clears = ConsoleClears::kAtOnce;
+    bool clearHeld       = false;  // a clear waits for the next text
 };
 Console console;
 
@@ -36,6 +38,10 @@ void Track(std::string_view cp437) {
 }
 
 bool WriteRaw(std::string_view bytes) {
+    if (console.clearHeld) {
+        console.clearHeld = false;
+        std::fputs("\x1b[2J\x1b[H", Stream());
+    }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), Stream()) == bytes.size();
     return std::fflush(Stream()) == 0 && written;
 }
@@ -113,7 +119,18 @@ void ConsoleGotoXY(int column, int row) {
 
 void ConsoleClearScreen() {
     if (!ConsoleIsTerminal()) return;
-    WriteRaw("\x1b[2J\x1b[H");
+    if (console.clears == ConsoleClears::kAtOnce) {
+        WriteRaw("\x1b[2J\x1b[H");
+    } else if (console.clears == ConsoleClears::kHeld) {
+        console.clearHeld = true;
+    } else {
+        console.clears = ConsoleClears::kHeld;  // this one left out, the next held again
+    }
+}
+
+void ConsoleSetClears(ConsoleClears clears) {
+    console.clears    = clears;
+    console.clearHeld = false;
 }
 
 void ResetConsole() {

@@ -26,6 +26,14 @@ void AppendCodePointAsUtf8(uint32_t codePoint, std::string& out);
 // The CP437 byte for a Unicode code point (ASCII as itself, 80h..FFh from the
 // table); false when code page 437 has no such character.
 bool Cp437FromUnicode(uint32_t codePoint, uint8_t* cp437);
+// How a clear of the text screen reaches the terminal. With the graphics
+// screen drawn in the same terminal (on its alternate screen, which gives the
+// user's lines back when it ends), the clear just before the picture takes
+// the screen and the one just after it gives it back would only wipe the
+// user's lines: there a clear waits for the next text (kHeld; the picture
+// taking the screen forgets it), and the one after the picture is left out.
+enum class ConsoleClears { kAtOnce, kHeld, kSkipNext };
+void ConsoleSetClears(ConsoleClears clears);  // a held clear is forgotten
 // True when console output goes to a terminal (colours and cursor moves are shown).
 bool ConsoleIsTerminal();
 // The colours back to the terminal's own (MachineStop, and before a message at exit).

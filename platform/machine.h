@@ -14,7 +14,9 @@
 // kOther: a CGA-compatible card whose BIOS records its CRT controller at 3D0h
 // (where a CGA's 6845 answers too), so a program looking for 3B4h or 3D4h does not know it.
 enum class VideoAdapter { kMda, kHercules, kCga, kPlantronics, kEga, kMcga, kVga, kOther };
-enum class DisplayOutput { kWindow, kHeadless };
+// kAuto: the window when a display is there, else the starting terminal when
+// the program was started in one; resolved when the profile is read.
+enum class DisplayOutput { kWindow, kHeadless, kTerminal, kAuto };
 
 struct ModemDirectoryEntry {
     std::string number;   // digits as dialled (dashes and spaces ignored when matching)
@@ -51,8 +53,9 @@ struct MachineProfile {
     std::string drives[26] = {"", "", "."};
     std::string printer =
         "picture:printouts";  // [printer] prn = picture:DIR|file:PATH|command:CMD|none (a bare name: file:)
-    DisplayOutput output = DisplayOutput::kWindow;  // [display] output = window|headless
-    uint32_t windowScale = 2;                       // [display] scale
+    // [display] output = auto|window|terminal|headless (auto when read from a profile)
+    DisplayOutput output = DisplayOutput::kWindow;
+    uint32_t windowScale = 2;  // [display] scale
     bool screenshotFourByThree =
         false;              // [display] screenshot = native|4:3: F12's picture as the monitor shows it
     std::string keyScript;  // [headless] keys = key script text, or @file

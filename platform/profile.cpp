@@ -197,7 +197,9 @@ bool SetOutput(MachineProfile& p, std::string_view value, std::string* problem) 
     const std::string word = Lower(value);
     if (word == "window") return p.output = DisplayOutput::kWindow, true;
     if (word == "headless") return p.output = DisplayOutput::kHeadless, true;
-    *problem = "is not one of window, headless";
+    if (word == "terminal") return p.output = DisplayOutput::kTerminal, true;
+    if (word == "auto") return p.output = DisplayOutput::kAuto, true;
+    *problem = "is not one of auto, window, terminal, headless";
     return false;
 }
 
@@ -489,6 +491,7 @@ std::string FindProfileFile(bool* installedSample) {
 
 bool LoadProfile(const std::string& path, MachineProfile* profile) {
     *profile                 = MachineProfile{};
+    profile->output          = DisplayOutput::kAuto;
     bool sample              = false;
     profile->sourceFile      = path.empty() ? FindProfileFile(&sample) : path;
     profile->installedSample = sample && !profile->sourceFile.empty();
@@ -497,6 +500,7 @@ bool LoadProfile(const std::string& path, MachineProfile* profile) {
         overrides && !ApplyProfileOverrides(overrides, profile))
         return false;
     if (profile->runtimeDirectory.empty()) profile->runtimeDirectory = HostDefaultRuntimeDirectory();
+    if (profile->output == DisplayOutput::kAuto) profile->output = HostAutoDisplayOutput();
     return true;
 }
 

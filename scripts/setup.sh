@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth x11-utils imagemagick clang socat inetutils-telnetd iproute2
-          scdoc man-db dpkg-dev desktop-file-utils lintian python3 clang-format)
+          scdoc man-db dpkg-dev desktop-file-utils lintian python3 clang-format
+          libchafa-dev
+          tmux
+          xterm)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct SerialEndpoint;
+enum class DisplayOutput;
 
 // ---- The run ----
 
@@ -54,7 +55,12 @@ std::string InstalledDataDirectoryFor(const std::string& programPath);
 
 // ---- The display and the keys ----
 
-// True when a window can be opened (a display is there) or the profile asks for headless.
+// What `[display] output = auto` gives: the window when a display server is
+// named, else the starting terminal when input and output are one, else the
+// window (which then says how to run headless).
+DisplayOutput HostAutoDisplayOutput();
+// True when a window can be opened (a display is there), the starting terminal
+// can show the picture, or the profile asks for headless.
 bool HostDisplayUsable();
 // Called by the video BIOS when the program enters and leaves a graphics mode.
 void HostDisplayGraphicsEntered();

@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/host/console/terminal.h"
 #include "platform/host/display/display.h"
 #include "platform/host/display/window_title.h"
@@ -20,6 +21,7 @@
 #include "platform/host/host.h"
 #include "platform/host/lines/line_notices.h"
 #include "platform/host/printer/prn_device.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -63,6 +65,9 @@ void HostRunStart() {
     ResetLineNotices();
     ResetWindowTitle();
     ResetTerminalInput();
+    // With the picture in the starting terminal, the program's clears around it are held.
+    ConsoleSetClears(Profile().output == DisplayOutput::kTerminal ? ConsoleClears::kHeld
+                                                                  : ConsoleClears::kAtOnce);
     HeadlessRunnerStart();
 }
 

@@ -12,6 +12,9 @@
 bool TerminalEnterRawMode();
 // Back to the modes found at start; async-signal-safe.
 void TerminalRestoreModes();
+// The terminal display holds the alternate screen with the cursor hidden: an
+// end by a signal gives them back too.
+void TerminalNoteScreenTaken(bool taken);
 
 // One key decoded from the front of what the terminal sent: bytes, xterm and
 // Linux console escape sequences, UTF-8 characters (into code page 437).

@@ -20,6 +20,7 @@ struct TerminalModes {
     volatile std::sig_atomic_t haveSaved         = 0;
     volatile std::sig_atomic_t raw               = 0;
     volatile std::sig_atomic_t ctrlBreakChecking = 1;
+    volatile std::sig_atomic_t screenTaken       = 0;
     int signalWake[2] = {-1, -1};  // a byte for each end asked: wakes the loop's host wait
 };
 TerminalModes modes;
@@ -28,6 +29,8 @@ void RestoreAndDie(int signalNumber) {
     TerminalRestoreModes();
     static const char kResetColours[] = "\x1b[0m";
     if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, kResetColours, sizeof kResetColours - 1);
+    static const char kScreenBack[] = "\x1b[?25h\x1b[?1049l";
+    if (modes.screenTaken) (void)!write(STDOUT_FILENO, kScreenBack, sizeof kScreenBack - 1);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
@@ -103,6 +106,8 @@ void TerminalInstallSignalHandlers(bool ctrlBreakChecking) {
     pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
     std::signal(SIGQUIT, ctrlBreakChecking ? RestoreAndDie : SIG_IGN);
 }
+
+void TerminalNoteScreenTaken(bool taken) { modes.screenTaken = taken ? 1 : 0; }
 
 int TerminalSignalWakeFd() { return modes.signalWake[0]; }
 

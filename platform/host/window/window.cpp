@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
@@ -22,6 +23,7 @@
 #include "platform/host/display/window_picture.h"
 #include "platform/host/display/window_title.h"
 #include "platform/host/pictures/png.h"
+#include "platform/host/termview/term_view.h"
 #include "platform/host/window/sound.h"
 #include "platform/host/window/window.h"
 #include "platform/host/window/window_keys.h"
@@ -83,6 +85,7 @@ struct TalkingToDisplay {
 };
 
 bool Headless() { return Profile().output == DisplayOutput::kHeadless; }
+bool InTerminal() { return Profile().output == DisplayOutput::kTerminal; }
 
 void PushNamedKey(const std::string& name) {
     PcKey key{};
@@ -269,8 +272,19 @@ void CloseWindow() {
 }
 }  // namespace
 
+DisplayOutput HostAutoDisplayOutput() {
+    const auto named = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY")) return DisplayOutput::kWindow;
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayOutput::kTerminal;
+    return DisplayOutput::kWindow;
+}
+
 bool HostDisplayUsable() {
     if (Headless()) return true;
+    if (InTerminal()) return TermViewUsable();
     if (!host.probed) {
         host.probed = true;
         // The terminal's signals stay the machine's: SDL must not turn them into quit events.
@@ -296,6 +310,7 @@ bool HostDisplayUsable() {
 }
 
 void HostDisplayGraphicsEntered() {
+    if (InTerminal()) return TermViewOpen();
     if (Headless() || host.window != nullptr || !HostDisplayUsable()) return;
     // The window's pixels are plain memory that X copies from (shared memory where it
     // can): a frame costs the rows that changed, where drawing through a GL context
@@ -333,7 +348,10 @@ void HostDisplayGraphicsEntered() {
     Redraw();
 }
 
-void HostDisplayGraphicsLeft() { CloseWindow(); }
+void HostDisplayGraphicsLeft() {
+    TermViewClose();
+    CloseWindow();
+}
 
 bool HostWindowOpen() { return host.window != nullptr; }
 
@@ -435,6 +453,7 @@ bool HostWindowTypeKey(uint8_t ascii, uint8_t scanCode) {
 }
 
 void HostDisplayStop() {
+    TermViewClose();
     CloseWindow();
     if (host.probed && host.usable && host.talking == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     host.probed = host.usable = false;

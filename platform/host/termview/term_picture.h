@@ -1,0 +1,30 @@
+// A picture as the bytes a terminal shows it with, through libchafa: sixel,
+// kitty or iTerm2 images where the terminal can show pictures, else character
+// cells of block, quadrant and sextant symbols in 24-bit colour (256 or 16
+// colours where that is all). What the terminal can do is libchafa's own
+// reading of the environment (TERM, COLORTERM, TMUX, ...).
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class TermPixels { kSymbols, kSixels, kKitty, kIterm2 };
+enum class TermColours { kDirect, k256, k16, kNone };
+
+struct TermAbilities {
+    TermPixels pixels   = TermPixels::kSymbols;
+    TermColours colours = TermColours::kNone;
+    bool cursorMoves    = false;  // the terminal positions its cursor (a dumb one does not)
+};
+
+// Reads the terminal's abilities from an environment (environ's form) and
+// keeps them for TermPictureBytes.
+TermAbilities TermPictureStart(char** environment);
+void TermPictureStop();
+// The picture (width x height pixels, 0x00RRGGBB, rows of stride pixels) as
+// columns x rows cells, each cellWidth x cellHeight pixels: symbols as rows
+// of text separated by '\n', or one image. No cursor moves, the attributes
+// reset at the end.
+std::string TermPictureBytes(const uint32_t* pixels, int width, int height, int stride, int columns, int rows,
+                             int cellWidth, int cellHeight);
+// A name for what is used, for the user ("sixel", "24-bit colour cells", ...).
+const char* TermAbilitiesName(const TermAbilities& abilities);

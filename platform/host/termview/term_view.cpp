@@ -1,0 +1,264 @@
+// The adapter's frame in the starting terminal. It takes the terminal's
+// alternate screen with the cursor hidden at the first graphics mode and
+// gives both back at the return to text and at every end. The frame is laid
+// out as the window lays it out (the largest 4:3 picture, black bars), in a
+// picture as many pixels as the terminal's cells hold, and only the cell rows
+// under frame rows that changed are drawn again, at most once a refresh
+// (15 ms), nothing when nothing changed. A change of the terminal's size
+// (SIGWINCH, through a pipe the loop's host wait watches) lays it out again.
+#include "platform/host/termview/term_view.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/host/console/terminal.h"
+#include "platform/host/display/window_picture.h"
+#include "platform/host/display/window_title.h"
+#include "platform/host/termview/term_picture.h"
+#include "platform/machine_clock.h"
+#include "platform/machine_loop.h"
+#include "platform/video.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A changing picture is drawn at most this often, as the window presents it.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(15);
+constexpr auto kTitleInterval  = std::chrono::milliseconds(100);
+// A terminal that tells no pixel size: cells taken as twice as high as wide.
+constexpr int kAssumedCellWidth = 8, kAssumedCellHeight = 16;
+
+// Takes the screen: the title kept (xterm's title stack), the alternate
+// screen, the cursor hidden. The give-back undoes each.
+constexpr char kTake[]     = "\x1b[22;0t\x1b[?1049h\x1b[?25l";
+constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[23;0t";
+
+struct TermView {
+    bool opened = false;
+    bool lost   = false;  // the terminal went away: nothing more is written
+    TermAbilities abilities;
+    int columns = 0, rows = 0;          // the terminal's cells
+    int cellWidth = 0, cellHeight = 0;  // pixels of a cell in the picture
+    int pictureRows = 0;                // cell rows the picture takes
+    VideoFrame frame;                   // what the adapter shows
+    VideoFrame shown;                   // what the terminal shows
+    WindowPicture picture;              // the cells' pixels
+    bool whole = true;                  // everything again (start, resize)
+    Clock::time_point lastDraw{};
+    int resized[2] = {-1, -1};  // SIGWINCH's pipe
+    std::string title;          // what the terminal's title says
+    uint64_t titleUntil = 0;    // machine time a file leaves the title (0: none named)
+    Clock::time_point lastTitle{};
+    struct sigaction before {};  // SIGWINCH's action found at the start
+} view;
+
+void OnResize(int) {
+    const int saved = errno;
+    if (write(view.resized[1], "w", 1) < 0) { /* a full pipe wakes the wait already */
+    }
+    errno = saved;
+}
+
+// The terminal is gone (or writes fail for good): the program ends as on a hang-up.
+void TerminalLost() {
+    if (view.lost) return;
+    view.lost = true;
+    std::raise(SIGHUP);
+}
+
+void WriteAll(const std::string& bytes) {
+    size_t done = 0;
+    while (!view.lost && done < bytes.size()) {
+        const ssize_t wrote = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (wrote > 0) {
+            done += static_cast<size_t>(wrote);
+        } else if (wrote < 0 && errno == EINTR) {
+            continue;
+        } else {
+            TerminalLost();
+        }
+    }
+}
+
+void Measure() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;
+        size.ws_row = 24;
+    }
+    view.columns    = size.ws_col;
+    view.rows       = size.ws_row;
+    view.cellWidth  = kAssumedCellWidth;
+    view.cellHeight = kAssumedCellHeight;
+    if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+        view.cellWidth  = size.ws_xpixel / size.ws_col;
+        view.cellHeight = size.ws_ypixel / size.ws_row;
+    }
+    // A picture in the last row would scroll the screen when it ends.
+    view.pictureRows = view.abilities.pixels == TermPixels::kSymbols ? view.rows : std::max(1, view.rows - 1);
+    view.whole       = true;
+}
+
+std::string CursorTo(int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// The window's title as the terminal's (tmux shows it as the pane's title),
+// looked at again as often as the window looks at its own.
+void UpdateTitle(uint64_t now) {
+    const Clock::time_point at = Clock::now();
+    const bool fileChanged     = WindowTitleFileUntil() != view.titleUntil;
+    const bool fileDue         = view.titleUntil != 0 && now >= view.titleUntil;
+    if (!fileChanged && !fileDue && at - view.lastTitle < kTitleInterval) return;
+    view.lastTitle          = at;
+    const std::string title = WindowTitleNow(now, &view.titleUntil);
+    if (title == view.title) return;
+    view.title = title;
+    std::string printable;
+    for (const char c : title)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) printable += c;
+    WriteAll("\x1b]2;" + printable + "\x1b\\");
+}
+
+// Draws the cell rows under the frame rows that changed (all after a resize).
+void Draw() {
+    view.lastDraw = Clock::now();
+    int from = 0, to = -1;
+    if (VideoFrameChanged() || view.frame.pixels.empty()) PresentVideoFrameChanges(&view.frame, &from, &to);
+    const VideoFrame& frame = view.frame;
+    if (frame.width == 0 || frame.height == 0 || view.lost) return;
+    const int width  = view.columns * view.cellWidth;
+    const int height = view.pictureRows * view.cellHeight;
+    if (LayOutWindowPicture(&view.picture, width, height, frame.width, frame.height)) view.whole = true;
+    int first = 0, last = static_cast<int>(frame.height) - 1;
+    if (!view.whole && !ChangedFrameRows(frame, view.shown, from, to, &first, &last)) return;
+    if (view.whole) first = 0, last = static_cast<int>(frame.height) - 1;
+    int top = 0, bottom = -1;
+    ScaleFrameRows(&view.picture, frame, first, last, &top, &bottom);
+    if (view.whole) top = 0, bottom = height - 1;
+    std::string out = view.whole ? "\x1b[0m\x1b[2J" : "";
+    if (bottom >= top) {
+        const int firstRow     = top / view.cellHeight;
+        const int lastRow      = std::min(bottom / view.cellHeight, view.pictureRows - 1);
+        const int band         = lastRow - firstRow + 1;
+        const uint32_t* pixels = view.picture.pixels.data() +
+                                 static_cast<size_t>(firstRow * view.cellHeight) * static_cast<size_t>(width);
+        const std::string bytes = TermPictureBytes(pixels, width, band * view.cellHeight, width, view.columns,
+                                                   band, view.cellWidth, view.cellHeight);
+        if (view.abilities.pixels == TermPixels::kSymbols) {
+            // Each row of cells at its own place, so that nothing depends on line ends.
+            size_t start = 0;
+            for (int row = firstRow; row <= lastRow && start <= bytes.size(); ++row) {
+                size_t end = bytes.find('\n', start);
+                if (end == std::string::npos) end = bytes.size();
+                out += CursorTo(row, 0);
+                out.append(bytes, start, end - start);
+                start = end + 1;
+            }
+        } else {
+            out += CursorTo(firstRow, 0) + bytes;
+        }
+    }
+    WriteAll(out);
+    view.shown = frame;
+    view.whole = false;
+}
+
+void ServiceView(void*, uint64_t now) {
+    if (!view.opened || view.lost) return;
+    char bytes[64];
+    bool resized = false;
+    while (read(view.resized[0], bytes, sizeof bytes) > 0) resized = true;
+    if (resized) Measure();
+    // Keys and picture are one terminal: without its input the user can do nothing more.
+    if (!TerminalGivesKeys()) return TerminalLost();
+    UpdateTitle(now);
+    if ((view.whole || VideoFrameChanged()) && Clock::now() - view.lastDraw >= kRedrawInterval) Draw();
+}
+
+void WatchView(void*, uint64_t now, LoopWaitSet* set) {
+    if (!view.opened || view.lost) return;
+    WakeOn(set, view.resized[0], true, false);
+    if (view.titleUntil != 0) WakeAt(set, view.titleUntil);  // the file leaves the title
+    if (!view.whole && !VideoFrameChanged()) return;
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::microseconds>(view.lastDraw + kRedrawInterval - Clock::now())
+            .count();
+    WakeAt(set, now + static_cast<uint64_t>(std::max<int64_t>(wait, 0)));
+}
+
+}  // namespace
+
+bool TermViewUsable() {
+    static int said     = 0;
+    const char* problem = nullptr;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        problem = "standard input and output are not a terminal";
+    } else {
+        view.abilities = TermPictureStart(environ);
+        if (!view.abilities.cursorMoves) problem = "this terminal (TERM) cannot place its cursor";
+    }
+    if (problem == nullptr) return true;
+    if (!said++) std::fprintf(stderr, "terminal: no picture can be drawn here: %s\n", problem);
+    return false;
+}
+
+bool TermViewOpened() { return view.opened; }
+
+void TermViewOpen() {
+    if (view.opened || !TermViewUsable()) return;
+    if (pipe2(view.resized, O_NONBLOCK | O_CLOEXEC) != 0) view.resized[0] = view.resized[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    action.sa_flags   = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, &view.before);
+    view.opened  = true;
+    view.lost    = false;
+    view.frame   = VideoFrame{};
+    view.shown   = VideoFrame{};
+    view.picture = WindowPicture{};
+    Measure();
+    ConsoleSetClears(ConsoleClears::kHeld);
+    TerminalNoteScreenTaken(true);
+    WriteAll(kTake);
+    view.title.clear();
+    view.titleUntil = 0;
+    view.lastTitle  = {};
+    LoopClient client;
+    client.context = &view;
+    client.service = ServiceView;
+    client.watch   = WatchView;
+    AddLoopClient(client);
+    Draw();
+}
+
+void TermViewClose() {
+    if (!view.opened) return;
+    RemoveLoopClient(&view);
+    view.opened = false;
+    WriteAll(kGiveBack);
+    TerminalNoteScreenTaken(false);
+    ConsoleSetClears(ConsoleClears::kSkipNext);
+    sigaction(SIGWINCH, &view.before, nullptr);
+    for (int& fd : view.resized) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    view.frame   = VideoFrame{};
+    view.shown   = VideoFrame{};
+    view.picture = WindowPicture{};
+    TermPictureStop();
+}
