@@ -157,6 +157,36 @@ TEST_F(ProfileFile, PcSetOverridesSingleKeys) {
     EXPECT_EQ(profile.keyDelayMs, 5u);
 }
 
+// The display outputs by name; auto becomes the window where a display is
+// named, and the window too with neither a display nor a terminal (a test's
+// standard output is no terminal), never staying auto.
+TEST_F(ProfileFile, DisplayOutputsAndAuto) {
+    const char* const display = std::getenv("DISPLAY");
+    const std::string saved   = display ? display : "";
+    const struct {
+        const char* value;
+        const char* displayVariable;  // null: none
+        DisplayOutput output;
+    } cases[] = {
+        {"terminal", nullptr, DisplayOutput::kTerminal}, {"window", nullptr, DisplayOutput::kWindow},
+        {"headless", ":0", DisplayOutput::kHeadless},    {"auto", ":0", DisplayOutput::kWindow},
+        {"AUTO", nullptr, DisplayOutput::kWindow},
+    };
+    for (const auto& c : cases) {
+        if (c.displayVariable) setenv("DISPLAY", c.displayVariable, 1);
+        else unsetenv("DISPLAY");
+        MachineProfile profile;
+        bool ok = false;
+        EXPECT_EQ(
+            LoadCapturingErrors(Write(std::string("[display]\noutput = ") + c.value + "\n"), &profile, &ok),
+            "");
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(profile.output, c.output) << c.value;
+    }
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
+}
+
 // The keys that make the odd cards the installer must tell apart.
 TEST_F(ProfileFile, ReadsTheCardVariants) {
     MachineProfile profile;

@@ -5,6 +5,7 @@
 
 #include <chafa.h>
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -62,6 +63,12 @@ TermAbilities TermPictureStart(char** environment) {
     picture.info          = chafa_term_db_detect(database, environment);
     chafa_term_db_unref(database);
     picture.abilities = AbilitiesOf(picture.info);
+    // libchafa takes a terminal it does not know for a modern one; one that
+    // says it is dumb (or says nothing) moves no cursor and shows no colour.
+    std::string_view term;
+    for (char** variable = environment; variable && *variable; ++variable)
+        if (std::string_view(*variable).substr(0, 5) == "TERM=") term = std::string_view(*variable).substr(5);
+    if (term.empty() || term == "dumb") picture.abilities = TermAbilities{};
     return picture.abilities;
 }
 

@@ -25,8 +25,10 @@
 #include "platform/host/display/window_picture.h"
 #include "platform/host/display/window_title.h"
 #include "platform/host/termview/term_picture.h"
+#include "platform/keyboard.h"
 #include "platform/machine_clock.h"
 #include "platform/machine_loop.h"
+#include "platform/outside_end.h"
 #include "platform/video.h"
 
 extern char** environ;
@@ -71,11 +73,13 @@ void OnResize(int) {
     errno = saved;
 }
 
-// The terminal is gone (or writes fail for good): the program ends as on a hang-up.
+// The terminal is gone (or writes fail for good): nothing more is written, and
+// the program ends as on a hang-up, unless an end is under way already (the
+// hang-up itself, mostly); else as on ALT-X (a key more in an end under way is none the worse).
 void TerminalLost() {
     if (view.lost) return;
     view.lost = true;
-    std::raise(SIGHUP);
+    if (!RequestOutsideEnd(SIGHUP)) PushBiosKey(0x00, 0x2D);
 }
 
 void WriteAll(const std::string& bytes) {
