@@ -5,6 +5,7 @@
 
 #include <chafa.h>
 
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace {
 struct TermPicture {
     ChafaTermInfo* info = nullptr;
     TermAbilities abilities;
+    ChafaSymbolMap* symbols = nullptr;  // made once: making it costs more than a band of cells
+    // A canvas for each band height met since the start, for the geometry below.
+    std::map<int, ChafaCanvas*> canvases;
+    int columns = 0, cellWidth = 0, cellHeight = 0;
     std::vector<uint32_t> opaque;  // the picture with its alpha made opaque, as libchafa reads it
 } picture;
 
@@ -55,10 +60,47 @@ ChafaPixelMode PixelModeFor(TermPixels pixels) {
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
+void ForgetCanvases() {
+    for (auto& [rows, canvas] : picture.canvases) chafa_canvas_unref(canvas);
+    picture.canvases.clear();
+}
+
+ChafaCanvas* CanvasFor(int columns, int rows, int cellWidth, int cellHeight) {
+    if (columns != picture.columns || cellWidth != picture.cellWidth || cellHeight != picture.cellHeight) {
+        ForgetCanvases();
+        picture.columns    = columns;
+        picture.cellWidth  = cellWidth;
+        picture.cellHeight = cellHeight;
+    }
+    if (auto found = picture.canvases.find(rows); found != picture.canvases.end()) return found->second;
+    if (picture.symbols == nullptr) {
+        picture.symbols = chafa_symbol_map_new();
+        chafa_symbol_map_add_by_tags(
+            picture.symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
+                                                          CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_SEXTANT));
+    }
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_canvas_mode(config, CanvasModeFor(picture.abilities.colours));
+    chafa_canvas_config_set_pixel_mode(config, PixelModeFor(picture.abilities.pixels));
+    chafa_canvas_config_set_geometry(config, columns, rows);
+    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+    // Sharp pixels of a few colours: nothing smoothed, dithered or guessed, so
+    // a cell depends only on its own pixels and a band of rows looks as in the whole.
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_symbol_map(config, picture.symbols);
+    ChafaCanvas* canvas = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    picture.canvases[rows] = canvas;
+    return canvas;
+}
+
 }  // namespace
 
 TermAbilities TermPictureStart(char** environment) {
     TermPictureStop();
+    // One thread: a band of cells is too small to gain from a pool that is started for each.
+    chafa_set_n_threads(1);
     ChafaTermDb* database = chafa_term_db_new();
     picture.info          = chafa_term_db_detect(database, environment);
     chafa_term_db_unref(database);
@@ -73,6 +115,10 @@ TermAbilities TermPictureStart(char** environment) {
 }
 
 void TermPictureStop() {
+    ForgetCanvases();
+    picture.columns = picture.cellWidth = picture.cellHeight = 0;
+    if (picture.symbols) chafa_symbol_map_unref(picture.symbols);
+    picture.symbols = nullptr;
     if (picture.info) chafa_term_info_unref(picture.info);
     picture.info = nullptr;
     picture.opaque.clear();
@@ -89,30 +135,13 @@ std::string TermPictureBytes(const uint32_t* pixels, int width, int height, int 
         uint32_t* to         = picture.opaque.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
     }
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_canvas_mode(config, CanvasModeFor(picture.abilities.colours));
-    chafa_canvas_config_set_pixel_mode(config, PixelModeFor(picture.abilities.pixels));
-    chafa_canvas_config_set_geometry(config, columns, rows);
-    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-    // Sharp pixels of a few colours: nothing smoothed, dithered or guessed, so
-    // a cell depends only on its own pixels and a band of rows looks as in the whole.
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
-        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
-                                              CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_SEXTANT));
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_symbol_map_unref(symbols);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
+    ChafaCanvas* canvas = CanvasFor(columns, rows, cellWidth, cellHeight);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
                                  reinterpret_cast<const guint8*>(picture.opaque.data()), width, height,
                                  width * 4);
     GString* printed = chafa_canvas_print(canvas, picture.info);
     std::string bytes(printed->str, printed->len);
     g_string_free(printed, TRUE);
-    chafa_canvas_unref(canvas);
     bytes += "\x1b[0m";
     return bytes;
 }
