@@ -55,6 +55,7 @@ start() {
     } >"$dir/start.sh"
     tm="tmux -S $dir/tmux.sock -f /dev/null"
     $tm new-session -d -x "$columns" -y "$rows" -e TERM=tmux-256color "bash $dir/start.sh"
+    background+=("$($tm display -p '#{pid}')")  # the server ends with the script, whatever failed
     $tm set -g remain-on-exit on
     $tm set -g escape-time 0
     within 5 pane_shows "before" || fail "the shell line never showed"
