@@ -181,24 +181,6 @@ inline void FillBytesAt(OpenedSegment& opened, uint32_t offset, uint8_t value, s
         FillBytes(opened.segment, static_cast<uint16_t>(offset), value, count);
     }
 }
-// As FillBytesStrided.
-inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count,
-                               size_t stride, size_t runs) {
-    if (count == 0 || runs == 0) return;
-    const size_t span = stride * (runs - 1) + count;
-    if (span <= opened.run.deviceSize && offset <= opened.run.deviceSize - span) [[likely]] {
-        const MemoryDevice& device = *opened.run.device;
-        const uint32_t linear      = opened.run.linear + offset;
-        if (count * runs == 1) device.write(device.context, linear, value);  // costs less than a fill of one
-        else
-            device.fill(device.context, linear, value, static_cast<uint32_t>(count),
-                        static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
-        opened.stored += count * runs;
-    } else {
-        FillBytesStrided(opened.segment, static_cast<uint16_t>(offset), value, count, stride, runs);
-    }
-}
-
 // True when the one device answers for offsets 0 .. end - 1 of the segment:
 // fills that all lie below `end` may then go out with FillBytesStridedWithin,
 // which checks nothing but in builds with assertions on.
@@ -215,6 +197,16 @@ inline void FillBytesStridedWithin(OpenedSegment& opened, uint32_t offset, uint8
         device.fill(device.context, linear, value, static_cast<uint32_t>(count),
                     static_cast<uint32_t>(stride), static_cast<uint32_t>(runs));
     opened.stored += count * runs;
+}
+
+// As FillBytesStrided.
+inline void FillBytesStridedAt(OpenedSegment& opened, uint32_t offset, uint8_t value, size_t count,
+                               size_t stride, size_t runs) {
+    if (count == 0 || runs == 0) return;
+    const size_t span = stride * (runs - 1) + count;
+    if (span <= opened.run.deviceSize && offset <= opened.run.deviceSize - span) [[likely]]
+        FillBytesStridedWithin(opened, offset, value, count, stride, runs);
+    else FillBytesStrided(opened.segment, static_cast<uint16_t>(offset), value, count, stride, runs);
 }
 
 // The page whose device answers every byte of segment:offset .. offset + size - 1
